@@ -1,0 +1,29 @@
+# Third-party libraries, all from Debian's packages (scripts/setup.sh installs them).
+find_package(PkgConfig REQUIRED)
+find_package(Threads REQUIRED)
+find_package(SQLite3 REQUIRED)
+find_package(nlohmann_json 3 REQUIRED)
+find_package(OpenGL REQUIRED COMPONENTS OpenGL)
+pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2 SDL2_mixer SDL2_image SDL2_ttf)
+# Bullet's own CMake config is broken on Debian 12; pkg-config is reliable.
+pkg_check_modules(BULLET REQUIRED IMPORTED_TARGET bullet)
+pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET libzip)
+pkg_check_modules(BOTAN REQUIRED IMPORTED_TARGET botan-2)
+pkg_check_modules(PUGIXML REQUIRED IMPORTED_TARGET pugixml)
+
+add_library(fr_thirdparty INTERFACE)
+add_library(fr::thirdparty ALIAS fr_thirdparty)
+target_link_libraries(fr_thirdparty INTERFACE
+  PkgConfig::SDL2 PkgConfig::BULLET PkgConfig::LIBZIP SQLite::SQLite3
+  nlohmann_json::nlohmann_json OpenGL::GL Threads::Threads ${CMAKE_DL_LIBS})
+
+add_library(fr_botan INTERFACE)
+add_library(fr::botan ALIAS fr_botan)
+target_link_libraries(fr_botan INTERFACE PkgConfig::BOTAN)
+
+if(FR_BUILD_TESTS)
+  find_package(GTest REQUIRED)
+endif()
+if(FR_BUILD_BENCH)
+  find_package(benchmark REQUIRED)
+endif()

@@ -1,0 +1,39 @@
+# fr_module(name folder DEPS ...): a static library of every .cpp under the folder.
+#
+# Behaviour classes register themselves with the class registry from static initialisers, so
+# nothing references them by symbol. Every internal library is therefore linked as a whole
+# archive (everywhere, so CMake never sees the same archive with two different link features).
+set(FR_MODULES "" CACHE INTERNAL "")
+
+function(fr_link target scope)
+  foreach(lib IN LISTS ARGN)
+    if(lib MATCHES "^fr_" AND TARGET ${lib})
+      get_target_property(kind ${lib} TYPE)
+      if(kind STREQUAL "STATIC_LIBRARY")
+        target_link_libraries(${target} ${scope} "$<LINK_LIBRARY:WHOLE_ARCHIVE,${lib}>")
+        continue()
+      endif()
+    endif()
+    if(TARGET ${lib} OR NOT lib MATCHES "^fr_")
+      target_link_libraries(${target} ${scope} ${lib})
+    endif()
+  endforeach()
+endfunction()
+
+function(fr_module name dir)
+  cmake_parse_arguments(M "" "" "DEPS" ${ARGN})
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
+  if(NOT srcs)
+    return()
+  endif()
+  add_library(${name} STATIC ${srcs})
+  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
+  target_compile_options(${name} PRIVATE ${FR_WARNINGS})
+  fr_link(${name} PUBLIC ${M_DEPS})
+  set(FR_MODULES ${FR_MODULES} ${name} CACHE INTERNAL "")
+endfunction()
+
+# Link every game module that exists (the game, the end-to-end tests, the benchmarks).
+function(fr_link_all target)
+  fr_link(${target} PRIVATE ${FR_MODULES})
+endfunction()
