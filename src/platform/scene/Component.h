@@ -77,6 +77,7 @@ class Component : public Object {
   bool enableCalled_ = false;  // OnEnable delivered and not yet matched by OnDisable
   bool destroyed_ = false;
   bool queuedStart_ = false;
+  bool inBatch_ = false;       // waiting for the scene loader to finish its file
   uint32_t hooks_ = 0;         // which per-frame hooks the class overrides
 };
 

@@ -129,6 +129,7 @@ void World::EndBatch() {
   if (--batchDepth_ > 0) return;
   auto list = std::move(batched_);
   batched_.clear();
+  for (Component* c : list) c->inBatch_ = false;
   for (Component* c : list) SyncComponent(c);
 }
 
@@ -140,6 +141,7 @@ void World::ComponentAdded(Component* c) {
   if (c->hooks_ & kHookFixedUpdate) fixedUpdates_.push_back(c);
   if (c->hooks_ & kHookLateUpdate) lateUpdates_.push_back(c);
   if (batchDepth_ > 0) {
+    c->inBatch_ = true;
     batched_.push_back(c);
     return;
   }
@@ -156,7 +158,7 @@ void World::QueueStart(Component* c) {
 // enabled flag. Idempotent.
 void World::SyncComponent(Component* c) {
   if (c->destroyed_ || clearing_) return;
-  if (batchDepth_ > 0 && std::find(batched_.begin(), batched_.end(), c) != batched_.end()) return;
+  if (c->inBatch_) return;
   const bool active = c->owner_->activeInHierarchy() && !c->owner_->destroyed_;
   if (active && !c->awoken_) {
     c->awoken_ = true;
@@ -294,6 +296,15 @@ void World::DestroyScene(uint64_t sceneId) {
     }
   }
   ProcessDestroys();
+}
+
+void World::AdoptIntoCurrentScene(GameObject* root) {
+  std::function<void(GameObject*)> mark = [&](GameObject* g) {
+    g->sceneId_ = sceneId_;
+    g->keep_ = false;
+    for (Transform* c : g->transform()->children()) mark(c->gameObject());
+  };
+  mark(root);
 }
 
 // ---- delayed calls ----

@@ -45,6 +45,8 @@ class World {
   void DestroyScene(uint64_t sceneId);  // at once, except kept objects
   uint64_t currentSceneId() const { return sceneId_; }
   uint64_t BeginNewScene() { return ++sceneId_; }
+  // Moves an object tree into the current scene (no longer kept across scene loads).
+  void AdoptIntoCurrentScene(GameObject* root);
   size_t objectCount() const { return objects_.size(); }
 
   // Delayed calls by method name, in scaled time.

@@ -1,0 +1,47 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace fr {
+
+// A background scene load: progress 0..1 for a splash screen, done once the scene is active.
+// With allowSceneActivation false it holds at 0.9 until allowed.
+class AsyncOperation {
+ public:
+  float progress() const { return progress_; }
+  bool isDone() const { return done_; }
+  bool failed() const { return failed_; }
+  bool allowSceneActivation = true;
+
+ private:
+  friend class SceneManager;
+  float progress_ = 0;
+  bool done_ = false;
+  bool failed_ = false;
+};
+
+// Scenes by name; the file is the resource "Scenes/<name>". Loading a scene destroys every
+// object of the current one except those kept across scenes.
+class SceneManager {
+ public:
+  // Loads at the end of the current frame (game code may call it from anywhere).
+  static void LoadScene(const std::string& name);
+  // Loads right now; false (logged) when the scene cannot be read.
+  static bool LoadSceneNow(const std::string& name);
+  // Reads and parses off the main thread, then builds a slice of objects each frame.
+  static std::shared_ptr<AsyncOperation> LoadSceneAsync(const std::string& name);
+
+  static const std::string& activeSceneName();
+
+  using Hook = std::function<void(const std::string& sceneName)>;
+  // Before the old scene's objects are destroyed, and after the new one is active.
+  static int AddSceneUnloadingHook(Hook h);
+  static int AddSceneLoadedHook(Hook h);
+  static void RemoveHook(int id);
+
+  // How many objects a background load builds per frame.
+  static void SetAsyncBudget(int nodesPerFrame);
+};
+
+}  // namespace fr
