@@ -1,8 +1,47 @@
 #include <cstdio>
+#include <string>
+#include <vector>
 
+#include "app/DemoScene.h"
+#include "app/Options.h"
 #include "platform/Log.h"
+#include "platform/Random.h"
+#include "platform/Time.h"
+#include "platform/scene/Resources.h"
+#include "platform/scene/World.h"
 
-int main(int, char**) {
-  fr::Log::Info("Fare Rush");
+using namespace fr;
+
+namespace {
+int RunHeadless(const Options& opt) {
+  std::printf("Fare Rush - headless demo (seed %llu)\n", static_cast<unsigned long long>(opt.seed));
+  const int wanted = BuildDemoScene();
+  const int frames = opt.frames >= 0 ? opt.frames : wanted;
+  // A fixed clock: 50 frames per second, exactly, so a run replays the same way every time.
+  for (int i = 0; i < frames; ++i) World::Get().Step(0.02f);
+  std::printf("done: %d frames, %.2f s of game time, %.2f s real\n", frames, Time::time(), Time::unscaledTime());
+  World::Reset();
   return 0;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  std::string error;
+  auto opt = Options::Parse(args, error);
+  if (!opt) {
+    std::fprintf(stderr, "farerush: %s\n%s", error.c_str(), Options::Usage());
+    return 2;
+  }
+  if (opt->help) {
+    std::printf("%s", Options::Usage());
+    return 0;
+  }
+  Random::InitState(opt->seed);
+  // Shipped resources, then what the build generates (maps, tables).
+  Resources::SetRoots({std::string(FR_SOURCE_DIR) + "/assets/Resources", std::string(FR_BINARY_DIR) + "/assets/Resources"});
+  if (!opt->logFile.empty() && !Log::OpenFile(opt->logFile)) {
+    std::fprintf(stderr, "farerush: cannot write the log file %s\n", opt->logFile.c_str());
+  }
+  return RunHeadless(*opt);
 }

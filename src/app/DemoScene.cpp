@@ -1,0 +1,81 @@
+#include "app/DemoScene.h"
+
+#include <cstdio>
+#include <string>
+
+#include "platform/Random.h"
+#include "platform/Time.h"
+#include "platform/scene/ClassRegistry.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/SceneManager.h"
+#include "platform/scene/World.h"
+
+namespace fr {
+
+namespace {
+void Say(const std::string& what) {
+  std::printf("[frame %4lld  game %5.2fs  real %5.2fs]  %s\n", static_cast<long long>(Time::frameCount()), Time::time(),
+              Time::unscaledTime(), what.c_str());
+  std::fflush(stdout);
+}
+
+class DemoLifecycle : public Behaviour {
+ public:
+  std::string label = "?";
+  bool reportedUpdate = false;
+  static void Reflect(Reflector<DemoLifecycle>& r) { r.Field("label", &DemoLifecycle::label); }
+  void Awake() override { Say(label + ": Awake"); }
+  void OnEnable() override { Say(label + ": OnEnable"); }
+  void Start() override { Say(label + ": Start"); }
+  void Update() override {
+    if (!reportedUpdate) Say(label + ": first Update");
+    reportedUpdate = true;
+  }
+  void OnDestroy() override { Say(label + ": OnDestroy"); }
+};
+FR_REGISTER(DemoLifecycle, Behaviour);
+
+Routine Countdown(int from) {
+  for (int i = from; i > 0; --i) {
+    Say("routine: " + std::to_string(i) + "...");
+    co_await WaitForSeconds{0.5f};
+  }
+  Say("routine: go!");
+}
+
+class DemoDirector : public Behaviour {
+ public:
+  static void Reflect(Reflector<DemoDirector>& r) {
+    r.Method("SlowDown", &DemoDirector::SlowDown).Method("Announce", &DemoDirector::Announce).Method("Cleanup", &DemoDirector::Cleanup);
+  }
+  void Start() override {
+    Say("director: Announce is due at 2.0 s of game time; time slows to x0.5 at 1.0 s");
+    Invoke("Announce", 2.0f);
+    Invoke("SlowDown", 1.0f);
+    Invoke("Cleanup", 2.5f);
+    World::Get().StartRoutine(this, Countdown(3));
+    const int roll = Random::Range(1, 7);
+    Say("director: the seeded die shows " + std::to_string(roll));
+  }
+  void SlowDown() {
+    Time::SetTimeScale(0.5f);
+    Time::SetFixedDeltaTime(0.02f * 0.5f);
+    Say("director: time scale 0.5 (physics step 0.01)");
+  }
+  void Announce() { Say("director: Announce fired (game time 2.0 = 1.0 s at x1 + 1.0 s at x0.5, so 3.0 s real)"); }
+  void Cleanup() {
+    if (GameObject* c = GameObject::Find("Coin")) {
+      Say("director: destroying Coin (it goes at the end of this frame)");
+      Destroy(c);
+    }
+  }
+};
+FR_REGISTER(DemoDirector, Behaviour);
+}  // namespace
+
+int BuildDemoScene() {
+  if (!SceneManager::LoadSceneNow("Demo")) return 0;
+  return 220;  // 4.4 s at 50 frames per second
+}
+
+}  // namespace fr

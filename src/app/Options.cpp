@@ -1,0 +1,91 @@
+#include "app/Options.h"
+
+#include <charconv>
+
+namespace fr {
+
+const char* Options::Usage() {
+  return "usage: farerush [options]\n"
+         "  --headless          run without a window (no display needed)\n"
+         "  --frames N          stop after N frames\n"
+         "  --seed N            seed of the game's random source (runs replay exactly)\n"
+         "  --data-dir DIR      where the settings store and the log live\n"
+         "  --log FILE          write the debug log to FILE\n"
+         "  --stage ID          play this stage\n"
+         "  --script FILE       replay timed actions from FILE (JSON lines)\n"
+         "  --screenshot FILE   render offscreen and save a PNG of the frame at --at seconds\n"
+         "  --at SECONDS        game time of the screenshot (default 3)\n"
+         "  --bench             print per-frame timing figures\n"
+         "  --help              this text\n";
+}
+
+namespace {
+template <class T>
+bool ParseNumber(const std::string& s, T& out) {
+  const char* b = s.data();
+  const char* e = b + s.size();
+  auto r = std::from_chars(b, e, out);
+  return r.ec == std::errc() && r.ptr == e;
+}
+}  // namespace
+
+std::optional<Options> Options::Parse(const std::vector<std::string>& args, std::string& error) {
+  Options o;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&](std::string& out) {
+      if (i + 1 >= args.size()) {
+        error = a + " needs a value";
+        return false;
+      }
+      out = args[++i];
+      return true;
+    };
+    std::string v;
+    if (a == "--headless") {
+      o.headless = true;
+    } else if (a == "--bench") {
+      o.bench = true;
+    } else if (a == "--help" || a == "-h") {
+      o.help = true;
+    } else if (a == "--frames") {
+      if (!value(v)) return std::nullopt;
+      if (!ParseNumber(v, o.frames) || o.frames < 0) {
+        error = "--frames takes a whole number >= 0, not \"" + v + "\"";
+        return std::nullopt;
+      }
+    } else if (a == "--seed") {
+      if (!value(v)) return std::nullopt;
+      if (!ParseNumber(v, o.seed)) {
+        error = "--seed takes a whole number, not \"" + v + "\"";
+        return std::nullopt;
+      }
+    } else if (a == "--at") {
+      if (!value(v)) return std::nullopt;
+      try {
+        size_t used = 0;
+        o.screenshotAt = std::stof(v, &used);
+        if (used != v.size() || o.screenshotAt < 0) throw 0;
+      } catch (...) {
+        error = "--at takes seconds >= 0, not \"" + v + "\"";
+        return std::nullopt;
+      }
+    } else if (a == "--data-dir") {
+      if (!value(o.dataDir)) return std::nullopt;
+    } else if (a == "--log") {
+      if (!value(o.logFile)) return std::nullopt;
+    } else if (a == "--stage") {
+      if (!value(o.stage)) return std::nullopt;
+    } else if (a == "--script") {
+      if (!value(o.script)) return std::nullopt;
+    } else if (a == "--screenshot") {
+      if (!value(o.screenshot)) return std::nullopt;
+    } else {
+      error = "unknown option \"" + a + "\"";
+      return std::nullopt;
+    }
+  }
+  return o;
+}
+
+}  // namespace fr

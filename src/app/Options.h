@@ -1,0 +1,28 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace fr {
+
+// Command line of the game executable.
+struct Options {
+  bool headless = false;
+  int frames = -1;  // -1: run until the game ends (or the demo's own length)
+  uint64_t seed = 20261223;
+  std::string dataDir;  // empty: the per-user data folder
+  std::string logFile;  // empty: <dataDir>/farerush.log
+  std::string stage;
+  std::string script;
+  std::string screenshot;
+  float screenshotAt = 3.0f;
+  bool bench = false;
+  bool help = false;
+
+  static const char* Usage();
+  // Parses argv; on a bad command line returns nothing and fills `error`.
+  static std::optional<Options> Parse(const std::vector<std::string>& args, std::string& error);
+};
+
+}  // namespace fr
