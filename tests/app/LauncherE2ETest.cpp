@@ -1,0 +1,55 @@
+// Runs the real game executable the way a player or a script would.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <string>
+#include <sys/wait.h>
+
+namespace {
+struct Outcome {
+  int code;
+  std::string out;
+};
+
+Outcome Launch(const std::string& args) {
+  const std::string cmd = std::string(FR_BINARY_DIR) + "/src/app/farerush " + args + " 2>&1";
+  Outcome r{-1, {}};
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return r;
+  std::array<char, 4096> buf{};
+  size_t n;
+  while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
+  int status = pclose(p);
+  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return r;
+}
+}  // namespace
+
+TEST(Launcher, BadCommandLinesGetTheUsageAndExitCode2) {
+  for (const char* bad : {"--bogus", "--frames", "--frames -3", "--seed abc", "--at soon"}) {
+    Outcome r = Launch(bad);
+    EXPECT_EQ(r.code, 2) << bad;
+    EXPECT_NE(r.out.find("usage: farerush"), std::string::npos) << bad;
+  }
+  Outcome help = Launch("--help");
+  EXPECT_EQ(help.code, 0);
+  EXPECT_NE(help.out.find("--data-dir DIR"), std::string::npos);
+}
+
+TEST(Launcher, HeadlessDemoReportsTheRunInOrder) {
+  Outcome r = Launch("--headless --seed 7");
+  ASSERT_EQ(r.code, 0) << r.out;
+  const auto at = [&](const char* s) { return r.out.find(s); };
+  ASSERT_NE(at("Taxi: Awake"), std::string::npos) << r.out;
+  EXPECT_LT(at("Taxi: Awake"), at("Taxi: Start"));
+  EXPECT_LT(at("Taxi: Start"), at("Taxi: first Update"));
+  // The delayed call is due 2 s of game time after Start (at 0.02 s), with half speed from
+  // 1.02 s: it fires in the first frame at or past game time 2.02 s, 3.02 s of real time.
+  EXPECT_NE(at("game  2.03s  real  3.02s]  director: Announce fired"), std::string::npos) << r.out;
+  EXPECT_NE(at("routine: go!"), std::string::npos);
+  EXPECT_LT(at("destroying Coin"), at("Coin: OnDestroy"));
+  // The same seed replays the same run.
+  EXPECT_EQ(Launch("--headless --seed 7").out, r.out);
+  EXPECT_EQ(Launch("--headless --frames 10 --seed 7").code, 0);
+}
