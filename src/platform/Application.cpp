@@ -92,7 +92,9 @@ std::string Application::dataPath() {
     std::lock_guard<std::mutex> lock(S().mu);
     if (!S().data.empty()) return S().data;
   }
-  return fs::path(streamingAssetsPath()).parent_path().string();
+  fs::path assets(streamingAssetsPath());
+  if (!assets.has_filename()) assets = assets.parent_path();  // "…/assets/"
+  return assets.parent_path().string();
 }
 
 void Application::SetDataPath(const std::string& path) {

@@ -36,6 +36,8 @@ using ValueMap = std::unordered_map<std::string, Value>;
 
 constexpr const char* kFileName = "settings.db";
 constexpr int kBusyTimeoutMs = 2000;
+// Far above any setting; a value the file could never take would make every later flush fail.
+constexpr size_t kMaxBytes = 64u * 1024 * 1024;
 
 struct Store {
   std::mutex mu;
@@ -401,6 +403,11 @@ void Put(const std::string& key, Value v) {
   Store& s = S();
   std::lock_guard<std::mutex> lock(s.mu);
   WarnIfNotOpen(s);
+  if (key.size() > kMaxBytes || v.s.size() > kMaxBytes) {
+    Log::Error("Prefs: refusing to store " + std::to_string(key.size() + v.s.size()) +
+               " bytes under one key; the limit is " + std::to_string(kMaxBytes));
+    return;
+  }
   s.values[key] = std::move(v);
   s.dirty.insert(key);
 }

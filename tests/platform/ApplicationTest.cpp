@@ -62,6 +62,8 @@ TEST_F(ApplicationTest, PathsFollowSettingsAndFallBackToDefaults) {
   Application::SetStreamingAssetsPath("/opt/game/Data/StreamingAssets");
   EXPECT_EQ(Application::streamingAssetsPath(), "/opt/game/Data/StreamingAssets");
   EXPECT_EQ(Application::dataPath(), "/opt/game/Data");
+  Application::SetStreamingAssetsPath("/opt/game/Data/StreamingAssets/");
+  EXPECT_EQ(Application::dataPath(), "/opt/game/Data");
   Application::SetDataPath("/elsewhere");
   EXPECT_EQ(Application::dataPath(), "/elsewhere");
 

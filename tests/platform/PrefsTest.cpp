@@ -259,6 +259,40 @@ TEST_F(PrefsTest, WritesReachTheFileWhenFlushedClosedOrQuit) {
   EXPECT_EQ(RawValue(db(), "x"), "4");
 }
 
+TEST_F(PrefsTest, AFailedFlushKeepsTheChangesForTheNextOne) {
+  ASSERT_TRUE(Prefs::Open(dir.path()));
+  Prefs::SetInt("x", 1);
+  ASSERT_TRUE(Prefs::Flush());
+
+  // Another writer holds the file (the store gives up after its busy timeout).
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(db().c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  LogCapture log;
+  Prefs::SetInt("x", 2);
+  Prefs::SetInt("y", 3);
+  EXPECT_FALSE(Prefs::Flush());
+  EXPECT_EQ(Prefs::GetInt("x"), 2);
+  EXPECT_TRUE(log.Contains("cannot write the settings store " + db()));
+  sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+
+  EXPECT_TRUE(Prefs::Flush());
+  EXPECT_EQ(RawValue(db(), "x"), "2");
+  EXPECT_EQ(RawValue(db(), "y"), "3");
+}
+
+TEST_F(PrefsTest, AnOversizedValueIsRefusedAndDoesNotBlockLaterFlushes) {
+  ASSERT_TRUE(Prefs::Open(dir.path()));
+  LogCapture log;
+  Prefs::SetString("ok", "before");
+  Prefs::SetString("huge", std::string(65u * 1024 * 1024, 'x'));
+  EXPECT_FALSE(Prefs::HasKey("huge"));
+  EXPECT_TRUE(log.Contains("refusing"));
+  EXPECT_TRUE(Prefs::Flush());
+  EXPECT_EQ(RawValue(db(), "ok"), "before");
+}
+
 TEST_F(PrefsTest, BeforeOpenItWorksInMemoryAndSaysSoOnce) {
   LogCapture log;
   Prefs::SetInt("early", 3);
