@@ -1,0 +1,493 @@
+#include "platform/Prefs.h"
+
+#include <sqlite3.h>
+
+#include <cmath>
+#include <cstdint>
+#include <ctime>
+#include <filesystem>
+#include <limits>
+#include <mutex>
+#include <system_error>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "platform/Application.h"
+#include "platform/Log.h"
+
+namespace fr {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Stored in the "type" column; the value column has no declared type, so SQLite keeps
+// integers, reals and blobs exactly as bound.
+enum class Kind : int { Int = 0, Float = 1, String = 2 };
+
+struct Value {
+  Kind kind = Kind::Int;
+  int32_t i = 0;
+  float f = 0.0f;
+  std::string s;
+};
+
+using ValueMap = std::unordered_map<std::string, Value>;
+
+constexpr const char* kFileName = "settings.db";
+constexpr int kBusyTimeoutMs = 2000;
+// Far above any setting; a value the file could never take would make every later flush fail.
+constexpr size_t kMaxBytes = 64u * 1024 * 1024;
+
+struct Store {
+  std::mutex mu;
+  sqlite3* db = nullptr;
+  sqlite3_stmt* begin = nullptr;
+  sqlite3_stmt* commit = nullptr;
+  sqlite3_stmt* put = nullptr;
+  sqlite3_stmt* del = nullptr;
+  sqlite3_stmt* wipe = nullptr;
+  std::string path;
+  ValueMap values;                      // everything the store holds, as the game sees it
+  std::unordered_set<std::string> dirty;  // keys set or deleted since the last flush
+  bool wipeAll = false;                 // DeleteAll since the last flush
+  bool warnedNotOpen = false;
+  bool flushFailing = false;
+  int quitHook = 0;
+
+  void FinalizeAll() {
+    for (sqlite3_stmt** st : {&begin, &commit, &put, &del, &wipe}) {
+      sqlite3_finalize(*st);
+      *st = nullptr;
+    }
+  }
+  ~Store() {
+    // Only a clean quit (the quit hook) or Close writes; here the handle is just let go.
+    FinalizeAll();
+    if (db) sqlite3_close(db);
+  }
+};
+
+Store& S() {
+  static Store s;
+  return s;
+}
+
+std::string ErrText(sqlite3* db, int rc) {
+  return db ? std::string(sqlite3_errmsg(db)) : std::string(sqlite3_errstr(rc));
+}
+
+// Runs one statement to the end; the first column of its first row goes to *firstRow.
+int Exec(sqlite3* db, const char* sql, std::string* firstRow = nullptr) {
+  sqlite3_stmt* st = nullptr;
+  int rc = sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
+  if (rc != SQLITE_OK) return rc;
+  bool first = true;
+  while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+    if (first && firstRow) {
+      const unsigned char* t = sqlite3_column_text(st, 0);
+      *firstRow = t ? reinterpret_cast<const char*>(t) : "";
+    }
+    first = false;
+  }
+  sqlite3_finalize(st);
+  return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+std::string ColumnBytes(sqlite3_stmt* st, int col) {
+  const void* p = sqlite3_column_blob(st, col);
+  int n = sqlite3_column_bytes(st, col);
+  return p && n > 0 ? std::string(static_cast<const char*>(p), static_cast<size_t>(n)) : std::string();
+}
+
+// Reads every entry of the prefs table into `out`; rows of a form this code never writes
+// are skipped with a warning.
+bool LoadEntries(sqlite3* db, const std::string& path, ValueMap& out, int* rcOut, std::string* problem) {
+  sqlite3_stmt* st = nullptr;
+  int rc = sqlite3_prepare_v2(db, "SELECT key, type, value FROM prefs", -1, &st, nullptr);
+  if (rc != SQLITE_OK) {
+    *rcOut = rc;
+    *problem = "unexpected layout: " + ErrText(db, rc);
+    return false;
+  }
+  int skipped = 0;
+  while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+    Value v;
+    const int type = sqlite3_column_int(st, 1);
+    const int storage = sqlite3_column_type(st, 2);
+    bool ok = true;
+    if (type == static_cast<int>(Kind::Int) && storage == SQLITE_INTEGER) {
+      const sqlite3_int64 n = sqlite3_column_int64(st, 2);
+      ok = n >= std::numeric_limits<int32_t>::min() && n <= std::numeric_limits<int32_t>::max();
+      v.kind = Kind::Int;
+      v.i = static_cast<int32_t>(n);
+    } else if (type == static_cast<int>(Kind::Float) &&
+               (storage == SQLITE_FLOAT || storage == SQLITE_INTEGER || storage == SQLITE_NULL)) {
+      // SQLite turns a bound NaN into NULL; NULL is only ever written for NaN.
+      v.kind = Kind::Float;
+      v.f = storage == SQLITE_NULL ? std::numeric_limits<float>::quiet_NaN()
+                                   : static_cast<float>(sqlite3_column_double(st, 2));
+    } else if (type == static_cast<int>(Kind::String) && (storage == SQLITE_BLOB || storage == SQLITE_TEXT)) {
+      v.kind = Kind::String;
+      v.s = ColumnBytes(st, 2);
+    } else {
+      ok = false;
+    }
+    if (ok) {
+      out[ColumnBytes(st, 0)] = std::move(v);
+    } else {
+      ++skipped;
+    }
+  }
+  sqlite3_finalize(st);
+  if (rc != SQLITE_DONE) {
+    out.clear();
+    *rcOut = rc;
+    *problem = "cannot read the entries: " + ErrText(db, rc);
+    return false;
+  }
+  if (skipped > 0) {
+    Log::Warning("Prefs: ignored " + std::to_string(skipped) + " entries of unknown form in " + path);
+  }
+  return true;
+}
+
+struct Opened {
+  sqlite3* db = nullptr;
+  std::string problem;
+  bool broken = false;  // the file itself is bad (as opposed to busy or out of memory)
+};
+
+// Opens (or creates) the store, checks it and reads every entry into `out`.
+Opened OpenDb(const std::string& path, ValueMap& out) {
+  Opened r;
+  std::error_code ec;
+  const bool existed = fs::exists(path, ec);
+  sqlite3* db = nullptr;
+  auto fail = [&](int rc, const std::string& what) {
+    r.problem = what;
+    const int primary = rc & 0xff;
+    r.broken = existed && primary != SQLITE_BUSY && primary != SQLITE_LOCKED && primary != SQLITE_NOMEM;
+    sqlite3_close(db);
+    return r;
+  };
+
+  int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  if (rc != SQLITE_OK) return fail(rc, ErrText(db, rc));
+  if (sqlite3_db_readonly(db, "main") == 1) return fail(SQLITE_READONLY, "the file is read-only");
+  sqlite3_busy_timeout(db, kBusyTimeoutMs);
+
+  // Everything is checked and read before anything is changed, so a file found bad is kept
+  // aside exactly as it was.
+  std::string check;
+  if ((rc = Exec(db, "PRAGMA integrity_check", &check)) != SQLITE_OK) return fail(rc, ErrText(db, rc));
+  if (check != "ok") {
+    for (char& c : check) c = c == '\n' ? ' ' : c;  // one log line
+    return fail(SQLITE_CORRUPT, "integrity check failed: " + check);
+  }
+  std::string tables;
+  rc = Exec(db, "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'prefs'", &tables);
+  if (rc != SQLITE_OK) return fail(rc, ErrText(db, rc));
+  std::string problem;
+  if (tables != "0" && !LoadEntries(db, path, out, &rc, &problem)) return fail(rc, problem);
+
+  // WAL keeps the last committed state readable whatever moment a crash hits; FULL syncs make
+  // a finished flush durable, not just consistent. Filesystems without WAL support keep the
+  // rollback journal, which is just as safe.
+  std::string mode;
+  if ((rc = Exec(db, "PRAGMA journal_mode=WAL", &mode)) != SQLITE_OK) return fail(rc, ErrText(db, rc));
+  if ((rc = Exec(db, "PRAGMA synchronous=FULL")) != SQLITE_OK) return fail(rc, ErrText(db, rc));
+  rc = Exec(db,
+            "CREATE TABLE IF NOT EXISTS prefs("
+            "key BLOB PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value) WITHOUT ROWID");
+  if (rc != SQLITE_OK) return fail(rc, ErrText(db, rc));
+  r.db = db;
+  return r;
+}
+
+std::string UtcStamp() {
+  std::time_t now = std::time(nullptr);
+  std::tm tm{};
+  gmtime_r(&now, &tm);
+  char buf[32];
+  std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &tm);
+  return buf;
+}
+
+// Renames a bad store (and its journal, so the pair can still be opened together) out of the
+// way. Returns the new name, or an empty text with the reason in *why.
+std::string MoveAside(const std::string& path, std::string* why) {
+  std::error_code ec;
+  std::string aside = path + ".broken-" + UtcStamp();
+  for (int n = 2; fs::exists(aside, ec); ++n) aside = path + ".broken-" + UtcStamp() + "-" + std::to_string(n);
+  fs::rename(path, aside, ec);
+  if (ec) {
+    *why = ec.message();
+    return "";
+  }
+  // A journal left beside the fresh store would be played into it: it goes with the bad file.
+  for (const char* suffix : {"-wal", "-journal"}) {
+    const std::string side = path + suffix;
+    if (!fs::exists(side, ec)) continue;
+    fs::rename(side, aside + suffix, ec);
+    if (ec) fs::remove(side, ec);
+  }
+  fs::remove(path + "-shm", ec);
+  return aside;
+}
+
+void WarnIfNotOpen(Store& s) {
+  if (s.db || s.warnedNotOpen) return;
+  s.warnedNotOpen = true;
+  Log::Warning("Prefs: the settings store is not open; settings are kept in memory only");
+}
+
+bool FlushLocked(Store& s) {
+  if (!s.db) return false;
+  if (s.dirty.empty() && !s.wipeAll) return true;
+
+  std::string err;
+  auto run = [&](sqlite3_stmt* st) {
+    int rc = sqlite3_step(st);
+    if (rc != SQLITE_DONE && rc != SQLITE_ROW) err = sqlite3_errmsg(s.db);
+    sqlite3_reset(st);
+    return err.empty();
+  };
+  bool ok = run(s.begin);
+  if (ok && s.wipeAll) ok = run(s.wipe);
+  for (auto it = s.dirty.begin(); ok && it != s.dirty.end(); ++it) {
+    const std::string& key = *it;
+    auto v = s.values.find(key);
+    if (v == s.values.end()) {
+      sqlite3_bind_blob(s.del, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+      ok = run(s.del);
+      continue;
+    }
+    const Value& val = v->second;
+    sqlite3_bind_blob(s.put, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+    sqlite3_bind_int(s.put, 2, static_cast<int>(val.kind));
+    switch (val.kind) {
+      case Kind::Int: sqlite3_bind_int(s.put, 3, val.i); break;
+      case Kind::Float: sqlite3_bind_double(s.put, 3, val.f); break;
+      case Kind::String:
+        sqlite3_bind_blob(s.put, 3, val.s.data(), static_cast<int>(val.s.size()), SQLITE_STATIC);
+        break;
+    }
+    ok = run(s.put);
+  }
+  if (ok) ok = run(s.commit);
+  if (!ok) {
+    if (!sqlite3_get_autocommit(s.db)) sqlite3_exec(s.db, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (!s.flushFailing) {
+      Log::Error("Prefs: cannot write the settings store " + s.path + " (" + err +
+                 "); the changes stay in memory and go with the next flush");
+    }
+    s.flushFailing = true;
+    return false;
+  }
+  if (s.flushFailing) Log::Info("Prefs: the settings store " + s.path + " is written again");
+  s.flushFailing = false;
+  s.dirty.clear();
+  s.wipeAll = false;
+  return true;
+}
+
+void CloseLocked(Store& s) {
+  if (s.db) {
+    FlushLocked(s);
+    s.FinalizeAll();
+    if (sqlite3_close(s.db) != SQLITE_OK) {
+      Log::Warning("Prefs: closing " + s.path + ": " + sqlite3_errmsg(s.db));
+      sqlite3_close_v2(s.db);
+    }
+    s.db = nullptr;
+  }
+  if (s.quitHook) Application::RemoveQuitHook(s.quitHook);
+  s.quitHook = 0;
+  s.path.clear();
+  s.values.clear();
+  s.dirty.clear();
+  s.wipeAll = false;
+  s.warnedNotOpen = false;
+  s.flushFailing = false;
+}
+
+bool PrepareAll(Store& s) {
+  struct P { sqlite3_stmt** st; const char* sql; };
+  const P all[] = {
+      {&s.begin, "BEGIN IMMEDIATE"},
+      {&s.commit, "COMMIT"},
+      {&s.put, "INSERT OR REPLACE INTO prefs(key, type, value) VALUES(?1, ?2, ?3)"},
+      {&s.del, "DELETE FROM prefs WHERE key = ?1"},
+      {&s.wipe, "DELETE FROM prefs"},
+  };
+  for (const P& p : all) {
+    if (sqlite3_prepare_v3(s.db, p.sql, -1, SQLITE_PREPARE_PERSISTENT, p.st, nullptr) != SQLITE_OK) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool Prefs::Open(const std::string& dir) {
+  Store& s = S();
+  std::lock_guard<std::mutex> lock(s.mu);
+  if (s.db) {
+    CloseLocked(s);
+  } else if (!s.values.empty() || s.wipeAll) {
+    Log::Warning("Prefs: dropping " + std::to_string(s.values.size()) +
+                 " settings made before the settings store was opened");
+  }
+  s.values.clear();
+  s.dirty.clear();
+  s.wipeAll = false;
+  s.warnedNotOpen = false;
+
+  std::error_code ec;
+  fs::create_directories(dir, ec);
+  const std::string path = (dir.empty() ? std::string(".") : dir) + "/" + kFileName;
+
+  ValueMap loaded;
+  Opened r = OpenDb(path, loaded);
+  if (!r.db && r.broken) {
+    std::string why;
+    const std::string aside = MoveAside(path, &why);
+    if (aside.empty()) {
+      Log::Error("Prefs: the settings store " + path + " is unusable (" + r.problem +
+                 ") and cannot be moved aside (" + why + "); settings are kept in memory only");
+      return false;
+    }
+    Log::Error("Prefs: the settings store " + path + " is unusable (" + r.problem + "); kept it as " +
+               aside + " and started a fresh store");
+    loaded.clear();
+    r = OpenDb(path, loaded);
+  }
+  if (!r.db) {
+    Log::Error("Prefs: cannot open the settings store " + path + " (" + r.problem +
+               "); settings are kept in memory only");
+    return false;
+  }
+  s.db = r.db;
+  if (!PrepareAll(s)) {
+    Log::Error("Prefs: cannot prepare the settings store " + path + " (" + sqlite3_errmsg(s.db) +
+               "); settings are kept in memory only");
+    s.FinalizeAll();
+    sqlite3_close(s.db);
+    s.db = nullptr;
+    return false;
+  }
+  s.path = path;
+  s.values = std::move(loaded);
+  s.quitHook = Application::AddQuitHook([] { Prefs::Flush(); }, Application::kLateQuitOrder);
+  return true;
+}
+
+void Prefs::Close() {
+  Store& s = S();
+  std::lock_guard<std::mutex> lock(s.mu);
+  CloseLocked(s);
+}
+
+bool Prefs::IsOpen() {
+  std::lock_guard<std::mutex> lock(S().mu);
+  return S().db != nullptr;
+}
+
+std::string Prefs::FilePath() {
+  std::lock_guard<std::mutex> lock(S().mu);
+  return S().path;
+}
+
+namespace {
+void Put(const std::string& key, Value v) {
+  Store& s = S();
+  std::lock_guard<std::mutex> lock(s.mu);
+  WarnIfNotOpen(s);
+  if (key.size() > kMaxBytes || v.s.size() > kMaxBytes) {
+    Log::Error("Prefs: refusing to store " + std::to_string(key.size() + v.s.size()) +
+               " bytes under one key; the limit is " + std::to_string(kMaxBytes));
+    return;
+  }
+  s.values[key] = std::move(v);
+  s.dirty.insert(key);
+}
+
+// The stored value when the key holds one of `kind`, else null. Caller holds the lock.
+const Value* Find(Store& s, const std::string& key, Kind kind) {
+  WarnIfNotOpen(s);
+  auto it = s.values.find(key);
+  return it != s.values.end() && it->second.kind == kind ? &it->second : nullptr;
+}
+}  // namespace
+
+void Prefs::SetInt(const std::string& key, int value) {
+  Value v;
+  v.kind = Kind::Int;
+  v.i = value;
+  Put(key, std::move(v));
+}
+
+int Prefs::GetInt(const std::string& key, int defaultValue) {
+  std::lock_guard<std::mutex> lock(S().mu);
+  const Value* v = Find(S(), key, Kind::Int);
+  return v ? v->i : defaultValue;
+}
+
+void Prefs::SetFloat(const std::string& key, float value) {
+  Value v;
+  v.kind = Kind::Float;
+  v.f = value;
+  Put(key, std::move(v));
+}
+
+float Prefs::GetFloat(const std::string& key, float defaultValue) {
+  std::lock_guard<std::mutex> lock(S().mu);
+  const Value* v = Find(S(), key, Kind::Float);
+  return v ? v->f : defaultValue;
+}
+
+void Prefs::SetString(const std::string& key, const std::string& value) {
+  Value v;
+  v.kind = Kind::String;
+  v.s = value;
+  Put(key, std::move(v));
+}
+
+std::string Prefs::GetString(const std::string& key, const std::string& defaultValue) {
+  std::lock_guard<std::mutex> lock(S().mu);
+  const Value* v = Find(S(), key, Kind::String);
+  return v ? v->s : defaultValue;
+}
+
+bool Prefs::HasKey(const std::string& key) {
+  Store& s = S();
+  std::lock_guard<std::mutex> lock(s.mu);
+  WarnIfNotOpen(s);
+  return s.values.count(key) > 0;
+}
+
+void Prefs::DeleteKey(const std::string& key) {
+  Store& s = S();
+  std::lock_guard<std::mutex> lock(s.mu);
+  WarnIfNotOpen(s);
+  // Memory mirrors the file (Open reads every entry), so a key not in memory is not on disk.
+  if (s.values.erase(key) > 0) s.dirty.insert(key);
+}
+
+void Prefs::DeleteAll() {
+  Store& s = S();
+  std::lock_guard<std::mutex> lock(s.mu);
+  WarnIfNotOpen(s);
+  s.values.clear();
+  s.dirty.clear();
+  s.wipeAll = true;
+}
+
+bool Prefs::Flush() {
+  Store& s = S();
+  std::lock_guard<std::mutex> lock(s.mu);
+  WarnIfNotOpen(s);
+  return FlushLocked(s);
+}
+
+}  // namespace fr
