@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/Prefs.h"
 #include "platform/Random.h"
 #include "platform/Time.h"
 #include "platform/scene/ClassRegistry.h"
@@ -56,6 +57,13 @@ class DemoDirector : public Behaviour {
     World::Get().StartRoutine(this, Countdown(3));
     const int roll = Random::Range(1, 7);
     Say("director: the seeded die shows " + std::to_string(roll));
+    // Settings store round trip: survives this run, read back by the next one.
+    const int runs = Prefs::GetInt("demo.runs", 0) + 1;
+    Prefs::SetInt("demo.runs", runs);
+    Prefs::SetString("demo.lastRoll", std::to_string(roll));
+    Prefs::Flush();
+    Say("director: settings store says this is run " + std::to_string(Prefs::GetInt("demo.runs")) + ", last roll " +
+        Prefs::GetString("demo.lastRoll") + " (" + Prefs::FilePath() + ")");
   }
   void SlowDown() {
     Time::SetTimeScale(0.5f);

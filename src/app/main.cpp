@@ -4,7 +4,9 @@
 
 #include "app/DemoScene.h"
 #include "app/Options.h"
+#include "platform/Application.h"
 #include "platform/Log.h"
+#include "platform/Prefs.h"
 #include "platform/Random.h"
 #include "platform/Time.h"
 #include "platform/scene/Resources.h"
@@ -40,8 +42,15 @@ int main(int argc, char** argv) {
   Random::InitState(opt->seed);
   // Shipped resources, then what the build generates (maps, tables).
   Resources::SetRoots({std::string(FR_SOURCE_DIR) + "/assets/Resources", std::string(FR_BINARY_DIR) + "/assets/Resources"});
-  if (!opt->logFile.empty() && !Log::OpenFile(opt->logFile)) {
-    std::fprintf(stderr, "farerush: cannot write the log file %s\n", opt->logFile.c_str());
-  }
-  return RunHeadless(*opt);
+  if (!opt->dataDir.empty()) Application::SetPersistentDataPath(opt->dataDir);
+  const std::string dataDir = Application::persistentDataPath();
+  const std::string logFile = opt->logFile.empty() ? dataDir + "/farerush.log" : opt->logFile;
+  if (!Log::OpenFile(logFile)) std::fprintf(stderr, "farerush: cannot write the log file %s\n", logFile.c_str());
+  Log::Info("Fare Rush starting; data in " + dataDir);
+  Prefs::Open(dataDir);
+  const int rc = RunHeadless(*opt);
+  // A clean quit: the game's quit hooks, then the settings store's final flush.
+  Application::RunQuitHooks();
+  Log::CloseFile();
+  return rc;
 }

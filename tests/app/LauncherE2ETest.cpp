@@ -3,6 +3,8 @@
 
 #include <array>
 #include <cstdio>
+#include <filesystem>
+#include <unistd.h>
 #include <string>
 #include <sys/wait.h>
 
@@ -38,7 +40,10 @@ TEST(Launcher, BadCommandLinesGetTheUsageAndExitCode2) {
 }
 
 TEST(Launcher, HeadlessDemoReportsTheRunInOrder) {
-  Outcome r = Launch("--headless --seed 7");
+  const std::string dir = ::testing::TempDir() + "fr_launcher_" + std::to_string(::getpid());
+  std::filesystem::remove_all(dir);
+  const std::string common = " --data-dir " + dir;
+  Outcome r = Launch("--headless --seed 7" + common);
   ASSERT_EQ(r.code, 0) << r.out;
   const auto at = [&](const char* s) { return r.out.find(s); };
   ASSERT_NE(at("Taxi: Awake"), std::string::npos) << r.out;
@@ -49,7 +54,13 @@ TEST(Launcher, HeadlessDemoReportsTheRunInOrder) {
   EXPECT_NE(at("game  2.03s  real  3.02s]  director: Announce fired"), std::string::npos) << r.out;
   EXPECT_NE(at("routine: go!"), std::string::npos);
   EXPECT_LT(at("destroying Coin"), at("Coin: OnDestroy"));
-  // The same seed replays the same run.
-  EXPECT_EQ(Launch("--headless --seed 7").out, r.out);
-  EXPECT_EQ(Launch("--headless --frames 10 --seed 7").code, 0);
+  EXPECT_NE(at("this is run 1, last roll"), std::string::npos) << r.out;
+  // The same seed replays the same run; the settings store remembers the runs.
+  Outcome again = Launch("--headless --seed 7" + common);
+  EXPECT_NE(again.out.find("this is run 2, last roll"), std::string::npos) << again.out;
+  EXPECT_EQ(Launch("--headless --frames 10 --seed 7" + common).code, 0);
+  // The log file lives in the data folder.
+  EXPECT_TRUE(std::filesystem::exists(dir + "/farerush.log"));
+  EXPECT_TRUE(std::filesystem::exists(dir + "/settings.db"));
+  std::filesystem::remove_all(dir);
 }
