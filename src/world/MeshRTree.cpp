@@ -264,17 +264,11 @@ bool MeshRTree::_SplitAndAdd(RNode* node, const VertexRect* newData) {
     work = node->GetDatas();
     node->EmptyData();
   } else {
-    bool placed = false;
-    for (const auto& child : node->children) {
-      if (newData != nullptr && Conatains(child->bounds, *newData)) {
-        child->AddData(*newData);
-        placed = true;
-      }
-    }
     // Everything below the node, not just the children's own lists: a child that is an inner
-    // node would otherwise lose its subtree when the children are dropped.
+    // node would otherwise lose its subtree when the children are dropped. The new triangle
+    // joins once (handing it to every child whose rectangle holds a corner would only copy it).
     work = node->GetAllDatas();
-    if (newData != nullptr && !placed) work.push_back(*newData);
+    if (newData != nullptr) work.push_back(*newData);
     node->GetDataBounds();
     node->EmptyData();
     node->EmptyChildren();
