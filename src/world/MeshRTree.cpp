@@ -8,9 +8,7 @@
 namespace fr {
 
 namespace {
-constexpr float kEps = 0.0001f;
 
-bool AtMost(float a, float b) { return a <= b || std::fabs(a - b) <= kEps; }
 
 float RectArea(float minX, float maxX, float minZ, float maxZ) {
   return std::max(0.0f, maxX - minX) * std::max(0.0f, maxZ - minZ);
@@ -23,7 +21,9 @@ void MeshRTree::Build(float width_, float height_, int32_t childrenCapacity_,
   nodeDataCapacity = std::max(nodeDataCapacity_, 4);
   width = width_;
   height = height_;
-  root = std::make_unique<RNode>(0, 0, nullptr);
+  nodePool.clear();
+  nodePoolUsed = kNodeChunk;
+  root = NewNode(0, 0, nullptr);
   root->bounds = Bounds::FromMinMax({0, 0, 0}, {width, 0, height});
 }
 
@@ -95,7 +95,7 @@ void MeshRTree::FastBuild(float width_, float height_, std::vector<VertexRect> d
   }
   Build(width_, height_, childrenCapacity_, nodeDataCapacity_);
   root->SetDatas(std::move(datas));
-  DirectSplit(root.get());
+  DirectSplit(root);
 }
 
 void MeshRTree::Add(const Vector3& v0, const Vector3& v1, const Vector3& v2) {
@@ -108,11 +108,11 @@ void MeshRTree::Add(const VertexRect& vertexRect) {
   findCount = 0;
   RNode* leaf = nullptr;
   if (root && vertexRect.IsFinite()) {
-    leaf = GetLeafNodeOnAdd(root.get(), vertexRect);
+    leaf = GetLeafNodeOnAdd(root, vertexRect);
     // Inside the indexed area but between the children's rectangles: grow the child that
     // needs it least instead of losing the triangle.
     if (leaf == nullptr && !root->IsLeaf() && Conatains(root->bounds, vertexRect)) {
-      leaf = GetLeafNodeByGrowth(root.get(), vertexRect);
+      leaf = GetLeafNodeByGrowth(root, vertexRect);
     }
   }
   if (leaf == nullptr) {
@@ -131,8 +131,9 @@ std::vector<RNode*> MeshRTree::Search(const Vector3& pos) {
   findCount = 0;
   std::vector<RNode*> result;
   if (!root) return result;
+  result.reserve(8);  // a position is rarely in more leaves: one allocation per query
   const Vector3 probe{pos.x, root->bounds.center().y, pos.z};
-  _Search(root.get(), probe, result);
+  _Search(root, probe, result);
   return result;
 }
 
@@ -143,17 +144,20 @@ void MeshRTree::_Search(RNode* node, const Vector3& probe, std::vector<RNode*>& 
     result.push_back(node);
     return;
   }
-  for (const auto& child : node->children) _Search(child.get(), probe, result);
+  // The children are visited here rather than by a call each: most of them miss.
+  for (RNode* child : node->children) {
+    if (!Conatains(child->bounds, probe)) {
+      ++findCount;
+      continue;
+    }
+    _Search(child, probe, result);
+  }
 }
 
 std::string MeshRTree::ToString() const {
   return "MeshRectTree={" + (root ? root->ToString() : std::string()) + "}";
 }
 
-bool MeshRTree::Conatains(const Bounds& bounds, const Vector3& point) {
-  return AtMost(bounds.min.x, point.x) && AtMost(point.x, bounds.max.x) &&
-         AtMost(bounds.min.z, point.z) && AtMost(point.z, bounds.max.z);
-}
 
 bool MeshRTree::Conatains(const Bounds& bounds, const VertexRect& vertexRect) {
   for (const Vector3& v : vertexRect.vertexs) {
@@ -180,7 +184,7 @@ RNode* MeshRTree::GetLeafNodeOnAdd(RNode* node, const VertexRect& vertexRect) {
   if (node->IsLeaf()) return Conatains(node->bounds, vertexRect) ? node : nullptr;
   for (const auto& child : node->children) {
     if (!Conatains(child->bounds, vertexRect)) continue;
-    RNode* found = GetLeafNodeOnAdd(child.get(), vertexRect);
+    RNode* found = GetLeafNodeOnAdd(child, vertexRect);
     ++findCount;
     if (found != nullptr) return found;
   }
@@ -191,18 +195,18 @@ RNode* MeshRTree::GetLeafNodeByGrowth(RNode* node, const VertexRect& vertexRect)
   while (!node->IsLeaf()) {
     RNode* best = nullptr;
     float bestGrowth = 0, bestArea = 0;
-    for (const auto& child : node->children) {
+    for (RNode* child : node->children) {
       const Bounds& b = child->bounds;
       const bool empty = b.min.x > b.max.x || b.min.z > b.max.z;
       const float area = empty ? 0.0f : RectArea(b.min.x, b.max.x, b.min.z, b.max.z);
+      const VertexRect& r = vertexRect;
       const float grown =
-          empty ? RectArea(vertexRect.minX(), vertexRect.maxX(), vertexRect.minZ(),
-                           vertexRect.maxZ())
-                : RectArea(std::min(b.min.x, vertexRect.minX()), std::max(b.max.x, vertexRect.maxX()),
-                           std::min(b.min.z, vertexRect.minZ()), std::max(b.max.z, vertexRect.maxZ()));
+          empty ? RectArea(r.minX(), r.maxX(), r.minZ(), r.maxZ())
+                : RectArea(std::min(b.min.x, r.minX()), std::max(b.max.x, r.maxX()),
+                           std::min(b.min.z, r.minZ()), std::max(b.max.z, r.maxZ()));
       const float growth = grown - area;
       if (best == nullptr || growth < bestGrowth || (growth == bestGrowth && area < bestArea)) {
-        best = child.get();
+        best = child;
         bestGrowth = growth;
         bestArea = area;
       }
@@ -218,7 +222,7 @@ void MeshRTree::DirectSplit(RNode* node) {
   if (static_cast<int32_t>(node->children.size()) < childrenCapacity) return;
   for (const auto& child : node->children) {
     if (child->IsLeaf() && static_cast<int32_t>(child->GetDatas().size()) > nodeDataCapacity) {
-      DirectSplit(child.get());
+      DirectSplit(child);
     }
   }
 }
@@ -230,7 +234,7 @@ void MeshRTree::SplitAndAdd(RNode* node, const VertexRect& newData) {
     return;
   }
   RNode* target = node;
-  if (node != root.get() && node->parent != nullptr &&
+  if (node != root && node->parent != nullptr &&
       static_cast<int32_t>(node->parent->children.size()) < childrenCapacity) {
     target = node->parent;
   }
@@ -243,13 +247,24 @@ bool MeshRTree::NeedSplit(const RNode* node, const VertexRect* /*newData*/) cons
   return static_cast<int32_t>(node->GetDatas().size()) >= nodeDataCapacity;
 }
 
+RNode* MeshRTree::NewNode(int32_t heap, int32_t index, RNode* parent) {
+  if (nodePoolUsed == kNodeChunk) {
+    nodePool.push_back(std::make_unique<RNode[]>(kNodeChunk));
+    nodePoolUsed = 0;
+  }
+  RNode* node = &nodePool.back()[nodePoolUsed++];
+  node->heap = heap;
+  node->index = index;
+  node->parent = parent;
+  return node;
+}
+
 RNode* MeshRTree::AppendChild(RNode* node, std::vector<VertexRect> datas) {
-  auto child = std::make_unique<RNode>(node->heap + 1, static_cast<int32_t>(node->children.size()),
-                                       node);
+  RNode* child = NewNode(node->heap + 1, static_cast<int32_t>(node->children.size()), node);
   child->SetDatas(std::move(datas));
   child->GetDataBounds();
-  node->children.push_back(std::move(child));
-  return node->children.back().get();
+  node->children.push_back(child);
+  return child;
 }
 
 bool MeshRTree::_SplitAndAdd(RNode* node, const VertexRect* newData) {
@@ -284,7 +299,7 @@ bool MeshRTree::_SplitAndAdd(RNode* node, const VertexRect* newData) {
       const auto n = static_cast<int32_t>(child->GetDatas().size());
       if (n > nodeDataCapacity &&
           (fullest == nullptr || n > static_cast<int32_t>(fullest->GetDatas().size()))) {
-        fullest = child.get();
+        fullest = child;
       }
     }
     if (fullest == nullptr) return true;

@@ -25,7 +25,7 @@ void RNode::EmptyData() {
   datas = std::vector<VertexRect>();
 }
 
-void RNode::EmptyChildren() { children = std::vector<std::unique_ptr<RNode>>(); }
+void RNode::EmptyChildren() { children = std::vector<RNode*>(); }
 
 void RNode::AddData(const VertexRect& data) {
   MarkUpward();

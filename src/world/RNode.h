@@ -1,6 +1,5 @@
 #pragma once
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,10 +16,12 @@ class RNode {
   int32_t index = 0;  // how many children the parent had when this node was made
   RNode* parent = nullptr;
   Bounds bounds;  // the rectangle every containment test uses
-  std::vector<std::unique_ptr<RNode>> children;
+  // Child nodes; the tree that made them owns them.
+  std::vector<RNode*> children;
 
   RNode() = default;
-  RNode(int32_t heap_, int32_t index_, RNode* parent_) : heap(heap_), index(index_), parent(parent_) {}
+  RNode(int32_t heap_, int32_t index_, RNode* parent_)
+      : heap(heap_), index(index_), parent(parent_) {}
   RNode(const RNode&) = delete;
   RNode& operator=(const RNode&) = delete;
 

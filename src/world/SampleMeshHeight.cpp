@@ -39,6 +39,9 @@ float SampleMeshHeight::SampleHeight(const Vector3& localPos) {
   float best = 0.0f;
   for (const RNode* leaf : lastSearchAroundData) {
     for (const VertexRect& tri : leaf->GetDatas()) {
+      // A vertical line can only hit a triangle whose rectangle holds the position; the
+      // rectangle test (with the tree's slack) is far cheaper than the triangle test.
+      if (!tri.HoldsOnGround(start)) continue;
       t = u = v = 0.0f;
       const auto& c = tri.vertexs;
       if (!Utils::IntersectTriangle(start, dir, c[0], c[1], c[2], t, u, v)) continue;

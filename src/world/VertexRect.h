@@ -22,6 +22,15 @@ class VertexRect {
   // Same triangle, judged by the first corner alone (within 0.0001 on each axis).
   bool Equals(const VertexRect& tag) const;
   bool IsFinite() const;
+  // The triangle's rectangle holds p on x and z, with 0.0001 of slack on every edge.
+  bool HoldsOnGround(const Vector3& p) const {
+    constexpr float eps = 0.0001f;
+    // One combined test: a scan over a leaf meets mostly misses, and a single well-predicted
+    // branch beats four unpredictable ones.
+    return static_cast<bool>(
+        static_cast<int>(p.x >= _minX - eps) & static_cast<int>(p.x <= _maxX + eps) &
+        static_cast<int>(p.z >= _minZ - eps) & static_cast<int>(p.z <= _maxZ + eps));
+  }
   std::string ToString() const;
 
  private:

@@ -63,7 +63,7 @@ TEST(MeshRTreeBuild, FewerThanCapacityStaysOneLeafAndExactlyCapacitySplitsSevenE
   EXPECT_EQ(left.heap, 1);
   EXPECT_EQ(left.index, 0);
   EXPECT_EQ(right.index, 1);
-  EXPECT_EQ(left.parent, b.root.get());
+  EXPECT_EQ(left.parent, b.root);
   // The smaller half holds the triangles with the smallest x.
   EXPECT_FLOAT_EQ(left.bounds.min.x, 0);
   EXPECT_FLOAT_EQ(left.bounds.max.x, 7);
@@ -104,14 +104,14 @@ TEST(MeshRTreeBuild, LargeMeshesAreSplitDownWithEveryTriangleKeptOnce) {
   std::sort(xs.begin(), xs.end());
   for (size_t i = 0; i < xs.size(); ++i) ASSERT_EQ(xs[i], static_cast<float>(i));
   // No node ever holds more than the child capacity.
-  std::vector<const RNode*> stack{tree.root.get()};
+  std::vector<const RNode*> stack{tree.root};
   while (!stack.empty()) {
     const RNode* n = stack.back();
     stack.pop_back();
     EXPECT_LE(n->children.size(), 15u);
-    for (const auto& c : n->children) {
+    for (const RNode* c : n->children) {
       EXPECT_EQ(c->heap, n->heap + 1);
-      stack.push_back(c.get());
+      stack.push_back(c);
     }
   }
 }
@@ -120,8 +120,8 @@ TEST(MeshRTreeSearch, SharedEdgesFindBothLeavesWithinTheSlack) {
   Mesh m = Strip(15);  // leaves [0, 7] and [7, 15] along x
   MeshRTree tree;
   tree.FastBuildFromMesh(m.vertices, m.triangles, 15, 15);
-  const RNode* left = tree.root->children[0].get();
-  const RNode* right = tree.root->children[1].get();
+  const RNode* left = tree.root->children[0];
+  const RNode* right = tree.root->children[1];
   struct Case {
     float x;
     std::vector<const RNode*> want;
@@ -202,10 +202,11 @@ TEST(MeshRTreeBuild, EmptyMeshGivesAnEmptyLeaf) {
 TEST(RNode, BookkeepingMarksAncestorsAndCachesBounds) {
   RNode root;
   root.bounds = Bounds::FromMinMax({0, 0, 0}, {100, 0, 100});
-  root.children.push_back(std::make_unique<RNode>(1, 0, &root));
-  RNode* child = root.children[0].get();
-  child->children.push_back(std::make_unique<RNode>(2, 0, child));
-  RNode* leaf = child->children[0].get();
+  RNode childNode(1, 0, &root), leafNode(2, 0, &childNode);
+  root.children.push_back(&childNode);
+  childNode.children.push_back(&leafNode);
+  RNode* child = &childNode;
+  RNode* leaf = &leafNode;
 
   // An empty leaf gives an inverted box that holds no point.
   const Bounds empty = leaf->GetDataBounds();
@@ -295,8 +296,8 @@ TEST(MeshRTreeAdd, IncrementalInsertionKeepsEveryTriangleFindable) {
     bool found = false;
     for (const RNode* leaf : leaves) {
       for (const VertexRect& d : leaf->GetDatas()) {
-        if (std::fabs(d.vertexs[0].x - (c.x - 1)) < 1e-4f && std::fabs(d.vertexs[0].z - (c.z - 1)) < 1e-4f)
-          found = true;
+        const Vector3& v0 = d.vertexs[0];
+        found |= std::fabs(v0.x - (c.x - 1)) < 1e-4f && std::fabs(v0.z - (c.z - 1)) < 1e-4f;
       }
     }
     EXPECT_TRUE(found) << c;

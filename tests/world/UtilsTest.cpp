@@ -79,7 +79,8 @@ TEST(UtilsIntersectTriangle, ParallelDegenerateAndNonFiniteMiss) {
   EXPECT_FALSE(Utils::IntersectTriangle({1, -5, 0}, up, {0, 0, 0}, {4, 0, 0}, {0, 4, 0}, t, u, v));
   EXPECT_FALSE(Utils::IntersectTriangle({1, -5, 1}, up, {0, 0, 0}, {2, 0, 2}, {4, 0, 4}, t, u, v));
   const float nan = std::nanf("");
-  EXPECT_FALSE(Utils::IntersectTriangle({1, -5, 1}, up, {0, 0, 0}, {nan, 0, 0}, {0, 0, 4}, t, u, v));
+  EXPECT_FALSE(
+      Utils::IntersectTriangle({1, -5, 1}, up, {0, 0, 0}, {nan, 0, 0}, {0, 0, 4}, t, u, v));
 }
 
 // --- Plane geometry ------------------------------------------------------------------------
