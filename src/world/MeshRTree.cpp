@@ -8,8 +8,6 @@
 namespace fr {
 
 namespace {
-
-
 float RectArea(float minX, float maxX, float minZ, float maxZ) {
   return std::max(0.0f, maxX - minX) * std::max(0.0f, maxZ - minZ);
 }
@@ -45,8 +43,9 @@ void MeshRTree::FastBuildFromMesh(const std::vector<Vector3>& vertices,
     }
   }
 
-  // Broken triangles could never be hit by a vertical line, but non-finite corners would
-  // break the ordering the split sorts by, so they stay out of the tree.
+  // Broken triangles stay out of the tree: a bad index would read past the vertices, a
+  // non-finite corner would break the order the split sorts by, and a triangle with no area
+  // can never be hit anyway.
   std::vector<VertexRect> datas;
   datas.reserve(triangles.size() / 3);
   size_t badIndex = 0, nonFinite = 0, noArea = 0;
@@ -158,7 +157,6 @@ std::string MeshRTree::ToString() const {
   return "MeshRectTree={" + (root ? root->ToString() : std::string()) + "}";
 }
 
-
 bool MeshRTree::Conatains(const Bounds& bounds, const VertexRect& vertexRect) {
   for (const Vector3& v : vertexRect.vertexs) {
     if (Conatains(bounds, v)) return true;
@@ -182,7 +180,7 @@ SplitInfo MeshRTree::GetSplitInfo(std::vector<VertexRect>& allDatasInNode) {
 RNode* MeshRTree::GetLeafNodeOnAdd(RNode* node, const VertexRect& vertexRect) {
   ++findCount;
   if (node->IsLeaf()) return Conatains(node->bounds, vertexRect) ? node : nullptr;
-  for (const auto& child : node->children) {
+  for (RNode* child : node->children) {
     if (!Conatains(child->bounds, vertexRect)) continue;
     RNode* found = GetLeafNodeOnAdd(child, vertexRect);
     ++findCount;
@@ -220,7 +218,7 @@ RNode* MeshRTree::GetLeafNodeByGrowth(RNode* node, const VertexRect& vertexRect)
 void MeshRTree::DirectSplit(RNode* node) {
   _SplitAndAdd(node, nullptr);
   if (static_cast<int32_t>(node->children.size()) < childrenCapacity) return;
-  for (const auto& child : node->children) {
+  for (RNode* child : node->children) {
     if (child->IsLeaf() && static_cast<int32_t>(child->GetDatas().size()) > nodeDataCapacity) {
       DirectSplit(child);
     }
@@ -295,7 +293,7 @@ bool MeshRTree::_SplitAndAdd(RNode* node, const VertexRect* newData) {
 
   while (true) {
     RNode* fullest = nullptr;
-    for (const auto& child : node->children) {
+    for (RNode* child : node->children) {
       const auto n = static_cast<int32_t>(child->GetDatas().size());
       if (n > nodeDataCapacity &&
           (fullest == nullptr || n > static_cast<int32_t>(fullest->GetDatas().size()))) {
