@@ -1,14 +1,27 @@
 # fr_module(name folder DEPS ...): a static library of every .cpp under the folder.
 #
 # Behaviour classes register themselves with the class registry from static initialisers, so
-# nothing references them by symbol. Every internal library is therefore linked as a whole
-# archive (everywhere, so CMake never sees the same archive with two different link features).
+# nothing references them by symbol. Programs therefore link every internal library as a whole
+# archive, once; modules pass on to each other only their third-party links.
 set(FR_MODULES "" CACHE INTERNAL "")
 
 function(fr_link target scope)
   foreach(lib IN LISTS ARGN)
     if(lib MATCHES "^fr_" AND TARGET ${lib})
       get_target_property(kind ${lib} TYPE)
+      get_target_property(target_kind ${target} TYPE)
+      if(kind STREQUAL "STATIC_LIBRARY" AND target_kind STREQUAL "STATIC_LIBRARY")
+        # Between modules only the third-party links travel (every module already has src/ as
+        # its include root). A module in another module's link interface is repeated on the
+        # programs' link lines, as CMake does for static archives, and a whole archive linked
+        # twice defines everything twice.
+        get_target_property(dep_links ${lib} INTERFACE_LINK_LIBRARIES)
+        if(dep_links)
+          target_link_libraries(${target} ${scope} ${dep_links})
+        endif()
+        add_dependencies(${target} ${lib})
+        continue()
+      endif()
       if(kind STREQUAL "STATIC_LIBRARY")
         target_link_libraries(${target} ${scope} "$<LINK_LIBRARY:WHOLE_ARCHIVE,${lib}>")
         continue()

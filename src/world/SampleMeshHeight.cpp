@@ -1,0 +1,60 @@
+#include "world/SampleMeshHeight.h"
+
+#include <cmath>
+
+#include "world/Utils.h"
+
+namespace fr {
+
+float SampleMeshHeight::ElapsedMs() const {
+  return std::chrono::duration<float, std::milli>(StopwatchClock::now() - sw).count();
+}
+
+void SampleMeshHeight::Init(const std::vector<Vector3>& vertices,
+                            const std::vector<int32_t>& triangles, std::string_view objectName) {
+  _tree = std::make_unique<MeshRTree>();
+  if (measureCostTime) sw = StopwatchClock::now();
+  _tree->FastBuildFromMesh(vertices, triangles, 15, 15, objectName);
+  if (measureCostTime) buildTreeTime = ElapsedMs();
+  lastSearchAroundData.clear();
+}
+
+float SampleMeshHeight::SampleHeight(const Vector3& localPos) {
+  if (!_tree) return 0.0f;
+  const Vector3 start{localPos.x, localPos.y - 1000.0f, localPos.z};
+  measuringStartPoint = start;
+  if (measureCostTime) sw = StopwatchClock::now();
+
+  std::vector<RNode*> leaves = _tree->Search(start);
+  if (leaves.empty()) {
+    lastSearchAroundData.clear();
+    return 0.0f;
+  }
+  lastSearchAroundData = std::move(leaves);
+  searchPointCostStep = _tree->GetFindStepCount();
+  measuringEndPoint = {start.x, start.y + 2000.0f, start.z};
+  const Vector3 dir = Vector3::up();
+
+  bool found = false;
+  float best = 0.0f;
+  for (const RNode* leaf : lastSearchAroundData) {
+    for (const VertexRect& tri : leaf->GetDatas()) {
+      // A vertical line can only hit a triangle whose rectangle holds the position; the
+      // rectangle test (with the tree's slack) is far cheaper than the triangle test.
+      if (!tri.HoldsOnGround(start)) continue;
+      t = u = v = 0.0f;
+      const auto& c = tri.vertexs;
+      if (!Utils::IntersectTriangle(start, dir, c[0], c[1], c[2], t, u, v)) continue;
+      const float y = ((1.0f - u - v) * c[0] + u * c[1] + v * c[2]).y;
+      if (!std::isfinite(y)) continue;
+      if (!found || y > best) {
+        best = y;
+        found = true;
+      }
+    }
+  }
+  if (measureCostTime) searchPointCostTime = ElapsedMs();
+  return found ? best : 0.0f;
+}
+
+}  // namespace fr

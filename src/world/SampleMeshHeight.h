@@ -1,0 +1,45 @@
+#pragma once
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "platform/math/Vector3.h"
+#include "world/MeshRTree.h"
+
+namespace fr {
+
+// Height of the ground under a horizontal position, read from the drivable ground mesh of
+// the map (the "Terrain" object). The mesh is indexed once; a query then intersects a
+// vertical line only with the triangles of the leaves whose rectangle holds the position.
+//
+// Positions are in the mesh's own space; the ground object sits at the world origin without
+// rotation or scale, so callers pass world positions.
+class SampleMeshHeight {
+ public:
+  std::vector<RNode*> lastSearchAroundData;  // leaves found by the last query, if any
+  int32_t searchPointCostStep = 0;           // nodes visited by the last query
+  float searchPointCostTime = 0;             // ms of the last query, when measureCostTime
+  float buildTreeTime = 0;                   // ms of the build, when measureCostTime
+  bool measureCostTime = false;
+
+  // Indexes the ground mesh: vertex array and index triples, capacities 15 and 15.
+  void Init(const std::vector<Vector3>& vertices, const std::vector<int32_t>& triangles,
+            std::string_view objectName = "Terrain");
+  // Highest ground surface at localPos's x and z, whatever its y; 0 where there is none.
+  float SampleHeight(const Vector3& localPos);
+  MeshRTree* tree() const { return _tree.get(); }
+
+ private:
+  using StopwatchClock = std::chrono::steady_clock;
+  float ElapsedMs() const;
+
+  std::unique_ptr<MeshRTree> _tree;
+  Vector3 measuringStartPoint;
+  Vector3 measuringEndPoint;
+  float t = 0, u = 0, v = 0;
+  StopwatchClock::time_point sw = StopwatchClock::now();
+};
+
+}  // namespace fr
