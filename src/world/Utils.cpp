@@ -1,5 +1,7 @@
 #include "world/Utils.h"
 
+#include "platform/WallClock.h"
+
 #include <cmath>
 #include <limits>
 
@@ -7,28 +9,11 @@ namespace fr {
 
 namespace {
 
-int64_t NanosSinceEpoch() {
-  return std::chrono::duration_cast<std::chrono::nanoseconds>(Utils::Now().time_since_epoch())
-      .count();
-}
-
-// n / d rounded to the nearest integer, exact halves to the even one (d > 0).
-int64_t DivRoundHalfEven(int64_t n, int64_t d) {
-  int64_t q = n / d;
-  int64_t r = n % d;
-  if (r < 0) {  // floor division, so that 0 <= r < d
-    q -= 1;
-    r += d;
-  }
-  if (2 * r > d || (2 * r == d && (q & 1) != 0)) q += 1;
-  return q;
-}
+int64_t NanosSinceEpoch() { return WallClock::NanosSinceEpoch(); }
 
 }  // namespace
 
-std::chrono::system_clock::time_point Utils::Now() {
-  return clockOverride ? clockOverride() : std::chrono::system_clock::now();
-}
+std::chrono::system_clock::time_point Utils::Now() { return WallClock::Now(); }
 
 bool Utils::IntersectTriangle(const Vector3& orig, const Vector3& dir, const Vector3& v0,
                               const Vector3& v1, const Vector3& v2, float& t, float& u,
@@ -110,12 +95,10 @@ bool Utils::IsGameObjectCar(const std::string& tag, const std::string& name) {
 
 bool Utils::IsGameObjectPeople(const std::string& tag) { return tag == "NpcPeople"; }
 
-int64_t Utils::GetTimeStamp(bool isSeconds) {
-  return DivRoundHalfEven(NanosSinceEpoch(), isSeconds ? 1000000000 : 1000000);
-}
+int64_t Utils::GetTimeStamp(bool isSeconds) { return WallClock::TimeStamp(isSeconds); }
 
 int32_t Utils::GetTime(int64_t ret) {
-  const int64_t ms = NanosSinceEpoch() / 1000000;  // truncated toward zero
+  const int64_t ms = WallClock::MillisTruncated();
   // Unsigned arithmetic: only the low 32 bits are kept, and it cannot overflow.
   return static_cast<int32_t>(
       static_cast<uint32_t>(static_cast<uint64_t>(ret) - static_cast<uint64_t>(ms)));

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/Random.h"
+#include "platform/WallClock.h"
 #include "platform/math/Vector3.h"
 
 namespace fr {
@@ -19,10 +20,10 @@ class Utils {
  public:
   Utils() = delete;
 
-  using Clock = std::function<std::chrono::system_clock::time_point()>;
+  using Clock = WallClock::Source;
   // When set, replaces the system clock for the time stamps and the GetRandomList seed
-  // (tests pin "now" with it). Unset in the game.
-  static inline Clock clockOverride;
+  // (tests pin "now" with it). Unset in the game. The same override as WallClock's.
+  static inline Clock& clockOverride = WallClock::Override();
   static std::chrono::system_clock::time_point Now();
 
   // Line-triangle test without back-face culling and without a range limit on t: a hit
