@@ -30,6 +30,12 @@ int ListSlot(std::string_view member) {
   return -1;
 }
 
+// "a Double", "an Int32".
+std::string APrimitive(NrbfPrimitiveType p) {
+  std::string n = NrbfFormat::PrimitiveName(static_cast<std::uint8_t>(p));
+  return (n.find_first_of("AEIOU") == 0 ? "an " : "a ") + n;
+}
+
 std::string Quote(std::string_view s) { return "'" + std::string(s) + "'"; }
 
 const char* FieldTypeName(ConfigFieldType t) {
@@ -461,7 +467,7 @@ void NrbfConfigReader::ApplyRecordMember(std::size_t record, const ConfigField& 
       if (v.tag == Value::Tag::Null) {
         field.Str(r).reset();
       } else if (v.tag == Value::Tag::Prim) {
-        in_.Fail(v.offset, "expected a string for " + where + ", found a " + NrbfFormat::PrimitiveName(static_cast<std::uint8_t>(v.prim)));
+        in_.Fail(v.offset, "expected a string for " + where + ", found " + APrimitive(v.prim));
       } else if (v.fresh) {
         const Object* o = Find(v.id);
         if (o->kind != Kind::String) in_.Fail(v.offset, "expected a string for " + where + ", found " + Describe(*o));
@@ -476,7 +482,7 @@ void NrbfConfigReader::ApplyRecordMember(std::size_t record, const ConfigField& 
       if (v.tag != Value::Tag::Prim || v.prim != want) {
         std::string found = v.tag == Value::Tag::Null  ? "null"
                             : v.tag == Value::Tag::Ref ? "an object reference"
-                                                       : "a " + NrbfFormat::PrimitiveName(static_cast<std::uint8_t>(v.prim));
+                                                       : APrimitive(v.prim);
         in_.Fail(v.offset, std::string("expected ") + FieldTypeName(field.Type()) + " value for " + where + ", found " + found);
       }
       auto bits = static_cast<std::uint32_t>(v.raw);
