@@ -2,6 +2,9 @@
 
 #include <cmath>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
 #include <limits>
 #include <memory>
 #include <string>
@@ -240,6 +243,23 @@ TEST(NrbfCodecTest, NullItemsArrayIsAnEmptyTable) {
   ConfigDecodeResult r = ConfigCodec::DeserializeObj(b.Bytes());
   ASSERT_TRUE(r) << r.error;
   EXPECT_TRUE(r.list->empty());
+}
+
+// The fuzzer's seeds are meant to be valid streams of different shapes; keep them so.
+TEST(NrbfCodecTest, FuzzSeedCorpusDecodes) {
+  const std::filesystem::path dir = std::filesystem::path(FR_SOURCE_DIR) / "tools/fuzz/corpus/config_decode";
+  std::map<std::string, size_t> rows;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    std::ifstream in(entry.path(), std::ios::binary);
+    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ConfigDecodeResult r = ConfigCodec::DeserializeObj(bytes);
+    EXPECT_TRUE(r) << entry.path() << ": " << r.error;
+    rows[entry.path().filename().string()] = r.list ? r.list->size() : 0;
+  }
+  EXPECT_EQ(rows, (std::map<std::string, size_t>{{"forward_refs_quests.bin", 2},
+                                                 {"null_runs_arrays.bin", 1},
+                                                 {"typed_lines.bin", 2},
+                                                 {"untyped_car.bin", 1}}));
 }
 
 }  // namespace
