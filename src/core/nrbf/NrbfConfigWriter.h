@@ -6,7 +6,7 @@
 
 namespace fr {
 
-// Encodes a configuration table the way the standard .NET binary formatter lays out a
+// Encodes a configuration table the way the format's reference binary formatter lays out a
 // List<ConfigClass> of records (all integers little-endian):
 //
 //   SerializationHeader             root id 1, header id -1, version 1.0
