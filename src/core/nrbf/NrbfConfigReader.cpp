@@ -423,24 +423,19 @@ std::int32_t NrbfConfigReader::ReadArrayRecord(NrbfRecordType type, std::size_t 
 
 void NrbfConfigReader::ReadMember(std::size_t fi) {
   const Frame f = stack_[fi];
-  // Copy what we need: reading the value may add metadata (an inline record) and frames.
-  const Meta& meta = metas_[f.meta];
-  const ConfigClassInfo* info = meta.info;
-  std::vector<int> slots(meta.slot.begin() + f.next, meta.slot.end());
-  bool rawPrimitive = meta.typed && meta.types[static_cast<std::size_t>(f.next)].type == NrbfBinaryType::Primitive;
-  NrbfPrimitiveType prim = rawPrimitive ? meta.types[static_cast<std::size_t>(f.next)].prim : NrbfPrimitiveType::Int32;
-  std::string member = info ? std::string(info->Fields()[static_cast<std::size_t>(slots[0])].Name())
-                            : std::string(kListMemberNames[slots[0]]);
-  std::string what = "the value of member " + Quote(member);
+  const std::size_t i = static_cast<std::size_t>(f.next);
+  // Reading the value may add metadata (an inline record) and frames: look metas_ up by index.
+  bool rawPrimitive = metas_[f.meta].typed && metas_[f.meta].types[i].type == NrbfBinaryType::Primitive;
+  NrbfPrimitiveType prim = rawPrimitive ? metas_[f.meta].types[i].prim : NrbfPrimitiveType::Int32;
 
   Value v;
   if (rawPrimitive) {
     v.offset = in_.Offset();
     v.tag = Value::Tag::Prim;
     v.prim = prim;
-    v.raw = ReadPrimitive(prim, what);
+    v.raw = ReadPrimitive(prim, "a member value");
   } else {
-    v = ReadValueRecord(what);
+    v = ReadValueRecord("the value of a member");
   }
   std::int64_t used = 1;
   if (v.tag == Value::Tag::Null) {
@@ -450,9 +445,10 @@ void NrbfConfigReader::ReadMember(std::size_t fi) {
                              " members left in the object");
   }
   for (std::int64_t k = 0; k < used; ++k) {
-    int slot = slots[static_cast<std::size_t>(k)];
-    if (info)
-      ApplyRecordMember(f.target, info->Fields()[static_cast<std::size_t>(slot)], v);
+    const Meta& meta = metas_[f.meta];
+    int slot = meta.slot[i + static_cast<std::size_t>(k)];
+    if (meta.info)
+      ApplyRecordMember(f.target, meta.info->Fields()[static_cast<std::size_t>(slot)], v);
     else
       ApplyListMember(f.target, slot, v, kListMemberNames[slot]);
   }
@@ -461,16 +457,16 @@ void NrbfConfigReader::ReadMember(std::size_t fi) {
 
 void NrbfConfigReader::ApplyRecordMember(std::size_t record, const ConfigField& field, const Value& v) {
   ConfigClass& r = *records_[record];
-  std::string where = "member " + Quote(field.Name()) + " of class " + std::string(r.Info().Name());
+  auto where = [&] { return "member " + Quote(field.Name()) + " of class " + std::string(r.Info().Name()); };
   switch (field.Type()) {
     case ConfigFieldType::String:
       if (v.tag == Value::Tag::Null) {
         field.Str(r).reset();
       } else if (v.tag == Value::Tag::Prim) {
-        in_.Fail(v.offset, "expected a string for " + where + ", found " + APrimitive(v.prim));
+        in_.Fail(v.offset, "expected a string for " + where() + ", found " + APrimitive(v.prim));
       } else if (v.fresh) {
         const Object* o = Find(v.id);
-        if (o->kind != Kind::String) in_.Fail(v.offset, "expected a string for " + where + ", found " + Describe(*o));
+        if (o->kind != Kind::String) in_.Fail(v.offset, "expected a string for " + where() + ", found " + Describe(*o));
         field.Str(r) = strings_[o->index];
       } else {
         fixups_.push_back(Fixup{record, &field, v.id, v.offset});
@@ -483,7 +479,7 @@ void NrbfConfigReader::ApplyRecordMember(std::size_t record, const ConfigField& 
         std::string found = v.tag == Value::Tag::Null  ? "null"
                             : v.tag == Value::Tag::Ref ? "an object reference"
                                                        : APrimitive(v.prim);
-        in_.Fail(v.offset, std::string("expected ") + FieldTypeName(field.Type()) + " value for " + where + ", found " + found);
+        in_.Fail(v.offset, std::string("expected ") + FieldTypeName(field.Type()) + " value for " + where() + ", found " + found);
       }
       auto bits = static_cast<std::uint32_t>(v.raw);
       if (want == NrbfPrimitiveType::Int32)
@@ -568,13 +564,15 @@ void NrbfConfigReader::ResolveStrings() {
   std::size_t budget = TextBudget(inputSize_);
   std::size_t used = 0;
   for (const Fixup& fx : fixups_) {
-    std::string where = "member " + Quote(fx.field->Name()) + " of class " + std::string(records_[fx.record]->Info().Name());
+    auto where = [&] {
+      return "member " + Quote(fx.field->Name()) + " of class " + std::string(records_[fx.record]->Info().Name());
+    };
     const Object* o = Find(fx.id);
     if (!o)
-      in_.Fail(fx.offset, "dangling reference: object " + std::to_string(fx.id) + " (for " + where + ") is not in the stream");
+      in_.Fail(fx.offset, "dangling reference: object " + std::to_string(fx.id) + " (for " + where() + ") is not in the stream");
     if (o->kind == Kind::Record && o->index == fx.record)
-      in_.Fail(fx.offset, "reference cycle: " + where + " refers to its own record");
-    if (o->kind != Kind::String) in_.Fail(fx.offset, "expected a string for " + where + ", found " + Describe(*o));
+      in_.Fail(fx.offset, "reference cycle: " + where() + " refers to its own record");
+    if (o->kind != Kind::String) in_.Fail(fx.offset, "expected a string for " + where() + ", found " + Describe(*o));
     const std::string& text = strings_[o->index];
     used += text.size();
     if (used > budget)
