@@ -45,7 +45,7 @@ std::shared_ptr<ConfigCar> Car(const std::string& id, std::int32_t lv, float spe
   c->boost = 2.25f;
   c->lv = lv;
   c->price = 400.0f * static_cast<float>(lv);
-  c->stats = -lv;
+  c->stats = lv % 7 - 3;
   return c;
 }
 
