@@ -11,6 +11,14 @@
 namespace fr {
 namespace {
 
+// The converter logs every cell; the tests read the log through LogCapture, not on stderr.
+class QuietLog : public ::testing::Environment {
+ public:
+  void SetUp() override { Log::SetStderr(false); }
+  void TearDown() override { Log::SetStderr(true); }
+};
+const auto* const kQuiet = ::testing::AddGlobalTestEnvironment(new QuietLog);
+
 ConfigTable Table(std::string name, std::vector<std::vector<std::string>> rows) {
   ConfigTable t;
   t.name = std::move(name);

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
-#include <unordered_map>
+#include <map>
 #include <vector>
 
 #include "core/ConfigClass.h"
@@ -24,7 +24,8 @@ namespace fr {
 //    it; runs of nulls stay runs, so a tiny null record cannot blow up into a huge array;
 //  - references may point forward or backward; they are resolved after the end record, and a
 //    reference to nothing, or a cycle between lists and arrays, is an error;
-//  - the text copied into records through shared strings is capped at a multiple of the input.
+//  - the text copied into records through shared strings is capped at a multiple of the input;
+//  - object ids are kept in ordered maps, so no choice of ids makes a lookup slow.
 // Every error is an NrbfError carrying the byte offset and what was expected there.
 class NrbfConfigReader {
  public:
@@ -119,9 +120,11 @@ class NrbfConfigReader {
   std::size_t inputSize_;
   std::int32_t rootId_ = 0;
   std::size_t headerOffset_ = 0;
-  std::unordered_map<std::int32_t, Object> objects_;
-  std::unordered_map<std::int32_t, std::size_t> libraries_;  // id -> offset
-  std::unordered_map<std::int32_t, std::size_t> metaById_;    // object id -> metas_ index
+  // Ordered maps: ids come from the stream, and a hash table keyed by them could be made to
+  // collide; these stay O(log n) whatever the ids are.
+  std::map<std::int32_t, Object> objects_;
+  std::map<std::int32_t, std::size_t> libraries_;  // id -> offset
+  std::map<std::int32_t, std::size_t> metaById_;    // object id -> metas_ index
   std::vector<Meta> metas_;
   std::vector<std::string> strings_;
   std::vector<std::shared_ptr<ConfigClass>> records_;
