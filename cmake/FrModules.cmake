@@ -47,6 +47,10 @@ function(fr_module name dir)
 endfunction()
 
 # Link every game module that exists (the game, the end-to-end tests, the benchmarks).
+# Listed top module first, so that every archive already comes after the ones that use it and
+# CMake does not repeat one inside the whole-archive group (a repeat is a duplicate definition).
 function(fr_link_all target)
-  fr_link(${target} PRIVATE ${FR_MODULES})
+  set(mods ${FR_MODULES})
+  list(REVERSE mods)
+  fr_link(${target} PRIVATE ${mods})
 endfunction()
