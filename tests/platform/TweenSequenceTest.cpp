@@ -232,3 +232,29 @@ TEST_F(TweenSequenceTest, RefusesTweensItCannotOwn) {
   EXPECT_TRUE(log.Contains("cannot change once it has started"));
   EXPECT_FLOAT_EQ(s.Duration(), 0.5f);
 }
+
+TEST_F(TweenSequenceTest, CallbacksMayStopOrRestartTheSequenceMidWay) {
+  Transform* t = Make();
+  std::vector<std::string> log;
+  Sequence s;
+  s = Sequence::Create()
+          .Append(Tween::MoveX(t, 1.0f, 0.2f).SetEase(Ease::Linear))
+          .AppendCallback([&] {
+            log.push_back("first");
+            if (log.size() == 1) s.Restart();  // once: the whole thing again from the start
+          })
+          .Append(Tween::MoveY(t, 1.0f, 0.2f))
+          .AppendCallback([&] {
+            log.push_back("second");
+            s.Kill();
+          })
+          .AppendCallback([&] { log.push_back("never"); });
+  Frames(1, 0.3f);  // one long frame runs into the restart
+  EXPECT_EQ(log, std::vector<std::string>{"first"});
+  EXPECT_EQ(t->position(), Vector3(0, 0, 0));
+  Frames(1, 0.3f);
+  Frames(1, 0.3f);
+  EXPECT_EQ(log, (std::vector<std::string>{"first", "first", "second"}));
+  EXPECT_FALSE(s.IsActive());
+  EXPECT_EQ(t->position(), Vector3(1, 1, 0));
+}

@@ -21,6 +21,8 @@ TweenNode::~TweenNode() = default;
 void TweenNode::SetTarget(const void* key, std::weak_ptr<char> life) {
   targetKey_ = key;
   life_ = std::move(life);
+  auto p = life_.lock();
+  lifeFlag_ = p.get();
   hasLife_ = key != nullptr;
 }
 
@@ -35,8 +37,9 @@ void TweenNode::MakeFrom(bool) {}
 
 bool TweenNode::TargetAlive() const {
   if (!hasLife_) return true;
-  auto p = life_.lock();
-  return p && *p != 0;
+  // Checked every frame for every tween, so without the atomic traffic of a lock: all of
+  // this runs on the main thread, and while the token has not expired its flag exists.
+  return lifeFlag_ && !life_.expired() && *lifeFlag_ != 0;
 }
 
 double TweenNode::FullDuration() const {
@@ -141,17 +144,14 @@ bool TweenNode::Goto(double t, bool fire) {
     if (fire && !Fire(onStart, serial)) return false;
   }
   const Place to = Locate(local);
-  bool ok;
-  if (!rendered_) {
-    ok = WalkForward({0, 0.0}, to, true, fire, serial);
-  } else if (t > prev) {
-    ok = WalkForward(place_, to, false, fire, serial);
-  } else {
-    ok = WalkBackward(place_, to, fire);
-  }
+  const bool fresh = !rendered_;
+  const Place from = fresh ? Place{0, 0.0} : place_;
+  // Inside from here on, so a callback on the way that rewinds the tween rewinds it.
+  rendered_ = true;
+  place_ = from;
+  const bool ok = (fresh || t > prev) ? WalkForward(from, to, fresh, fire, serial) : WalkBackward(from, to, fire);
   if (!ok || Dead() || RootSerial() != serial) return false;
   place_ = to;
-  rendered_ = true;
   if (fire && !Fire(onUpdate, serial)) return false;
   if (t >= full) {
     if (!complete_) {

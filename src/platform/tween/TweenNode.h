@@ -128,6 +128,7 @@ class TweenNode {
 
   const void* targetKey_ = nullptr;
   std::weak_ptr<char> life_;
+  const char* lifeFlag_ = nullptr;  // read only while life_ has not expired
   bool hasLife_ = false;
   TweenNode* parent_ = nullptr;
   double elapsed_ = -1.0;  // < 0: before the start of the timeline

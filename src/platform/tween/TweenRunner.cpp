@@ -75,18 +75,25 @@ void TweenRunner::Update() {
   ++s.passDepth;
   // Tweens made during the pass (in callbacks) wait for the next frame.
   const size_t n = s.nodes.size();
+  bool gone = false;
   for (size_t i = 0; i < n; ++i) {
     // The list may grow (and move) during callbacks, but nothing leaves it until the pass
     // ends, so the node stays alive.
     TweenNode* node = s.nodes[i].get();
-    if (node->killed() || node->nested() || node->paused()) continue;
+    if (node->killed() || node->nested()) {
+      gone = true;
+      continue;
+    }
+    if (node->paused()) continue;
     if (!node->TargetAlive()) {
       node->KillSilently();
+      gone = true;
       continue;
     }
     node->Advance(node->unscaled ? udt : dt);
+    gone = gone || node->killed();
   }
-  if (--s.passDepth == 0) Compact();
+  if (--s.passDepth == 0 && gone) Compact();
 }
 
 int TweenRunner::KillTweensOf(const void* target, bool complete) {

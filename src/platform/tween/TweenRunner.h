@@ -13,7 +13,9 @@ class TweenNode;
 // destroyed is dropped without running any of its callbacks. World::Reset drops all tweens.
 class TweenRunner {
  public:
-  // Takes a new top-level tween; it plays from the next pass of the runner.
+  // Takes a new top-level tween. It first moves in the runner's next pass: the same frame when
+  // made before the tweens run (in Update, say), the next frame when made in a tween callback
+  // or later in the frame.
   static void Add(std::shared_ptr<TweenNode> node);
   // Hooks the runner into the world loop (once; Add does it).
   static void EnsureHooked();
