@@ -199,21 +199,35 @@ TEST_F(TweenSequenceTest, KillCompleteAndRestart) {
 }
 
 TEST_F(TweenSequenceTest, DiesWithAnyNestedTargetBeforeLaterCallbacks) {
-  // The car is removed while its hit sequence runs: nothing of the sequence may run after.
+  // The car is removed while its hit sequence runs: nothing of the sequence may run after,
+  // neither on the next frame nor when game code completes it by hand.
   Transform* car = Make("Car");
   Transform* other = Make("Other");
-  bool destroyedCallback = false;
-  Sequence s = Sequence::Create()
-                   .Append(Tween::MoveX(car, 1.0f, 0.2f))
-                   .Join(Tween::MoveX(other, 1.0f, 0.2f))
-                   .AppendInterval(1.0f)
-                   .AppendCallback([&] { destroyedCallback = car->position().x > 100; })
-                   .OnComplete([&] { destroyedCallback = true; });
+  int calls = 0;
+  auto build = [&] {
+    return Sequence::Create()
+        .Append(Tween::MoveX(car, 1.0f, 0.2f))
+        .Join(Tween::MoveX(other, 1.0f, 0.2f))
+        .AppendInterval(1.0f)
+        .AppendCallback([&] {
+          (void)car->position();  // on freed memory the address sanitizer would say so
+          ++calls;
+        })
+        .OnComplete([&] { ++calls; })
+        .OnKill([&] { ++calls; });
+  };
+  Sequence byRunner = build();
+  Sequence byHand = build();
   Frames(15);  // the moves are done; the interval runs
   Destroy(car->gameObject());
+  Frames(1);  // gone at the end of this frame, after the tweens ran
+  EXPECT_TRUE(byHand.IsActive());
+  byHand.Complete(true);
+  byHand.Kill(true);
+  EXPECT_FALSE(byHand.IsActive());
   Frames(100);
-  EXPECT_FALSE(s.IsActive());
-  EXPECT_FALSE(destroyedCallback);
+  EXPECT_FALSE(byRunner.IsActive());
+  EXPECT_EQ(calls, 0);
   EXPECT_EQ(other->position().x, 1.0f);
 }
 

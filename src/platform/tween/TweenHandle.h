@@ -53,7 +53,8 @@ class TweenHandle {
 };
 
 // The settings every tween and sequence shares, chained: each returns the handle again.
-// Settings are read when the tween starts (its first frame), so chain them right away.
+// Settings are read when the tween starts (its first frame), so chain them right away; set
+// up a tween before putting it in a sequence (its loops and delay are fixed from then on).
 template <class Self>
 class TweenSetup : public TweenHandle {
  public:
@@ -61,7 +62,7 @@ class TweenSetup : public TweenHandle {
 
   // `loops` rounds in all (1: once; -1: for ever).
   Self SetLoops(int loops, LoopType type = LoopType::Restart) const {
-    if (node_ && !node_->started()) {
+    if (node_ && !node_->started() && !node_->nested()) {
       node_->loops = loops < 0 ? -1 : (loops == 0 ? 1 : loops);
       node_->loopType = type;
     }
@@ -69,7 +70,7 @@ class TweenSetup : public TweenHandle {
   }
   // Seconds to wait before the start (once, not per loop).
   Self SetDelay(float seconds) const {
-    if (node_ && !node_->started()) node_->delay = seconds > 0.0f ? seconds : 0.0f;
+    if (node_ && !node_->started() && !node_->nested()) node_->delay = seconds > 0.0f ? seconds : 0.0f;
     return self();
   }
   // False: the tween stays once complete, to be restarted or played again.

@@ -165,8 +165,14 @@ bool TweenNode::Goto(double t, bool fire) {
   return true;
 }
 
+bool TweenNode::EnsureTargetAlive() {
+  if (TargetAlive()) return true;
+  KillSilently();
+  return false;
+}
+
 void TweenNode::Seek(double t, bool fire) {
-  if (Dead() || parent_) return;
+  if (Dead() || parent_ || !EnsureTargetAlive()) return;
   ++serial_;
   Goto(t, fire);
 }
@@ -183,7 +189,7 @@ void TweenNode::Advance(double dt) {
 }
 
 void TweenNode::Restart(bool includeDelay) {
-  if (Dead() || parent_) return;
+  if (Dead() || parent_ || !EnsureTargetAlive()) return;
   ++serial_;
   Goto(-1.0, false);
   complete_ = false;
@@ -192,7 +198,7 @@ void TweenNode::Restart(bool includeDelay) {
 }
 
 void TweenNode::Complete(bool withCallbacks) {
-  if (Dead() || parent_ || complete_) return;
+  if (Dead() || parent_ || complete_ || !EnsureTargetAlive()) return;
   if (loops < 0) loops = static_cast<int>(rendered_ ? place_.loop + 1 : 1);
   const uint64_t serial = ++serial_;
   Goto(FullDuration(), withCallbacks);
@@ -201,6 +207,7 @@ void TweenNode::Complete(bool withCallbacks) {
 
 void TweenNode::Kill(bool complete) {
   if (killed_ || parent_) return;
+  if (!EnsureTargetAlive()) return;  // no callback may run for a destroyed target
   if (complete) {
     Complete(false);
     if (killed_) return;

@@ -123,6 +123,8 @@ class TweenNode {
   Place Locate(double local) const;
   bool WalkForward(Place from, Place to, bool fresh, bool fire, uint64_t serial);
   bool WalkBackward(Place from, Place to, bool fire);
+  // Kills the node silently when a target is gone; true when all are alive.
+  bool EnsureTargetAlive();
   TweenNode* Root();
   const TweenNode* Root() const;
 
