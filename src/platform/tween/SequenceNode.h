@@ -25,7 +25,7 @@ class SequenceNode : public TweenNode {
   // Places `child` at 0 and everything else later by its length.
   bool Prepend(const std::shared_ptr<TweenNode>& child);
   void AddCallback(double at, TweenCallback cb);
-  // An interval from `at` to the end: Join after it starts there.
+  // `seconds` of nothing at the end; a Join right after it starts where the interval starts.
   void AddInterval(double seconds);
   // Moves everything placed so far `seconds` later (for prepends).
   void Shift(double seconds);

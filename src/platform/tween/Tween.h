@@ -18,8 +18,9 @@ class Object;
 class Transform;
 
 // A tween: one value of something moving from where it is to an end value over a duration,
-// eased, possibly looping. Made by the factories below, started on the next frame, dropped
-// when complete (unless SetAutoKill(false)) or when its target is destroyed.
+// eased, possibly looping. Made by the factories below; it first moves when the tweens next
+// run (after Update in the same frame, when made in Update), reads its start value then, and
+// is dropped when complete (unless SetAutoKill(false)) or when its target is destroyed.
 //
 //   Tween::Move(transform(), goal, 0.5f).SetEase(Ease::OutBack).OnComplete([this] { Arrived(); });
 //   Tween::LocalMove(arrow, {0, 0.2f, 0}, 0.9f).SetEase(Ease::Linear).SetLoops(-1, LoopType::Yoyo);
