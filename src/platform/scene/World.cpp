@@ -70,13 +70,25 @@ void World::Clear() {
 
 int World::AddHook(Phase phase, Hook hook, int order) {
   int id = nextHookId_++;
-  hooks_.push_back({id, phase, order, std::move(hook)});
-  std::stable_sort(hooks_.begin(), hooks_.end(), [](const HookEntry& a, const HookEntry& b) { return a.order < b.order; });
+  // Hooks added while hooks run join after the pass, so the list never moves under it.
+  (hookPass_ ? pendingHooks_ : hooks_).push_back({id, phase, order, std::move(hook)});
+  if (!hookPass_) SortHooks();
   return id;
 }
 
+void World::SortHooks() {
+  std::stable_sort(hooks_.begin(), hooks_.end(), [](const HookEntry& a, const HookEntry& b) { return a.order < b.order; });
+}
+
 void World::RemoveHook(int id) {
-  hooks_.erase(std::remove_if(hooks_.begin(), hooks_.end(), [id](const HookEntry& h) { return h.id == id; }), hooks_.end());
+  for (auto& h : hooks_) {
+    if (h.id == id) h.removed = true;
+  }
+  pendingHooks_.erase(std::remove_if(pendingHooks_.begin(), pendingHooks_.end(), [id](const HookEntry& h) { return h.id == id; }),
+                      pendingHooks_.end());
+  if (!hookPass_) {
+    hooks_.erase(std::remove_if(hooks_.begin(), hooks_.end(), [](const HookEntry& h) { return h.removed; }), hooks_.end());
+  }
 }
 
 int World::AddResetHook(Hook hook) {
@@ -85,12 +97,21 @@ int World::AddResetHook(Hook hook) {
 }
 
 void World::RunHooks(Phase p) {
-  // Copy the functions: a hook may add or remove hooks.
-  std::vector<Hook> run;
-  for (auto& h : hooks_) {
-    if (h.phase == p) run.push_back(h.fn);
+  // No copy of the list (this runs several times a frame): changes made by a hook wait for the
+  // end of the pass.
+  const bool outer = !hookPass_;
+  hookPass_ = true;
+  for (size_t i = 0; i < hooks_.size(); ++i) {
+    if (hooks_[i].phase == p && !hooks_[i].removed) hooks_[i].fn();
   }
-  for (auto& f : run) f();
+  if (!outer) return;
+  hookPass_ = false;
+  hooks_.erase(std::remove_if(hooks_.begin(), hooks_.end(), [](const HookEntry& h) { return h.removed; }), hooks_.end());
+  if (!pendingHooks_.empty()) {
+    for (auto& h : pendingHooks_) hooks_.push_back(std::move(h));
+    pendingHooks_.clear();
+    SortHooks();
+  }
 }
 
 GameObject* World::CreateObject(std::string name, Transform* parent) {

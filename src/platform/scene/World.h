@@ -88,6 +88,7 @@ class World {
     Phase phase;
     int order;
     Hook fn;
+    bool removed = false;
   };
   struct InvokeEntry {
     Component* target;
@@ -108,6 +109,7 @@ class World {
 
   void RunStarts();
   void RunHooks(Phase p);
+  void SortHooks();
   void RunInvokes();
   void RunRoutines(bool fixedStep);
   bool ResumeRoutine(RoutineEntry& r, bool fixedStep);  // false when finished
@@ -134,6 +136,8 @@ class World {
   };
   std::vector<TimedDestroy> timedDestroy_;
   std::vector<HookEntry> hooks_;
+  std::vector<HookEntry> pendingHooks_;
+  bool hookPass_ = false;
   std::vector<Hook> resetHooks_;
   std::vector<InvokeEntry> invokes_;
   std::vector<RoutineEntry> routines_;
