@@ -6,6 +6,7 @@
 #include "platform/scene/ClassRegistry.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/World.h"
+#include "platform/tween/Tween.h"
 
 using namespace fr;
 
@@ -38,12 +39,23 @@ void BM_Frame(benchmark::State& state) {
     if (i % 10 == 0) s->InvokeRepeating("Tick", 0.0f, 0.05f);
     if (i % 20 == 0) World::Get().StartRoutine(s, Pulse());
   }
+  // Live tweens on some of them: endless moves, punches and scales.
+  const int tweens = static_cast<int>(state.range(1));
+  for (int i = 0; i < tweens; ++i) {
+    Transform* t = root->transform()->GetChild(i % n);
+    switch (i % 3) {
+      case 0: Tween::LocalMove(t, Vector3(0, 2, 0), 1.0f).SetLoops(-1, LoopType::Yoyo); break;
+      case 1: Tween::PunchScale(t, Vector3(0.2f, 0.2f, 0.2f), 0.5f).SetLoops(-1); break;
+      default: Tween::Scale(t, 1.5f, 0.7f).SetLoops(-1, LoopType::Yoyo); break;
+    }
+  }
   for (int i = 0; i < 10; ++i) World::Get().Step(0.02f);
   for (auto _ : state) World::Get().Step(0.02f);
   state.counters["behaviours"] = n;
+  state.counters["tweens"] = tweens;
   World::Reset();
 }
-BENCHMARK(BM_Frame)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Frame)->Args({1000, 0})->Args({1000, 200})->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 BENCHMARK_MAIN();

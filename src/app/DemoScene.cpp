@@ -10,6 +10,7 @@
 #include "platform/scene/GameObject.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/scene/World.h"
+#include "platform/tween/Tween.h"
 
 namespace fr {
 
@@ -55,6 +56,16 @@ class DemoDirector : public Behaviour {
     Invoke("SlowDown", 1.0f);
     Invoke("Cleanup", 2.5f);
     World::Get().StartRoutine(this, Countdown(3));
+    // The taxi eases 20 units forward over 2 s of game time (the slow-down stretches it).
+    if (GameObject* taxi = GameObject::Find("Taxi")) {
+      Tween::Move(taxi->transform(), taxi->transform()->position() + Vector3(0, 0, 20), 2.0f)
+          .SetEase(Ease::InOutQuad)
+          .OnComplete([taxi] {
+            const Vector3 p = taxi->transform()->position();
+            Say("tween: the taxi arrived at z = " + std::to_string(static_cast<int>(p.z + 0.5f)));
+          });
+      Say("tween: the taxi sets off toward z = 20");
+    }
     const int roll = Random::Range(1, 7);
     Say("director: the seeded die shows " + std::to_string(roll));
     // Settings store round trip: survives this run, read back by the next one.
