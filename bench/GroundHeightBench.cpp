@@ -101,12 +101,12 @@ const std::vector<Vector3>& Queries() {
 }
 
 SampleMeshHeight& TheSampler() {
-  static SampleMeshHeight s = [] {
-    SampleMeshHeight sampler;
-    sampler.Init(TheGround().vertices, TheGround().triangles, "Terrain");
+  static SampleMeshHeight* s = [] {
+    auto* sampler = new SampleMeshHeight();  // a plain object here: no scene needed to index
+    sampler->Init(TheGround().vertices, TheGround().triangles, "Terrain");
     return sampler;
   }();
-  return s;
+  return *s;
 }
 
 const BTree& TheBoostTree() {

@@ -2,12 +2,47 @@
 
 #include <cmath>
 
+#include "platform/Log.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Resources.h"
 #include "world/Utils.h"
 
 namespace fr {
 
 float SampleMeshHeight::ElapsedMs() const {
   return std::chrono::duration<float, std::milli>(StopwatchClock::now() - sw).count();
+}
+
+FR_REGISTER(SampleMeshHeight, Behaviour);
+
+void SampleMeshHeight::Awake() {
+  if (_tree || meshPath.empty()) return;
+  std::string path = meshPath;
+  if (path.size() > 5 && path.compare(path.size() - 5, 5, ".json") == 0) path.resize(path.size() - 5);
+  auto doc = Resources::LoadJson(path);
+  if (!doc) {
+    Log::Error("SampleMeshHeight on " + name() + ": no ground mesh " + meshPath);
+    return;
+  }
+  std::vector<Vector3> vertices;
+  std::vector<int32_t> triangles;
+  const auto& pos = doc->value("positions", nlohmann::json::array());
+  const auto& idx = doc->value("indices", nlohmann::json::array());
+  if (!pos.is_array() || !idx.is_array() || pos.size() % 3 != 0) {
+    Log::Error("SampleMeshHeight on " + name() + ": " + meshPath + " needs flat \"positions\" and \"indices\"");
+    return;
+  }
+  vertices.reserve(pos.size() / 3);
+  for (size_t i = 0; i + 2 < pos.size(); i += 3) {
+    if (!pos[i].is_number() || !pos[i + 1].is_number() || !pos[i + 2].is_number()) {
+      Log::Error("SampleMeshHeight on " + name() + ": " + meshPath + " holds a position that is not a number");
+      return;
+    }
+    vertices.push_back({pos[i].get<float>(), pos[i + 1].get<float>(), pos[i + 2].get<float>()});
+  }
+  triangles.reserve(idx.size());
+  for (const auto& v : idx) triangles.push_back(v.is_number_integer() ? v.get<int32_t>() : -1);
+  Init(vertices, triangles, name());
 }
 
 void SampleMeshHeight::Init(const std::vector<Vector3>& vertices,

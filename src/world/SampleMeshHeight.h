@@ -2,10 +2,13 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/math/Vector3.h"
+#include "platform/scene/ClassRegistry.h"
+#include "platform/scene/Component.h"
 #include "world/MeshRTree.h"
 
 namespace fr {
@@ -16,8 +19,18 @@ namespace fr {
 //
 // Positions are in the mesh's own space; the ground object sits at the world origin without
 // rotation or scale, so callers pass world positions.
-class SampleMeshHeight {
+//
+// On a scene object it indexes its mesh when it wakes up: the mesh file named by `meshPath`
+// (a resource path of a mesh JSON with flat "positions" and "indices"), unless code already
+// called Init.
+class SampleMeshHeight : public Behaviour {
  public:
+  std::string meshPath;
+  static void Reflect(Reflector<SampleMeshHeight>& r) {
+    r.Field("meshPath", &SampleMeshHeight::meshPath).Field("measureCostTime", &SampleMeshHeight::measureCostTime);
+  }
+  void Awake() override;
+
   std::vector<RNode*> lastSearchAroundData;  // leaves found by the last query, if any
   int32_t searchPointCostStep = 0;           // nodes visited by the last query
   float searchPointCostTime = 0;             // ms of the last query, when measureCostTime

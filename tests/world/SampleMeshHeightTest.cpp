@@ -4,6 +4,10 @@
 
 #include "platform/Log.h"
 #include "platform/Random.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Resources.h"
+#include "platform/scene/World.h"
+#include "support/TempDir.h"
 #include "world/SampleMeshHeight.h"
 #include "world/Utils.h"
 
@@ -141,4 +145,28 @@ TEST(SampleMeshHeight, TimingsAreMeasuredOnlyWhenAsked) {
   timed.SampleHeight({10, 0, 10});
   EXPECT_GT(timed.buildTreeTime, 0);
   EXPECT_GT(timed.searchPointCostTime, 0);
+}
+
+TEST(SampleMeshHeight, OnTheTerrainObjectItIndexesItsMeshFileWhenItWakes) {
+  fr::World::Reset();
+  fr::test::TempDir dir;
+  // One 10 x 10 quad at height 2, as two triangles.
+  dir.Write("Meshes/ground.json",
+            R"({"positions": [0,2,0, 10,2,0, 10,2,10, 0,2,10], "indices": [0,2,1, 0,3,2]})");
+  dir.Write("Meshes/broken.json", R"({"positions": [0,2], "indices": [0,1,2]})");
+  fr::Resources::SetRoots({dir.path()});
+  fr::GameObject* terrain = fr::GameObject::Create("Terrain");
+  auto* ground = terrain->AddComponent<SampleMeshHeight>();
+  ground->meshPath = "Meshes/ground.json";
+  ground->Awake();
+  EXPECT_FLOAT_EQ(ground->SampleHeight({5, 50, 5}), 2.0f);
+  EXPECT_FLOAT_EQ(ground->SampleHeight({50, 0, 5}), 0.0f);
+  fr::LogCapture log;
+  auto* bad = fr::GameObject::Create("Bad")->AddComponent<SampleMeshHeight>();
+  bad->meshPath = "Meshes/broken";
+  bad->Awake();
+  EXPECT_TRUE(log.Contains("SampleMeshHeight on Bad"));
+  EXPECT_FLOAT_EQ(bad->SampleHeight({5, 0, 5}), 0.0f);
+  fr::Resources::SetRoots({});
+  fr::World::Reset();
 }
