@@ -1,0 +1,14 @@
+#pragma once
+#include <vector>
+
+namespace fr {
+
+// GPU objects whose CPU owner died; the GL renderer deletes them at the start of its next frame
+// (owners may die when no context is current, or after the renderer has gone).
+struct GpuGarbage {
+  static std::vector<unsigned>& textures();
+  static std::vector<unsigned>& buffers();
+  static std::vector<unsigned>& vertexArrays();
+};
+
+}  // namespace fr
