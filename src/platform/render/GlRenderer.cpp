@@ -273,6 +273,11 @@ GlRenderer::Program GlRenderer::Link(const char* vs, const char* fs, const char*
 }
 
 bool GlRenderer::Init(bool gles) {
+  // Objects of an earlier context died with it.
+  ++GpuGarbage::generation();
+  GpuGarbage::textures().clear();
+  GpuGarbage::buffers().clear();
+  GpuGarbage::vertexArrays().clear();
   header_ = gles ? "#version 300 es\nprecision highp float;\n" : "#version 330 core\n";
   mesh_ = Link(kMeshVs, kMeshFs, "mesh");
   sky_ = Link(kFullScreenVs, kSkyFs, "sky");
@@ -346,7 +351,14 @@ void GlRenderer::Collect() {
 void GlRenderer::Bind(const Texture* ctex) {
   auto* tex = const_cast<Texture*>(ctex ? ctex : Texture::White().get());
   gl::ActiveTexture(GL_TEXTURE0);
-  if (!tex->gpuHandle) gl::GenTextures(1, &tex->gpuHandle);
+  if (tex->gpuGeneration != GpuGarbage::generation()) {
+    tex->gpuHandle = 0;
+    tex->gpuGeneration = GpuGarbage::generation();
+  }
+  if (!tex->gpuHandle) {
+    gl::GenTextures(1, &tex->gpuHandle);
+    tex->gpuRevision = 0;
+  }
   gl::BindTexture(GL_TEXTURE_2D, tex->gpuHandle);
   if (tex->gpuRevision != tex->revision()) {
     gl::PixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -368,6 +380,10 @@ void GlRenderer::Bind(const Texture* ctex) {
 }
 
 void GlRenderer::Upload(Mesh& m) {
+  if (m.gpuGeneration != GpuGarbage::generation()) {
+    m.gpuVao = m.gpuVbo = m.gpuIbo = 0;
+    m.gpuGeneration = GpuGarbage::generation();
+  }
   if (m.gpuVao && m.gpuRevision == m.revision()) {
     gl::BindVertexArray(m.gpuVao);
     return;

@@ -9,6 +9,8 @@ struct GpuGarbage {
   static std::vector<unsigned>& textures();
   static std::vector<unsigned>& buffers();
   static std::vector<unsigned>& vertexArrays();
+  // Bumped for each new GL context: handles made in an older one are void (not deleted).
+  static unsigned& generation();
 };
 
 }  // namespace fr

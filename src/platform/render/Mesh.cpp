@@ -51,6 +51,7 @@ void AddQuad(Mesh& m, const Vector3& a, const Vector3& b, const Vector3& c, cons
 }  // namespace
 
 Mesh::~Mesh() {
+  if (gpuGeneration != GpuGarbage::generation()) return;
   if (gpuVao) GpuGarbage::vertexArrays().push_back(gpuVao);
   if (gpuVbo) GpuGarbage::buffers().push_back(gpuVbo);
   if (gpuIbo) GpuGarbage::buffers().push_back(gpuIbo);

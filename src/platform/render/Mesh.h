@@ -57,6 +57,7 @@ class Mesh {
   // Owned by the GL renderer.
   unsigned gpuVao = 0, gpuVbo = 0, gpuIbo = 0;
   uint64_t gpuRevision = 0;
+  unsigned gpuGeneration = 0;
 
  private:
   Bounds bounds_;

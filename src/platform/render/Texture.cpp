@@ -20,6 +20,10 @@ std::vector<unsigned>& GpuGarbage::buffers() {
   static std::vector<unsigned> v;
   return v;
 }
+unsigned& GpuGarbage::generation() {
+  static unsigned g = 0;
+  return g;
+}
 std::vector<unsigned>& GpuGarbage::vertexArrays() {
   static std::vector<unsigned> v;
   return v;
@@ -41,7 +45,7 @@ Texture::Texture(int width, int height, std::vector<uint8_t> rgba)
 }
 
 Texture::~Texture() {
-  if (gpuHandle) GpuGarbage::textures().push_back(gpuHandle);
+  if (gpuHandle && gpuGeneration == GpuGarbage::generation()) GpuGarbage::textures().push_back(gpuHandle);
 }
 
 void Texture::SetPixel(int x, int y, uint8_t r, uint8_t g, uint8_t b, uint8_t a) {

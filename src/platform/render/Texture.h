@@ -44,6 +44,7 @@ class Texture {
   // Owned by the GL renderer.
   unsigned gpuHandle = 0;
   uint64_t gpuRevision = 0;
+  unsigned gpuGeneration = 0;
 
  private:
   int width_, height_;
