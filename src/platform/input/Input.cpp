@@ -286,6 +286,7 @@ void Input::Reset() {
   s.script.reset();
   s.scriptNext = 0;
   s.quit = false;
+  SdlInput::Reset();
 }
 
 }  // namespace fr

@@ -14,20 +14,21 @@ std::map<SDL_FingerID, int>& Fingers() {
   static std::map<SDL_FingerID, int> m;
   return m;
 }
+bool g_mouseTouchDown = false;  // the left button is holding touch 0
+
 int FingerIndex(SDL_FingerID f, bool add) {
   auto& m = Fingers();
   if (auto it = m.find(f); it != m.end()) return it->second;
   if (!add) return -1;
-  // Touch 0 is the mouse's on the desktop, so real fingers count from 0 only on phones, where
-  // there is no mouse: take the lowest free id either way.
-  int id = 0;
-  for (bool taken = true; taken; ++id) {
-    taken = false;
+  // The lowest free id (phones: the first finger is touch 0), skipping the mouse's touch 0.
+  for (int id = 0;; ++id) {
+    bool taken = id == 0 && g_mouseTouchDown;
     for (auto& [k, v] : m) taken = taken || v == id;
-    if (!taken) break;
+    if (!taken) {
+      m[f] = id;
+      return id;
+    }
   }
-  m[f] = id;
-  return id;
 }
 }  // namespace
 
@@ -54,14 +55,17 @@ void SdlInput::Translate(const SDL_Event& e, int ww, int wh, int pw, int ph) {
       const Vector2 p = fromWindow(e.button.x, e.button.y);
       const bool down = e.type == SDL_MOUSEBUTTONDOWN;
       Input::Inject({down ? K::MouseDown : K::MouseUp, b, p});
-      if (b == 0 && Input::mouseDrivesTouch()) Input::Inject({down ? K::TouchBegan : K::TouchEnded, 0, p});
+      if (b == 0 && (Input::mouseDrivesTouch() || g_mouseTouchDown)) {
+        Input::Inject({down ? K::TouchBegan : K::TouchEnded, 0, p});
+        g_mouseTouchDown = down;
+      }
       break;
     }
     case SDL_MOUSEMOTION: {
       if (e.motion.which == SDL_TOUCH_MOUSEID) break;
       const Vector2 p = fromWindow(e.motion.x, e.motion.y);
       Input::Inject({K::MouseMove, 0, p});
-      if ((e.motion.state & SDL_BUTTON_LMASK) && Input::mouseDrivesTouch()) Input::Inject({K::TouchMoved, 0, p});
+      if ((e.motion.state & SDL_BUTTON_LMASK) && g_mouseTouchDown) Input::Inject({K::TouchMoved, 0, p});
       break;
     }
     case SDL_FINGERDOWN:
@@ -78,6 +82,11 @@ void SdlInput::Translate(const SDL_Event& e, int ww, int wh, int pw, int ph) {
     default:
       break;
   }
+}
+
+void SdlInput::Reset() {
+  Fingers().clear();
+  g_mouseTouchDown = false;
 }
 
 void SdlInput::Pump() {

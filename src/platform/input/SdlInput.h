@@ -11,6 +11,8 @@ class SdlInput {
   static void Pump();
   // One event (exposed for tests that feed SDL events).
   static void Translate(const SDL_Event& e, int windowW, int windowH, int pixelW, int pixelH);
+  // Forgets fingers and the mouse's touch (Input::Reset).
+  static void Reset();
 };
 
 }  // namespace fr
