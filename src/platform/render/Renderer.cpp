@@ -50,6 +50,8 @@ State& S() {
 
 bool Renderer::Init(const WindowConfig& config) {
   auto& s = S();
+  if (s.gpu && config.mode == s.mode) return true;
+  if (s.gpu) Shutdown();
   s.mode = RenderMode::Null;
   s.gpu = false;
   if (config.mode == RenderMode::Null) {

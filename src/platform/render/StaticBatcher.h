@@ -24,7 +24,7 @@ class StaticBatcher {
     int sources = 0;
   };
 
-  static constexpr float kCellSize = 80.0f;
+  static constexpr float kCellSize = 128.0f;
 
   // Brings the batches up to date with the given static renderers; returns true on a rebuild.
   bool Update(const std::vector<MeshRenderer*>& statics);
