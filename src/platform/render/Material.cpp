@@ -73,13 +73,20 @@ std::shared_ptr<Material> Material::FromJson(const json& j) {
   if (j.contains("texture") && j["texture"].is_string()) m->texture = Texture::Load(j["texture"].get<std::string>());
   if (j.contains("tiling")) FieldCodec<Vector2>::Read(m->tiling, j["tiling"], nullptr, nullptr);
   if (j.contains("offset")) FieldCodec<Vector2>::Read(m->offset, j["offset"], nullptr, nullptr);
+  if (m->texture) {
+    bool repeat = m->tiling.x != 1 || m->tiling.y != 1 || m->offset.x != 0 || m->offset.y != 0;
+    flag("repeat", repeat);
+    m->texture->repeat = m->texture->repeat || repeat;
+    bool mips = m->texture->mipmaps;
+    flag("mipmaps", mips);
+    m->texture->mipmaps = mips;
+  }
   flag("unlit", m->unlit);
   flag("fog", m->fog);
   flag("doubleSided", m->doubleSided);
-  const std::string blend = j.value("blend", std::string("opaque"));
-  if (blend == "transparent") m->blend = BlendMode::Transparent;
-  else if (blend == "additive") m->blend = BlendMode::Additive;
-  else if (blend != "opaque") Log::Error("material: unknown blend \"" + blend + "\"");
+  if (j.contains("blend") && !FieldCodec<BlendMode>::Read(m->blend, j["blend"], nullptr, nullptr)) {
+    Log::Error("material: unknown blend " + j["blend"].dump());
+  }
   return m;
 }
 
@@ -113,6 +120,22 @@ std::shared_ptr<Material> Material::Default() {
 }
 
 void Material::ClearCache() { Cache().clear(); }
+
+bool FieldCodec<BlendMode, void>::Read(BlendMode& out, const json& j, RefContext*, GameObject*) {
+  if (j.is_number_integer()) {
+    const int v = j.get<int>();
+    if (v < 0 || v > 2) return false;
+    out = static_cast<BlendMode>(v);
+    return true;
+  }
+  if (!j.is_string()) return false;
+  const std::string s = j.get<std::string>();
+  if (s == "opaque") out = BlendMode::Opaque;
+  else if (s == "transparent" || s == "alpha") out = BlendMode::Transparent;
+  else if (s == "additive") out = BlendMode::Additive;
+  else return false;
+  return true;
+}
 
 bool FieldCodec<std::shared_ptr<Material>>::Read(std::shared_ptr<Material>& out, const json& j, RefContext*,
                                                  GameObject*) {

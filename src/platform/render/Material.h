@@ -18,7 +18,8 @@ enum class BlendMode { Opaque, Transparent, Additive };
 // share materials by path ("Materials/road.json") or by identical inline JSON:
 //   {"color":"#808080", "texture":"Textures/road.png", "emission":[1,0.8,0], "emissionOn":true,
 //    "blend":"opaque"|"transparent"|"additive", "unlit":false, "fog":true, "doubleSided":false,
-//    "tiling":[1,1], "offset":[0,0]}
+//    "tiling":[1,1], "offset":[0,0], "repeat":true, "mipmaps":true}
+// A texture repeats when "repeat" says so or the tiling is not [1,1].
 class Material {
  public:
   Material();
@@ -63,6 +64,15 @@ class Material {
   std::map<std::string, Color> colors_;
   std::map<std::string, float> floats_;
   std::set<std::string> keywords_;
+};
+
+// Blend modes in scene files: "opaque", "transparent" (or "alpha"), "additive", or 0..2.
+template <>
+struct FieldCodec<BlendMode, void> {
+  static bool Read(BlendMode& out, const json& j, RefContext*, GameObject*);
+  static json Write(const BlendMode& b, RefContext*) {
+    return b == BlendMode::Opaque ? "opaque" : b == BlendMode::Additive ? "additive" : "transparent";
+  }
 };
 
 template <>

@@ -76,6 +76,7 @@ void ParticleSystem::Reflect(Reflector<ParticleSystem>& r) {
       .Field("sizeOverLifetime", &ParticleSystem::sizeOverLifetime)
       .Field("colorOverLifetime", &ParticleSystem::colorOverLifetime)
       .Field("texture", &ParticleSystem::texture)
+      .Field("blend", &ParticleSystem::blend)
       .Field("lengthScale", &ParticleSystem::lengthScale)
       .Method("Play", &ParticleSystem::Play)
       .Method("Stop", &ParticleSystem::Stop)

@@ -160,10 +160,13 @@ TEST_F(Particles, SceneFieldsReadNumbersRangesBurstsAndKeys) {
       {"colorOverLifetime", "[[0, 1, 1, 1, 1], {\"t\": 1, \"color\": \"#FF000000\"}]", true},
       {"bursts", "[[0, -1]]", false},
       {"startSpeed", "[1, 2, 3]", false},
+      {"blend", "\"additive\"", true},
+      {"blend", "\"glow\"", false},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(info->FindField(c.field)->read(*ps, json::parse(c.value), nullptr), c.ok) << c.field << " " << c.value;
   }
+  EXPECT_EQ(ps->blend, BlendMode::Additive);
   EXPECT_EQ(ps->startSize.min, 0.3f);
   EXPECT_EQ(ps->startSpeed.min, 2.0f);
   EXPECT_EQ(ps->startSpeed.max, 4.0f);

@@ -7,6 +7,7 @@
 
 #include "platform/render/Camera.h"
 #include "platform/render/Canvas2D.h"
+#include "platform/render/Font.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshFilter.h"
@@ -116,15 +117,30 @@ TEST_F(RenderGpu, CanvasDrawsOverTheSceneAndRadialBlurKeepsTheImage) {
   World::Get().Step(0.02f);
   Canvas2D::SetCanvasSize(0, 0);
   Canvas2D::DrawRect({0, 0, 20, 20}, Color(1, 1, 1));  // bottom-left corner
+  auto font = Font::LoadFile(std::string(FR_SOURCE_DIR) + "/assets/Resources/Fonts/DejaVuSans-Bold.ttf", 40);
+  ASSERT_TRUE(font);
+  Canvas2D::DrawRect({0, 100, 96, 60}, Color(0, 0, 0));
+  Canvas2D::DrawText(*font, "HH", {0, 100, 96, 60}, Color(1, 1, 0), TextAnchor::MiddleCenter);
   Renderer::PlayRadialBlur(1.0f, 0.2f);
   Renderer::Render(false);
   std::vector<uint8_t> px;
   int w = 0, h = 0;
   ASSERT_TRUE(Renderer::ReadPixels(px, w, h));
-  const Rgb ui = At(px, w, 5, h - 5), sky = At(px, w, w / 2, 2);
+  const Rgb ui = At(px, w, 5, h - 5), sky = At(px, w, w / 2, 70);
   EXPECT_GT(ui.r, 240);
   EXPECT_GT(ui.g, 240);
-  // The blurred sky at the top edge is still the sky.
+  // The text's glyphs are yellow on the black band, with black between the letters' strokes.
+  int yellow = 0, black = 0;
+  for (int y = 0; y < 60; ++y) {
+    for (int x = 0; x < w; ++x) {
+      const Rgb p = At(px, w, x, y);
+      yellow += p.r > 200 && p.g > 200 && p.b < 60;
+      black += p.r < 20 && p.g < 20 && p.b < 20;
+    }
+  }
+  EXPECT_GT(yellow, 150);
+  EXPECT_GT(black, 1000);
+  // The blurred sky under the text band is still the sky.
   EXPECT_GT(sky.b, 200);
   Renderer::StopRadialBlur();
 }
