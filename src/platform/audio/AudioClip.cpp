@@ -62,7 +62,8 @@ std::vector<uint8_t> MakeWav(const std::vector<int16_t>& mono, int rate) {
 }  // namespace
 
 AudioClip::~AudioClip() {
-  if (chunk_ && AudioSystem::isOpen()) Mix_FreeChunk(chunk_);
+  // Safe with the device closed: the mixer then only frees the memory.
+  if (chunk_) Mix_FreeChunk(chunk_);
 }
 
 std::shared_ptr<AudioClip> AudioClip::LoadFile(const std::string& path) {

@@ -61,7 +61,8 @@ bool Window::Open(const WindowConfig& c) {
     }
     s.ownsVideo = true;
   }
-  if (!TryContext(c, false) && !TryContext(c, true)) {
+  const bool ok = c.gles ? (TryContext(c, true) || TryContext(c, false)) : (TryContext(c, false) || TryContext(c, true));
+  if (!ok) {
     Log::Warning(std::string("no OpenGL context: ") + SDL_GetError());
     if (s.ownsVideo) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     s.ownsVideo = false;

@@ -18,6 +18,7 @@ struct WindowConfig {
   std::string title = "Fare Rush";
   bool resizable = true;
   bool vsync = true;
+  bool gles = false;  // ask for OpenGL ES 3.0 first (the phone path, also on a desktop)
 };
 
 // The SDL window and its OpenGL context (3.3 core, or ES 3.0 where core is unavailable).

@@ -22,15 +22,16 @@ using namespace fr;
 
 namespace {
 // Needs a real GL context (SDL's offscreen driver gives one headless); skips cleanly without.
-class RenderGpu : public ::testing::Test {
+class RenderGpu : public ::testing::TestWithParam<bool> {
  protected:
   void SetUp() override {
     World::Reset();
     WindowConfig c;
     c.mode = RenderMode::Offscreen;
+    c.gles = GetParam();
     c.width = 96;
     c.height = 160;
-    if (!Renderer::Init(c) || !Renderer::hasGpu()) {
+    if (!Renderer::Init(c) || !Renderer::hasGpu() || Window::isGles() != c.gles) {
       Renderer::Shutdown();
       GTEST_SKIP() << "no OpenGL context here";
     }
@@ -79,7 +80,7 @@ class RenderGpu : public ::testing::Test {
 };
 }  // namespace
 
-TEST_F(RenderGpu, SkyAboveGroundBelowAndTheBoxInFront) {
+TEST_P(RenderGpu, SkyAboveGroundBelowAndTheBoxInFront) {
   BuildScene();
   World::Get().Step(0.02f);
   Renderer::Render(false);
@@ -99,7 +100,7 @@ TEST_F(RenderGpu, SkyAboveGroundBelowAndTheBoxInFront) {
   EXPECT_EQ(Renderer::stats().drawCalls, 3);
 }
 
-TEST_F(RenderGpu, ScreenshotWritesAPngOfTheScene) {
+TEST_P(RenderGpu, ScreenshotWritesAPngOfTheScene) {
   BuildScene();
   const auto path = std::filesystem::temp_directory_path() / "fr_render_gpu_shot.png";
   std::filesystem::remove(path);
@@ -112,7 +113,7 @@ TEST_F(RenderGpu, ScreenshotWritesAPngOfTheScene) {
   std::filesystem::remove(path);
 }
 
-TEST_F(RenderGpu, CanvasDrawsOverTheSceneAndRadialBlurKeepsTheImage) {
+TEST_P(RenderGpu, CanvasDrawsOverTheSceneAndRadialBlurKeepsTheImage) {
   BuildScene();
   World::Get().Step(0.02f);
   Canvas2D::SetCanvasSize(0, 0);
@@ -144,3 +145,8 @@ TEST_F(RenderGpu, CanvasDrawsOverTheSceneAndRadialBlurKeepsTheImage) {
   EXPECT_GT(sky.b, 200);
   Renderer::StopRadialBlur();
 }
+
+// Desktop OpenGL 3.3 core, and OpenGL ES 3.0 as on phones (the same shaders under the other
+// version header).
+INSTANTIATE_TEST_SUITE_P(Contexts, RenderGpu, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& i) { return i.param ? "Gles" : "Core"; });
