@@ -1,6 +1,6 @@
 #include <cmath>
 
-#include "platform/render/Bounds.h"
+#include "platform/render/Frustum.h"
 
 namespace fr {
 

@@ -6,6 +6,7 @@
 
 #include "platform/render/BlobShadow.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Frustum.h"
 #include "platform/render/Light.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshRenderer.h"

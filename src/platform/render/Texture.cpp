@@ -12,23 +12,6 @@
 
 namespace fr {
 
-std::vector<unsigned>& GpuGarbage::textures() {
-  static std::vector<unsigned> v;
-  return v;
-}
-std::vector<unsigned>& GpuGarbage::buffers() {
-  static std::vector<unsigned> v;
-  return v;
-}
-unsigned& GpuGarbage::generation() {
-  static unsigned g = 0;
-  return g;
-}
-std::vector<unsigned>& GpuGarbage::vertexArrays() {
-  static std::vector<unsigned> v;
-  return v;
-}
-
 namespace {
 std::unordered_map<std::string, std::weak_ptr<Texture>>& Cache() {
   static std::unordered_map<std::string, std::weak_ptr<Texture>> c;

@@ -2,6 +2,7 @@
 
 #include "platform/render/Bounds.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Frustum.h"
 #include "platform/render/Matrix4x4.h"
 #include "platform/render/Screen.h"
 #include "platform/scene/GameObject.h"
