@@ -1,0 +1,18 @@
+#pragma once
+#include "platform/render/Bounds.h"
+#include "platform/render/Matrix4x4.h"
+
+namespace fr {
+
+// The six planes of a camera's view volume, for culling.
+class Frustum {
+ public:
+  explicit Frustum(const Matrix4x4& viewProj);
+  bool Intersects(const Bounds& b) const;
+  bool Contains(const Vector3& p) const;
+
+ private:
+  Vector4 planes_[6];  // ax + by + cz + d >= 0 inside
+};
+
+}  // namespace fr

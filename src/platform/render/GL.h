@@ -1,0 +1,89 @@
+#pragma once
+// OpenGL 3.3 core / OpenGL ES 3.0 entry points, loaded at run time through SDL (no loader
+// library). Call them as gl::Clear(...). Only what the renderer uses is listed.
+#include <GL/glcorearb.h>
+
+#define FR_GL_FUNCTIONS(X) \
+  X(PFNGLCLEARPROC, Clear) \
+  X(PFNGLCLEARCOLORPROC, ClearColor) \
+  X(PFNGLVIEWPORTPROC, Viewport) \
+  X(PFNGLENABLEPROC, Enable) \
+  X(PFNGLDISABLEPROC, Disable) \
+  X(PFNGLBLENDFUNCPROC, BlendFunc) \
+  X(PFNGLBLENDFUNCSEPARATEPROC, BlendFuncSeparate) \
+  X(PFNGLDEPTHMASKPROC, DepthMask) \
+  X(PFNGLDEPTHFUNCPROC, DepthFunc) \
+  X(PFNGLCULLFACEPROC, CullFace) \
+  X(PFNGLFRONTFACEPROC, FrontFace) \
+  X(PFNGLSCISSORPROC, Scissor) \
+  X(PFNGLGETERRORPROC, GetError) \
+  X(PFNGLGETSTRINGPROC, GetString) \
+  X(PFNGLGETINTEGERVPROC, GetIntegerv) \
+  X(PFNGLREADPIXELSPROC, ReadPixels) \
+  X(PFNGLPIXELSTOREIPROC, PixelStorei) \
+  X(PFNGLPOLYGONOFFSETPROC, PolygonOffset) \
+  X(PFNGLCOLORMASKPROC, ColorMask) \
+  X(PFNGLGENTEXTURESPROC, GenTextures) \
+  X(PFNGLDELETETEXTURESPROC, DeleteTextures) \
+  X(PFNGLBINDTEXTUREPROC, BindTexture) \
+  X(PFNGLTEXIMAGE2DPROC, TexImage2D) \
+  X(PFNGLTEXPARAMETERIPROC, TexParameteri) \
+  X(PFNGLACTIVETEXTUREPROC, ActiveTexture) \
+  X(PFNGLGENERATEMIPMAPPROC, GenerateMipmap) \
+  X(PFNGLGENBUFFERSPROC, GenBuffers) \
+  X(PFNGLDELETEBUFFERSPROC, DeleteBuffers) \
+  X(PFNGLBINDBUFFERPROC, BindBuffer) \
+  X(PFNGLBUFFERDATAPROC, BufferData) \
+  X(PFNGLBUFFERSUBDATAPROC, BufferSubData) \
+  X(PFNGLGENVERTEXARRAYSPROC, GenVertexArrays) \
+  X(PFNGLDELETEVERTEXARRAYSPROC, DeleteVertexArrays) \
+  X(PFNGLBINDVERTEXARRAYPROC, BindVertexArray) \
+  X(PFNGLENABLEVERTEXATTRIBARRAYPROC, EnableVertexAttribArray) \
+  X(PFNGLVERTEXATTRIBPOINTERPROC, VertexAttribPointer) \
+  X(PFNGLVERTEXATTRIBDIVISORPROC, VertexAttribDivisor) \
+  X(PFNGLCREATESHADERPROC, CreateShader) \
+  X(PFNGLSHADERSOURCEPROC, ShaderSource) \
+  X(PFNGLCOMPILESHADERPROC, CompileShader) \
+  X(PFNGLGETSHADERIVPROC, GetShaderiv) \
+  X(PFNGLGETSHADERINFOLOGPROC, GetShaderInfoLog) \
+  X(PFNGLDELETESHADERPROC, DeleteShader) \
+  X(PFNGLCREATEPROGRAMPROC, CreateProgram) \
+  X(PFNGLATTACHSHADERPROC, AttachShader) \
+  X(PFNGLLINKPROGRAMPROC, LinkProgram) \
+  X(PFNGLGETPROGRAMIVPROC, GetProgramiv) \
+  X(PFNGLGETPROGRAMINFOLOGPROC, GetProgramInfoLog) \
+  X(PFNGLUSEPROGRAMPROC, UseProgram) \
+  X(PFNGLDELETEPROGRAMPROC, DeleteProgram) \
+  X(PFNGLGETUNIFORMLOCATIONPROC, GetUniformLocation) \
+  X(PFNGLBINDATTRIBLOCATIONPROC, BindAttribLocation) \
+  X(PFNGLUNIFORM1IPROC, Uniform1i) \
+  X(PFNGLUNIFORM1FPROC, Uniform1f) \
+  X(PFNGLUNIFORM2FPROC, Uniform2f) \
+  X(PFNGLUNIFORM3FPROC, Uniform3f) \
+  X(PFNGLUNIFORM4FPROC, Uniform4f) \
+  X(PFNGLUNIFORMMATRIX4FVPROC, UniformMatrix4fv) \
+  X(PFNGLDRAWELEMENTSINSTANCEDPROC, DrawElementsInstanced) \
+  X(PFNGLDRAWARRAYSPROC, DrawArrays) \
+  X(PFNGLDRAWELEMENTSPROC, DrawElements) \
+  X(PFNGLGENFRAMEBUFFERSPROC, GenFramebuffers) \
+  X(PFNGLDELETEFRAMEBUFFERSPROC, DeleteFramebuffers) \
+  X(PFNGLBINDFRAMEBUFFERPROC, BindFramebuffer) \
+  X(PFNGLFRAMEBUFFERTEXTURE2DPROC, FramebufferTexture2D) \
+  X(PFNGLCHECKFRAMEBUFFERSTATUSPROC, CheckFramebufferStatus) \
+  X(PFNGLGENRENDERBUFFERSPROC, GenRenderbuffers) \
+  X(PFNGLDELETERENDERBUFFERSPROC, DeleteRenderbuffers) \
+  X(PFNGLBINDRENDERBUFFERPROC, BindRenderbuffer) \
+  X(PFNGLRENDERBUFFERSTORAGEPROC, RenderbufferStorage) \
+  X(PFNGLFRAMEBUFFERRENDERBUFFERPROC, FramebufferRenderbuffer)
+
+namespace fr::gl {
+
+#define FR_GL_DECLARE(type, name) extern type name;
+FR_GL_FUNCTIONS(FR_GL_DECLARE)
+#undef FR_GL_DECLARE
+
+// Loads every entry point of the current context; false (naming the first missing one in the
+// log) when the context lacks one.
+bool Load();
+
+}  // namespace fr::gl

@@ -1,0 +1,63 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/scene/ClassRegistry.h"
+
+namespace fr {
+
+// An RGBA8 image kept on the CPU; the GL renderer uploads it on first use and again after
+// MarkDirty. Rows run bottom to top, as OpenGL reads them.
+class Texture {
+ public:
+  Texture(int width, int height);
+  Texture(int width, int height, std::vector<uint8_t> rgba);
+  ~Texture();
+  Texture(const Texture&) = delete;
+  Texture& operator=(const Texture&) = delete;
+
+  // Resource path under the resources folder; shared and cached. Null (and a log line) when the
+  // file is missing or unreadable.
+  static std::shared_ptr<Texture> Load(const std::string& path);
+  static std::shared_ptr<Texture> LoadFile(const std::string& filePath);
+  static std::shared_ptr<Texture> White();
+  static void ClearCache();
+
+  int width() const { return width_; }
+  int height() const { return height_; }
+  const std::string& name() const { return name_; }
+  void SetName(std::string n) { name_ = std::move(n); }
+  std::vector<uint8_t>& pixels() { return pixels_; }
+  const std::vector<uint8_t>& pixels() const { return pixels_; }
+  void SetPixel(int x, int y, uint8_t r, uint8_t g, uint8_t b, uint8_t a);
+  // New size and content; the GPU copy follows on next use.
+  void Replace(int width, int height, std::vector<uint8_t> rgba);
+  void MarkDirty() { ++revision_; }
+  uint64_t revision() const { return revision_; }
+
+  bool linearFilter = true;
+  bool repeat = false;
+  bool mipmaps = false;
+
+  // Owned by the GL renderer.
+  unsigned gpuHandle = 0;
+  uint64_t gpuRevision = 0;
+  unsigned gpuGeneration = 0;
+
+ private:
+  int width_, height_;
+  std::vector<uint8_t> pixels_;
+  std::string name_;
+  uint64_t revision_ = 1;
+};
+
+// Scene files name textures by resource path.
+template <>
+struct FieldCodec<std::shared_ptr<Texture>> {
+  static bool Read(std::shared_ptr<Texture>& out, const json& j, RefContext*, GameObject*);
+  static json Write(const std::shared_ptr<Texture>& t, RefContext*) { return t ? json(t->name()) : json(); }
+};
+
+}  // namespace fr

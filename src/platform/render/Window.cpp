@@ -1,0 +1,104 @@
+#include "platform/render/Window.h"
+
+#include <SDL.h>
+
+#include "platform/Log.h"
+#include "platform/render/GL.h"
+#include "platform/render/Screen.h"
+
+namespace fr {
+
+namespace {
+struct State {
+  SDL_Window* window = nullptr;
+  SDL_GLContext context = nullptr;
+  bool gles = false;
+  bool ownsVideo = false;
+};
+State& S() {
+  static State s;
+  return s;
+}
+
+bool TryContext(const WindowConfig& c, bool gles) {
+  auto& s = S();
+  SDL_GL_ResetAttributes();
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, gles ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, gles ? 0 : 3);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (c.resizable) flags |= SDL_WINDOW_RESIZABLE;
+  if (c.mode == RenderMode::Offscreen) flags |= SDL_WINDOW_HIDDEN;
+  s.window = SDL_CreateWindow(c.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, c.width, c.height, flags);
+  if (!s.window) return false;
+  s.context = SDL_GL_CreateContext(s.window);
+  if (!s.context || !gl::Load()) {
+    if (s.context) SDL_GL_DeleteContext(s.context);
+    SDL_DestroyWindow(s.window);
+    s.context = nullptr;
+    s.window = nullptr;
+    return false;
+  }
+  s.gles = gles;
+  return true;
+}
+}  // namespace
+
+bool Window::Open(const WindowConfig& c) {
+  auto& s = S();
+  if (s.window) return true;
+  if (c.mode == RenderMode::Null) return false;
+  if (c.mode == RenderMode::Offscreen) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+  if (!SDL_WasInit(SDL_INIT_VIDEO)) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+      Log::Warning(std::string("no video: ") + SDL_GetError());
+      return false;
+    }
+    s.ownsVideo = true;
+  }
+  const bool ok = c.gles ? (TryContext(c, true) || TryContext(c, false)) : (TryContext(c, false) || TryContext(c, true));
+  if (!ok) {
+    Log::Warning(std::string("no OpenGL context: ") + SDL_GetError());
+    if (s.ownsVideo) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    s.ownsVideo = false;
+    return false;
+  }
+  SDL_GL_SetSwapInterval(c.vsync && c.mode == RenderMode::Window ? 1 : 0);
+  int w = 0, h = 0;
+  DrawableSize(w, h);
+  Screen::SetSize(w, h, 160.0f * (c.width > 0 ? static_cast<float>(w) / c.width : 1.0f));
+  Log::Info(std::string("OpenGL ") + reinterpret_cast<const char*>(gl::GetString(GL_VERSION)) + " on " +
+            reinterpret_cast<const char*>(gl::GetString(GL_RENDERER)) + ", " + std::to_string(w) + "x" +
+            std::to_string(h));
+  return true;
+}
+
+void Window::Close() {
+  auto& s = S();
+  if (s.context) SDL_GL_DeleteContext(s.context);
+  if (s.window) SDL_DestroyWindow(s.window);
+  s.context = nullptr;
+  s.window = nullptr;
+  if (s.ownsVideo) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  s.ownsVideo = false;
+}
+
+bool Window::isOpen() { return S().window != nullptr; }
+bool Window::isGles() { return S().gles; }
+SDL_Window* Window::handle() { return S().window; }
+
+void Window::DrawableSize(int& w, int& h) {
+  w = h = 0;
+  if (S().window) SDL_GL_GetDrawableSize(S().window, &w, &h);
+}
+
+void Window::Swap() {
+  if (S().window) SDL_GL_SwapWindow(S().window);
+}
+
+}  // namespace fr
