@@ -1,19 +1,16 @@
 #include "platform/render/RenderResources.h"
 
-#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
 #include "platform/Log.h"
+#include "platform/scene/Resources.h"
 
 namespace fr {
 
 namespace {
 std::string& RootDir() {
-  static std::string root = [] {
-    const char* env = std::getenv("FR_RESOURCES");
-    return std::string(env && *env ? env : "assets/Resources");
-  }();
+  static std::string root = "assets/Resources";
   return root;
 }
 }  // namespace
@@ -27,8 +24,15 @@ const std::string& RenderResources::Root() { return RootDir(); }
 
 std::string RenderResources::Resolve(const std::string& path) {
   if (path.empty()) return path;
-  if (path[0] == '/' || path.rfind("./", 0) == 0 || path.rfind("../", 0) == 0) return path;
-  return RootDir() + "/" + path;
+  // Paths come from scene and template files: they stay inside the resource folders.
+  std::string why;
+  if (!Resources::IsSafePath(path, &why)) {
+    Log::Error("refused resource path \"" + path + "\": " + why);
+    return std::string();
+  }
+  if (auto found = Resources::Locate(path, "")) return *found;
+  const auto& roots = Resources::Roots();
+  return (roots.empty() ? RootDir() : roots.front()) + "/" + path;
 }
 
 std::optional<nlohmann::json> RenderResources::ReadJson(const std::string& path) {

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <unistd.h>
 
 #include "platform/render/Camera.h"
 #include "platform/render/Canvas2D.h"
@@ -102,7 +103,9 @@ TEST_P(RenderGpu, SkyAboveGroundBelowAndTheBoxInFront) {
 
 TEST_P(RenderGpu, ScreenshotWritesAPngOfTheScene) {
   BuildScene();
-  const auto path = std::filesystem::temp_directory_path() / "fr_render_gpu_shot.png";
+  // One file per process: ctest runs the context variants side by side.
+  const auto path = std::filesystem::temp_directory_path() /
+                    ("fr_render_gpu_shot_" + std::to_string(::getpid()) + (GetParam() ? "_gles" : "_core") + ".png");
   std::filesystem::remove(path);
   ASSERT_TRUE(Screenshot::CaptureAt(path.string(), 0.5f));
   SDL_Surface* s = IMG_Load(path.string().c_str());
