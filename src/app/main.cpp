@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "app/DemoScene.h"
+#include "app/App.h"
 #include "app/Options.h"
 #include "platform/Application.h"
 #include "platform/Log.h"
@@ -13,19 +13,6 @@
 #include "platform/scene/World.h"
 
 using namespace fr;
-
-namespace {
-int RunHeadless(const Options& opt) {
-  std::printf("Fare Rush - headless demo (seed %llu)\n", static_cast<unsigned long long>(opt.seed));
-  const int wanted = BuildDemoScene();
-  const int frames = opt.frames >= 0 ? opt.frames : wanted;
-  // A fixed clock: 50 frames per second, exactly, so a run replays the same way every time.
-  for (int i = 0; i < frames; ++i) World::Get().Step(0.02f);
-  std::printf("done: %d frames, %.2f s of game time, %.2f s real\n", frames, Time::time(), Time::unscaledTime());
-  World::Reset();
-  return 0;
-}
-}  // namespace
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
@@ -48,7 +35,7 @@ int main(int argc, char** argv) {
   if (!Log::OpenFile(logFile)) std::fprintf(stderr, "farerush: cannot write the log file %s\n", logFile.c_str());
   Log::Info("Fare Rush starting; data in " + dataDir);
   Prefs::Open(dataDir);
-  const int rc = RunHeadless(*opt);
+  const int rc = App(*opt).Run();
   // A clean quit: the game's quit hooks, then the settings store's final flush.
   Application::RunQuitHooks();
   Log::CloseFile();
