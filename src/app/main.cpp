@@ -27,7 +27,9 @@ int main(int argc, char** argv) {
     return 0;
   }
   Random::InitState(opt->seed);
-  // Shipped resources, then what the build generates (maps, tables).
+  // Shipped read-only files (Config/*.msconfig and the generated content) live in the build's
+  // assets folder; resources come from the source tree first, then from what the build made.
+  Application::SetStreamingAssetsPath(std::string(FR_BINARY_DIR) + "/assets");
   Resources::SetRoots({std::string(FR_SOURCE_DIR) + "/assets/Resources", std::string(FR_BINARY_DIR) + "/assets/Resources"});
   if (!opt->dataDir.empty()) Application::SetPersistentDataPath(opt->dataDir);
   const std::string dataDir = Application::persistentDataPath();
