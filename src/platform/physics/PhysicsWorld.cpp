@@ -11,6 +11,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/ContactTracker.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/physics/TriggerMeshAlgorithm.h"
 #include "platform/physics/WheelCollider.h"
 #include "platform/physics/WheelSolver.h"
 #include "platform/scene/GameObject.h"
@@ -119,6 +120,11 @@ PhysicsWorld::PhysicsWorld() {
 void PhysicsWorld::CreateWorld() {
   config_ = std::make_unique<btDefaultCollisionConfiguration>();
   dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
+  auto convexFirst = std::make_unique<TriggerMeshAlgorithm::CreateFunc>();
+  auto meshFirst = std::make_unique<TriggerMeshAlgorithm::CreateFunc>();
+  TriggerMeshAlgorithm::Install(*dispatcher_, *convexFirst, *meshFirst);
+  meshPairs_[0] = std::move(convexFirst);
+  meshPairs_[1] = std::move(meshFirst);
   broadphase_ = std::make_unique<btDbvtBroadphase>();
   solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
   world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get());
@@ -146,6 +152,8 @@ void PhysicsWorld::DestroyWorld() {
   solver_.reset();
   broadphase_.reset();
   dispatcher_.reset();
+  meshPairs_[0].reset();
+  meshPairs_[1].reset();
   config_.reset();
 }
 
@@ -227,8 +235,22 @@ bool PhysicsWorld::ShouldPair(const PhysicsProxy& a, const PhysicsProxy& b) cons
   return dynA || dynB;
 }
 
+// A kinematic body with no solid collider has nothing to collide with and nothing to integrate:
+// it stays out of the collision world (its triggers are objects of their own).
+bool PhysicsWorld::WantsWorld(const PhysicsProxy& p) {
+  return p.kind != PhysicsProxy::Kind::Body || !p.body->isKinematic_ || !p.body->solids_.empty();
+}
+
+void PhysicsWorld::Reconcile(PhysicsProxy& p) {
+  if (WantsWorld(p) && !p.inWorld) {
+    AddToWorld(p);
+  } else if (!WantsWorld(p) && p.inWorld) {
+    RemoveFromWorld(p);
+  }
+}
+
 void PhysicsWorld::AddToWorld(PhysicsProxy& p) {
-  if (p.inWorld) return;
+  if (p.inWorld || !WantsWorld(p)) return;
   if (btRigidBody* rb = btRigidBody::upcast(p.object)) {
     world_->addRigidBody(rb, btBroadphaseProxy::AllFilter, btBroadphaseProxy::AllFilter);
     if (p.body && !p.body->useGravity_) rb->setGravity(btVector3(0, 0, 0));
@@ -259,7 +281,6 @@ void PhysicsWorld::RemoveFromWorld(PhysicsProxy& p) {
 }
 
 void PhysicsWorld::ReAdd(PhysicsProxy& p) {
-  if (!p.inWorld) return;
   RemoveFromWorld(p);
   AddToWorld(p);
 }
@@ -449,6 +470,7 @@ void PhysicsWorld::RebuildBody(Rigidbody* rb) {
   }
   ApplyBodyFlags(rb);
   ApplyMaterial(rb);
+  Reconcile(rb->proxy_);
   if (rb->proxy_.inWorld) world_->updateSingleAabb(b);
 }
 
@@ -732,7 +754,7 @@ void PhysicsWorld::Step(float dt) {
       if (rb->isKinematic_) {
         // The engine works out the velocity of the move from the pose it had.
         b->setWorldTransform(btTransform(ToBt(q), ToBt(p + q * rb->centerOfMass_)));
-        world_->updateSingleAabb(b);
+        if (rb->proxy_.inWorld) world_->updateSingleAabb(b);
       } else {
         PlaceBody(rb, p, q, false);
       }
@@ -752,8 +774,10 @@ void PhysicsWorld::Step(float dt) {
   for (Rigidbody* rb : bodies) {
     if (rb->registered_) WriteBack(rb, dt);
   }
-  // Queries until the next step see the bodies where they are now.
-  world_->updateAabbs();
+  // Queries until the next step see the bodies the step moved where they are now.
+  for (Rigidbody* rb : bodies_) {
+    if (rb->registered_ && rb->proxy_.inWorld && !rb->isKinematic_ && rb->rb_->isActive()) world_->updateSingleAabb(rb->rb_.get());
+  }
   contacts_->Update();
 }
 
