@@ -7,6 +7,7 @@
 
 #include "platform/Log.h"
 #include "platform/Time.h"
+#include "platform/physics/BodyMass.h"
 #include "platform/physics/BulletConvert.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/ContactTracker.h"
@@ -52,51 +53,6 @@ void ColliderPose(const Collider* c, Vector3& pos, Quaternion& rot) {
 Vector3 AbsScale(const Transform* t) {
   const Vector3 s = t->lossyScale();
   return {std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)};
-}
-
-btScalar ShapeVolume(const btCollisionShape* s) {
-  constexpr btScalar kPi = SIMD_PI;
-  btScalar v = 0;
-  switch (s->getShapeType()) {
-    case BOX_SHAPE_PROXYTYPE: {
-      const btVector3 h = static_cast<const btBoxShape*>(s)->getHalfExtentsWithMargin();
-      v = 8 * h.x() * h.y() * h.z();
-      break;
-    }
-    case SPHERE_SHAPE_PROXYTYPE: {
-      const btScalar r = static_cast<const btSphereShape*>(s)->getRadius();
-      v = 4 * kPi * r * r * r / 3;
-      break;
-    }
-    case CAPSULE_SHAPE_PROXYTYPE: {
-      const auto* c = static_cast<const btCapsuleShape*>(s);
-      const btScalar r = c->getRadius();
-      v = kPi * r * r * 2 * c->getHalfHeight() + 4 * kPi * r * r * r / 3;
-      break;
-    }
-    default: {
-      btVector3 lo, hi;
-      s->getAabb(btTransform::getIdentity(), lo, hi);
-      const btVector3 e = hi - lo;
-      v = e.x() * e.y() * e.z();
-      break;
-    }
-  }
-  return std::max(v, btScalar(1e-9));
-}
-
-btVector3 ShapeInertia(const btCollisionShape* s, btScalar mass) {
-  btVector3 inertia(0, 0, 0);
-  if (s->isConvex()) {
-    s->calculateLocalInertia(mass, inertia);
-  } else {
-    btVector3 lo, hi;
-    s->getAabb(btTransform::getIdentity(), lo, hi);
-    const btVector3 e = hi - lo;
-    inertia = btVector3(e.y() * e.y() + e.z() * e.z(), e.x() * e.x() + e.z() * e.z(), e.x() * e.x() + e.y() * e.y()) *
-              (mass / 12);
-  }
-  return inertia;
 }
 
 bool Differs(const Vector3& a, const Vector3& b) { return !Vector3::Approx(a, b, 1e-5f); }
@@ -413,41 +369,20 @@ void PhysicsWorld::RebuildBody(Rigidbody* rb) {
   const Quaternion tInv = Quaternion::Inverse(t->rotation());
 
   const size_t n = rb->solids_.size();
-  std::vector<btScalar> volume(n);
-  btScalar total = 0;
-  Vector3 centroid;
-  for (size_t i = 0; i < n; ++i) {
-    Collider* c = rb->solids_[i];
+  std::vector<BodyMass::Part> parts;
+  parts.reserve(n);
+  for (Collider* c : rb->solids_) {
     Vector3 p;
     Quaternion q;
     ColliderPose(c, p, q);
     c->localPos_ = tInv * (p - tPos);
     c->localRot_ = Quaternion::Normalize(tInv * q);
     c->seenVersion_ = c->transform()->version();
-    volume[i] = ShapeVolume(c->shape_.get());
-    total += volume[i];
-    centroid += c->localPos_ * static_cast<float>(volume[i]);
+    parts.push_back({c->shape_.get(), c->localPos_, c->localRot_});
   }
-  if (total > 0) centroid /= static_cast<float>(total);
-  const Vector3 com = rb->customCenterOfMass_.value_or(centroid);
-
-  // Inertia about the centre of mass, kept along the object's axes.
-  btMatrix3x3 inertia(0, 0, 0, 0, 0, 0, 0, 0, 0);
-  for (size_t i = 0; i < n && total > 0; ++i) {
-    Collider* c = rb->solids_[i];
-    const btScalar m = rb->mass_ * volume[i] / total;
-    const btVector3 local = ShapeInertia(c->shape_.get(), m);
-    const btMatrix3x3 rot(ToBt(c->localRot_));
-    inertia += rot.scaled(local) * rot.transpose();
-    const btVector3 d = ToBt(c->localPos_ - com);
-    const btMatrix3x3 shift(d.dot(d) - d.x() * d.x(), -d.x() * d.y(), -d.x() * d.z(), -d.y() * d.x(), d.dot(d) - d.y() * d.y(),
-                            -d.y() * d.z(), -d.z() * d.x(), -d.z() * d.y(), d.dot(d) - d.z() * d.z());
-    inertia += shift.scaled(btVector3(m, m, m));
-  }
-  const float floor = std::max(rb->mass_ * 1e-4f, 1e-7f);
-  Vector3 diag{static_cast<float>(inertia[0][0]), static_cast<float>(inertia[1][1]), static_cast<float>(inertia[2][2])};
-  if (n == 0) diag = Vector3::one() * (rb->mass_ / 6.0f);  // a unit cube's worth
-  rb->inertia_ = {std::max(diag.x, floor), std::max(diag.y, floor), std::max(diag.z, floor)};
+  const BodyMass mass = BodyMass::Of(parts, rb->mass_, rb->customCenterOfMass_);
+  const Vector3 com = mass.centerOfMass;
+  rb->inertia_ = mass.inertia;
 
   auto compound = std::make_unique<btCompoundShape>(/*enableDynamicAabbTree=*/n > 8);
   for (Collider* c : rb->solids_) {

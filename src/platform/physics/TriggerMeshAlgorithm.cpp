@@ -100,8 +100,16 @@ void TriggerMeshAlgorithm::processCollision(const btCollisionObjectWrapper* body
   const auto* convex = static_cast<const btConvexShape*>(convexWrap->getCollisionShape());
   const auto* mesh = static_cast<const btConcaveShape*>(meshWrap->getCollisionShape());
   if (!manifold_) manifold_ = m_dispatcher->getNewManifold(body0->getCollisionObject(), body1->getCollisionObject());
-  result->setPersistentManifold(manifold_);
   manifold_->clearManifold();
+  // Inside a compound the result carries the compound's shared manifold to the next child: put
+  // it back when done.
+  btPersistentManifold* shared = result->getPersistentManifold();
+  result->setPersistentManifold(manifold_);
+  struct Restore {
+    btManifoldResult* r;
+    btPersistentManifold* m;
+    ~Restore() { r->setPersistentManifold(m); }
+  } restore{result, shared};
 
   const btTransform& meshWorld = meshWrap->getWorldTransform();
   const btTransform convexInMesh = meshWorld.inverse() * convexWrap->getWorldTransform();

@@ -268,3 +268,20 @@ TEST_F(TriggerTest, TriggersFindTheGroundMeshWhereTheyCrossIt) {
     EXPECT_NEAR(exitY, -c.reach - step, step * 1.5f) << c.what;
   }
 }
+
+TEST_F(TriggerTest, ABodyOfSeveralShapesFallsThroughATriggerMeshOnce) {
+  MeshCollider* sheet = MakeGround(MakeGrid(6, 6, 2.0f, [](float, float) { return 0.0f; }), "Sheet");
+  sheet->SetIsTrigger(true);
+  auto* sheetLog = sheet->gameObject()->AddComponent<EventLog>();
+  GameObject* go = GameObject::Create("Cart");
+  go->transform()->SetPosition({0, 3, 0});
+  MakeBox("Left", {-1, 3, 0}, Vector3::one(), go->transform());
+  MakeBox("Right", {1, 3.5f, 0}, Vector3::one(), go->transform());
+  go->AddComponent<Rigidbody>();
+  auto* cartLog = go->AddComponent<EventLog>();
+  Step(80);
+  EXPECT_LT(go->transform()->position().y, -3.0f);  // a trigger holds nothing up
+  EXPECT_EQ(sheetLog->Count("enter:Left") + sheetLog->Count("enter:Right"), 1);
+  EXPECT_EQ(sheetLog->Count("exit:Left") + sheetLog->Count("exit:Right"), 1);
+  EXPECT_EQ(cartLog->events, (std::vector<std::string>{"enter:Sheet", "exit:Sheet"}));
+}
