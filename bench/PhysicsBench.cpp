@@ -2,6 +2,11 @@
 // triangle-mesh ground (12,000 triangles), through 40 kinematic traffic cars with trigger
 // volumes (every fourth one a big car with three bumper triggers), moved every frame like the
 // waypoint mover moves them.
+//   BM_PhysicsFrame/N     one world frame with one fixed step (the traffic moved first)
+//   BM_PhysicsStepOnly/N  the physics step alone
+//   N = 0: everything on the default layer, so the traffic's triggers, resting on the ground,
+//          overlap the ground mesh all the time; N = 1: ground and traffic on layers that ignore
+//          each other.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
