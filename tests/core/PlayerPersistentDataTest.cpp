@@ -97,6 +97,7 @@ TEST_F(PlayerPersistentDataTest, ProfileSurvivesAReopenOfTheStore) {
   p.StageProc()["1"] = 1;
   p.setAudio(0, 0);
   p.Save();
+  const std::string id = p.ID();
 
   PD& q = Relaunch();
   EXPECT_EQ(q.Coins(), 1234);
@@ -109,7 +110,7 @@ TEST_F(PlayerPersistentDataTest, ProfileSurvivesAReopenOfTheStore) {
   EXPECT_EQ(q.SysTime(), 1700000000);
   EXPECT_EQ(q.LastCryshTime(), 1700001234);
   EXPECT_EQ(q.Nick(), "driver");
-  EXPECT_EQ(q.ID(), p.ID());
+  EXPECT_EQ(q.ID(), id);
   EXPECT_EQ(q.Audio(), 0);
   EXPECT_EQ(q.Music(), 0);
   EXPECT_EQ(q.CurrentCarId(), "1");
