@@ -47,6 +47,11 @@ void Collider::OnEnable() { PhysicsWorld::Get().Register(this); }
 
 void Collider::OnDisable() { PhysicsWorld::Get().Unregister(this); }
 
+void Collider::OnParentChanged() {
+  // Put under (or taken from) a rigid body: it moves with whatever is above it now.
+  if (registered_) PhysicsWorld::Get().Reparented(this);
+}
+
 void Collider::ShapeChanged() {
   if (registered_) PhysicsWorld::Get().RebuildShape(this);
 }

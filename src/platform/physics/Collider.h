@@ -40,6 +40,7 @@ class Collider : public Component {
 
   void OnEnable() override;
   void OnDisable() override;
+  void OnParentChanged() override;
 
   // Engine internals.
   // Builds the shape in the collider's own frame, sized by the object's world scale; null when

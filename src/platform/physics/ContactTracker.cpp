@@ -22,6 +22,15 @@ Vector3 VelocityOf(Collider* c) {
   Rigidbody* rb = c ? c->attachedRigidbody() : nullptr;
   return rb ? rb->velocity() : Vector3::zero();
 }
+}  // namespace
+
+// How fast they met: the velocities going into the step, before the contact pushed back.
+Vector3 ContactTracker::ImpactVelocityOf(Collider* c) {
+  Rigidbody* rb = c ? c->attachedRigidbody() : nullptr;
+  return rb && rb->rb_ ? rb->impactVelocity_ : VelocityOf(c);
+}
+
+namespace {
 
 // The collision as the object on one side of the manifold sees it.
 Collision Describe(const btPersistentManifold& m, bool selfIsBody0, Collider* self, Collider* other, float limit) {
@@ -48,7 +57,7 @@ Collision Describe(const btPersistentManifold& m, bool selfIsBody0, Collider* se
     col.contacts.push_back(cp);
     col.impulse += n * pt.getAppliedImpulse();
   }
-  col.relativeVelocity = VelocityOf(self) - VelocityOf(other);
+  col.relativeVelocity = ContactTracker::ImpactVelocityOf(self) - ContactTracker::ImpactVelocityOf(other);
   return col;
 }
 }  // namespace

@@ -31,6 +31,7 @@ class ContactTracker {
   void FlushExits();
   void Clear();
   size_t pairCount() const { return pairs_.size(); }
+  static Vector3 ImpactVelocityOf(Collider* c);
 
  private:
   struct Side {

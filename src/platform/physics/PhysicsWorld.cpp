@@ -573,6 +573,10 @@ void PhysicsWorld::Rehome(Collider* c) {
   contacts_->FlushExits();
 }
 
+void PhysicsWorld::Reparented(Collider* c) {
+  if (c->registered_ && FindBody(c) != c->body_) Rehome(c);
+}
+
 void PhysicsWorld::RebuildShape(Collider* c) {
   if (!c->registered_ || !c->simulated()) return;
   const Vector3 scale = AbsScale(c->transform());
@@ -741,6 +745,7 @@ void PhysicsWorld::Step(float dt) {
     }
   }
   wheels_->Step(dt);
+  for (Rigidbody* rb : bodies_) rb->impactVelocity_ = FromBt(rb->rb_->getLinearVelocity());
   world_->stepSimulation(dt, 0, dt);
   // Moving objects calls their components' OnTransformChanged: work on a copy.
   auto bodies = bodies_;

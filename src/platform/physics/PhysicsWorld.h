@@ -49,6 +49,7 @@ class PhysicsWorld {
   void Unregister(Collider* c);
   void RebuildShape(Collider* c);
   void Rehome(Collider* c);
+  void Reparented(Collider* c);
   void MaterialChanged(Collider* c);
   void BodySettingsChanged(Rigidbody* rb);  // kinematic flag: back through the pair filter
   void BodyMassChanged(Rigidbody* rb);      // mass or centre of mass

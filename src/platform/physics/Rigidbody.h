@@ -161,6 +161,7 @@ class Rigidbody : public Component {
   bool hasMovePosition_ = false, hasMoveRotation_ = false;
   Vector3 movePosition_;
   Quaternion moveRotation_;
+  Vector3 impactVelocity_;  // velocity going into the last step (what collisions report)
   Vector3 prevPosition_, curPosition_;
   Quaternion prevRotation_, curRotation_;
 };
