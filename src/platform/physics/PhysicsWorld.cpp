@@ -7,10 +7,12 @@
 
 #include "platform/Log.h"
 #include "platform/Time.h"
+#include "platform/physics/BodyMass.h"
 #include "platform/physics/BulletConvert.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/ContactTracker.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/physics/TriggerMeshAlgorithm.h"
 #include "platform/physics/WheelCollider.h"
 #include "platform/physics/WheelSolver.h"
 #include "platform/scene/GameObject.h"
@@ -53,51 +55,6 @@ Vector3 AbsScale(const Transform* t) {
   return {std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)};
 }
 
-btScalar ShapeVolume(const btCollisionShape* s) {
-  constexpr btScalar kPi = SIMD_PI;
-  btScalar v = 0;
-  switch (s->getShapeType()) {
-    case BOX_SHAPE_PROXYTYPE: {
-      const btVector3 h = static_cast<const btBoxShape*>(s)->getHalfExtentsWithMargin();
-      v = 8 * h.x() * h.y() * h.z();
-      break;
-    }
-    case SPHERE_SHAPE_PROXYTYPE: {
-      const btScalar r = static_cast<const btSphereShape*>(s)->getRadius();
-      v = 4 * kPi * r * r * r / 3;
-      break;
-    }
-    case CAPSULE_SHAPE_PROXYTYPE: {
-      const auto* c = static_cast<const btCapsuleShape*>(s);
-      const btScalar r = c->getRadius();
-      v = kPi * r * r * 2 * c->getHalfHeight() + 4 * kPi * r * r * r / 3;
-      break;
-    }
-    default: {
-      btVector3 lo, hi;
-      s->getAabb(btTransform::getIdentity(), lo, hi);
-      const btVector3 e = hi - lo;
-      v = e.x() * e.y() * e.z();
-      break;
-    }
-  }
-  return std::max(v, btScalar(1e-9));
-}
-
-btVector3 ShapeInertia(const btCollisionShape* s, btScalar mass) {
-  btVector3 inertia(0, 0, 0);
-  if (s->isConvex()) {
-    s->calculateLocalInertia(mass, inertia);
-  } else {
-    btVector3 lo, hi;
-    s->getAabb(btTransform::getIdentity(), lo, hi);
-    const btVector3 e = hi - lo;
-    inertia = btVector3(e.y() * e.y() + e.z() * e.z(), e.x() * e.x() + e.z() * e.z(), e.x() * e.x() + e.y() * e.y()) *
-              (mass / 12);
-  }
-  return inertia;
-}
-
 bool Differs(const Vector3& a, const Vector3& b) { return !Vector3::Approx(a, b, 1e-5f); }
 bool Differs(const Quaternion& a, const Quaternion& b) { return !Quaternion::Approx(a, b, 1e-5f); }
 
@@ -119,6 +76,11 @@ PhysicsWorld::PhysicsWorld() {
 void PhysicsWorld::CreateWorld() {
   config_ = std::make_unique<btDefaultCollisionConfiguration>();
   dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
+  auto convexFirst = std::make_unique<TriggerMeshAlgorithm::CreateFunc>();
+  auto meshFirst = std::make_unique<TriggerMeshAlgorithm::CreateFunc>();
+  TriggerMeshAlgorithm::Install(*dispatcher_, *convexFirst, *meshFirst);
+  meshPairs_[0] = std::move(convexFirst);
+  meshPairs_[1] = std::move(meshFirst);
   broadphase_ = std::make_unique<btDbvtBroadphase>();
   solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
   world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get());
@@ -146,6 +108,8 @@ void PhysicsWorld::DestroyWorld() {
   solver_.reset();
   broadphase_.reset();
   dispatcher_.reset();
+  meshPairs_[0].reset();
+  meshPairs_[1].reset();
   config_.reset();
 }
 
@@ -227,8 +191,22 @@ bool PhysicsWorld::ShouldPair(const PhysicsProxy& a, const PhysicsProxy& b) cons
   return dynA || dynB;
 }
 
+// A kinematic body with no solid collider has nothing to collide with and nothing to integrate:
+// it stays out of the collision world (its triggers are objects of their own).
+bool PhysicsWorld::WantsWorld(const PhysicsProxy& p) {
+  return p.kind != PhysicsProxy::Kind::Body || !p.body->isKinematic_ || !p.body->solids_.empty();
+}
+
+void PhysicsWorld::Reconcile(PhysicsProxy& p) {
+  if (WantsWorld(p) && !p.inWorld) {
+    AddToWorld(p);
+  } else if (!WantsWorld(p) && p.inWorld) {
+    RemoveFromWorld(p);
+  }
+}
+
 void PhysicsWorld::AddToWorld(PhysicsProxy& p) {
-  if (p.inWorld) return;
+  if (p.inWorld || !WantsWorld(p)) return;
   if (btRigidBody* rb = btRigidBody::upcast(p.object)) {
     world_->addRigidBody(rb, btBroadphaseProxy::AllFilter, btBroadphaseProxy::AllFilter);
     if (p.body && !p.body->useGravity_) rb->setGravity(btVector3(0, 0, 0));
@@ -259,7 +237,6 @@ void PhysicsWorld::RemoveFromWorld(PhysicsProxy& p) {
 }
 
 void PhysicsWorld::ReAdd(PhysicsProxy& p) {
-  if (!p.inWorld) return;
   RemoveFromWorld(p);
   AddToWorld(p);
 }
@@ -392,41 +369,20 @@ void PhysicsWorld::RebuildBody(Rigidbody* rb) {
   const Quaternion tInv = Quaternion::Inverse(t->rotation());
 
   const size_t n = rb->solids_.size();
-  std::vector<btScalar> volume(n);
-  btScalar total = 0;
-  Vector3 centroid;
-  for (size_t i = 0; i < n; ++i) {
-    Collider* c = rb->solids_[i];
+  std::vector<BodyMass::Part> parts;
+  parts.reserve(n);
+  for (Collider* c : rb->solids_) {
     Vector3 p;
     Quaternion q;
     ColliderPose(c, p, q);
     c->localPos_ = tInv * (p - tPos);
     c->localRot_ = Quaternion::Normalize(tInv * q);
     c->seenVersion_ = c->transform()->version();
-    volume[i] = ShapeVolume(c->shape_.get());
-    total += volume[i];
-    centroid += c->localPos_ * static_cast<float>(volume[i]);
+    parts.push_back({c->shape_.get(), c->localPos_, c->localRot_});
   }
-  if (total > 0) centroid /= static_cast<float>(total);
-  const Vector3 com = rb->customCenterOfMass_.value_or(centroid);
-
-  // Inertia about the centre of mass, kept along the object's axes.
-  btMatrix3x3 inertia(0, 0, 0, 0, 0, 0, 0, 0, 0);
-  for (size_t i = 0; i < n && total > 0; ++i) {
-    Collider* c = rb->solids_[i];
-    const btScalar m = rb->mass_ * volume[i] / total;
-    const btVector3 local = ShapeInertia(c->shape_.get(), m);
-    const btMatrix3x3 rot(ToBt(c->localRot_));
-    inertia += rot.scaled(local) * rot.transpose();
-    const btVector3 d = ToBt(c->localPos_ - com);
-    const btMatrix3x3 shift(d.dot(d) - d.x() * d.x(), -d.x() * d.y(), -d.x() * d.z(), -d.y() * d.x(), d.dot(d) - d.y() * d.y(),
-                            -d.y() * d.z(), -d.z() * d.x(), -d.z() * d.y(), d.dot(d) - d.z() * d.z());
-    inertia += shift.scaled(btVector3(m, m, m));
-  }
-  const float floor = std::max(rb->mass_ * 1e-4f, 1e-7f);
-  Vector3 diag{static_cast<float>(inertia[0][0]), static_cast<float>(inertia[1][1]), static_cast<float>(inertia[2][2])};
-  if (n == 0) diag = Vector3::one() * (rb->mass_ / 6.0f);  // a unit cube's worth
-  rb->inertia_ = {std::max(diag.x, floor), std::max(diag.y, floor), std::max(diag.z, floor)};
+  const BodyMass mass = BodyMass::Of(parts, rb->mass_, rb->customCenterOfMass_);
+  const Vector3 com = mass.centerOfMass;
+  rb->inertia_ = mass.inertia;
 
   auto compound = std::make_unique<btCompoundShape>(/*enableDynamicAabbTree=*/n > 8);
   for (Collider* c : rb->solids_) {
@@ -449,6 +405,7 @@ void PhysicsWorld::RebuildBody(Rigidbody* rb) {
   }
   ApplyBodyFlags(rb);
   ApplyMaterial(rb);
+  Reconcile(rb->proxy_);
   if (rb->proxy_.inWorld) world_->updateSingleAabb(b);
 }
 
@@ -732,7 +689,7 @@ void PhysicsWorld::Step(float dt) {
       if (rb->isKinematic_) {
         // The engine works out the velocity of the move from the pose it had.
         b->setWorldTransform(btTransform(ToBt(q), ToBt(p + q * rb->centerOfMass_)));
-        world_->updateSingleAabb(b);
+        if (rb->proxy_.inWorld) world_->updateSingleAabb(b);
       } else {
         PlaceBody(rb, p, q, false);
       }
@@ -752,8 +709,10 @@ void PhysicsWorld::Step(float dt) {
   for (Rigidbody* rb : bodies) {
     if (rb->registered_) WriteBack(rb, dt);
   }
-  // Queries until the next step see the bodies where they are now.
-  world_->updateAabbs();
+  // Queries until the next step see the bodies the step moved where they are now.
+  for (Rigidbody* rb : bodies_) {
+    if (rb->registered_ && rb->proxy_.inWorld && !rb->isKinematic_ && rb->rb_->isActive()) world_->updateSingleAabb(rb->rb_.get());
+  }
   contacts_->Update();
 }
 

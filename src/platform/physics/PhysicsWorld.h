@@ -8,6 +8,7 @@
 #include "platform/physics/PhysicsProxy.h"
 
 class btBroadphaseInterface;
+struct btCollisionAlgorithmCreateFunc;
 class btCollisionDispatcher;
 class btCollisionObject;
 class btCollisionShape;
@@ -92,6 +93,8 @@ class PhysicsWorld {
   void RemoveFromWorld(PhysicsProxy& p);
   void WakeTouching(const btCollisionObject* o);
   void ReAdd(PhysicsProxy& p);
+  void Reconcile(PhysicsProxy& p);
+  static bool WantsWorld(const PhysicsProxy& p);
   void RebuildBody(Rigidbody* rb);
   void SyncBody(Rigidbody* rb);
   void SyncOwnObject(Collider* c);
@@ -101,6 +104,7 @@ class PhysicsWorld {
 
   std::unique_ptr<btDefaultCollisionConfiguration> config_;
   std::unique_ptr<btCollisionDispatcher> dispatcher_;
+  std::unique_ptr<btCollisionAlgorithmCreateFunc> meshPairs_[2];
   std::unique_ptr<btBroadphaseInterface> broadphase_;
   std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
   std::unique_ptr<btOverlapFilterCallback> filter_;

@@ -183,6 +183,8 @@ void Rigidbody::MoveRotation(const Quaternion& q) {
 
 void Rigidbody::SetCenterOfMass(const Vector3& local) {
   if (!Finite(local, this, "centre of mass")) return;
+  // Callers that follow a marker set it every frame; rounding noise must not rebuild the body.
+  if (customCenterOfMass_ && Vector3::Approx(*customCenterOfMass_, local, 1e-6f)) return;
   customCenterOfMass_ = local;
   PhysicsWorld::Get().BodyMassChanged(this);
   if (!rb_) centerOfMass_ = local;

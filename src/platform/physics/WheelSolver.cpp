@@ -29,11 +29,15 @@ struct SolverBody {
     v += jl * invMass;
     w += (invInertia * r.cross(jl)) * angularFactor;
   }
-  // Impulse per unit of velocity change at `r` along `d`.
-  btScalar EffectiveMass(const btVector3& r, const btVector3& d) const {
+  // Change of the velocity at `r` measured along `a` per unit impulse along `d`.
+  btScalar Response(const btVector3& r, const btVector3& d, const btVector3& a) const {
     const btVector3 dl = d * linearFactor;
     const btVector3 dw = (invInertia * r.cross(dl)) * angularFactor;
-    const btScalar k = invMass * dl.dot(d) + dw.cross(r).dot(d);
+    return invMass * dl.dot(a) + dw.cross(r).dot(a);
+  }
+  // Impulse per unit of velocity change at `r` along `d`.
+  btScalar EffectiveMass(const btVector3& r, const btVector3& d) const {
+    const btScalar k = Response(r, d, d);
     return k > btScalar(1e-9) ? btScalar(1) / k : btScalar(0);
   }
 };
@@ -71,11 +75,15 @@ struct WheelWork {
   bool grounded = false;
   btVector3 up{0, 0, 0}, anchor{0, 0, 0}, contact{0, 0, 0}, normal{0, 1, 0};
   btVector3 forward{0, 0, 1}, side{1, 0, 0}, r{0, 0, 0};
+  // Compression speed is minus the velocity along this (the ground normal over its slant to the
+  // suspension): how fast the ground comes up the wheel's axis.
+  btVector3 rateAxis{0, 1, 0};
+  btScalar rateResponse = 0;  // change of that speed per unit impulse along `up`
   btVector3 groundVelocity{0, 0, 0};
   btRigidBody* groundBody = nullptr;  // a dynamic body under the wheel takes the reaction
   Collider* groundCollider = nullptr;
   btScalar extension = 0, penetration = 0, sprung = 0;
-  btScalar massUp = 0, massSide = 0, massForward = 0;
+  btScalar massSide = 0, massForward = 0;
   btScalar springImpulse = 0, damperImpulse = 0, stopImpulse = 0;
   btScalar sideImpulse = 0, forwardImpulse = 0, brakeImpulse = 0;
   btScalar motorImpulse = 0, brakeLimit = 0, forwardCap = 0;
@@ -199,7 +207,8 @@ void WheelSolver::SolveBody(Rigidbody* rb, float dt) {
     ww.side = ww.normal.cross(ww.forward).normalized();
     if (!dynamic) continue;
     ww.r = ww.contact + ww.up * w->forceAppPointDistance - com;
-    ww.massUp = sb.EffectiveMass(ww.r, ww.up);
+    ww.rateAxis = ww.normal / std::max(ww.normal.dot(ww.up), btScalar(0.2));
+    ww.rateResponse = std::max(sb.Response(ww.r, ww.up, ww.rateAxis), btScalar(0));
     ww.massSide = sb.EffectiveMass(ww.r, ww.side);
     ww.massForward = sb.EffectiveMass(ww.r, ww.forward);
 
@@ -229,19 +238,19 @@ void WheelSolver::SolveBody(Rigidbody* rb, float dt) {
       // Damper, solved implicitly (the spring's stiffness over one step counts as damping too),
       // so it calms the body without ever throwing it back. It cannot pull below zero load.
       const btScalar c = (std::max(0.0f, w->damper) + std::max(0.0f, w->spring) * dt) * dt;
-      if (c > 0 && ww.massUp > 0) {
-        const btScalar vu = ww.RelativeVelocity(sb).dot(ww.up);
-        btScalar delta = -(c * vu + ww.damperImpulse) / (1 + c / ww.massUp);
+      if (c > 0 && ww.rateResponse > 0) {
+        const btScalar vu = ww.RelativeVelocity(sb).dot(ww.rateAxis);
+        btScalar delta = -(c * vu + ww.damperImpulse) / (1 + c * ww.rateResponse);
         const btScalar next = std::max(ww.damperImpulse + delta, -ww.springImpulse);
         delta = next - ww.damperImpulse;
         ww.damperImpulse = next;
         sb.ApplyImpulse(ww.up * delta, ww.r);
       }
       // Bump stop: the ground came above full compression; push it out, gently.
-      if (ww.penetration > 0) {
-        const btScalar vu = ww.RelativeVelocity(sb).dot(ww.up);
+      if (ww.penetration > 0 && ww.rateResponse > 0) {
+        const btScalar vu = ww.RelativeVelocity(sb).dot(ww.rateAxis);
         const btScalar bias = std::min(btScalar(0.2) * ww.penetration / dt, btScalar(2));
-        const btScalar next = std::max(btScalar(0), ww.stopImpulse + (bias - vu) * ww.massUp);
+        const btScalar next = std::max(btScalar(0), ww.stopImpulse + (bias - vu) / ww.rateResponse);
         sb.ApplyImpulse(ww.up * (next - ww.stopImpulse), ww.r);
         ww.stopImpulse = next;
       }

@@ -217,3 +217,71 @@ TEST_F(TriggerTest, IgnoredLayerPairsPassThroughSilently) {
   EXPECT_TRUE(zoneLog->events.empty());
   EXPECT_LT(ball->transform()->position().y, -1.0f);  // through the floor as well
 }
+
+TEST_F(TriggerTest, TriggersFindTheGroundMeshWhereTheyCrossIt) {
+  struct Case {
+    const char* what;
+    std::function<void(GameObject*)> add;
+    Quaternion rot;
+    float reach;  // how far the shape reaches below (and above) its centre
+  };
+  const Case cases[] = {
+      {"box", [](GameObject* g) { g->AddComponent<BoxCollider>()->SetIsTrigger(true); }, Quaternion::identity(), 0.5f},
+      {"tilted box", [](GameObject* g) { g->AddComponent<BoxCollider>()->SetIsTrigger(true); }, Quaternion::Euler(0, 20, 45),
+       0.7071f},
+      {"sphere",
+       [](GameObject* g) {
+         auto* s = g->AddComponent<SphereCollider>();
+         s->SetRadius(0.4f);
+         s->SetIsTrigger(true);
+       },
+       Quaternion::identity(), 0.4f},
+      {"capsule",
+       [](GameObject* g) {
+         auto* c = g->AddComponent<CapsuleCollider>();
+         c->SetRadius(0.3f);
+         c->SetHeight(1.6f);
+         c->SetIsTrigger(true);
+       },
+       Quaternion::identity(), 0.8f},
+  };
+  for (const Case& c : cases) {
+    World::Reset();
+    MakeGround(MakeGrid(8, 8, 1.5f, [](float, float) { return 0.0f; }), "Ground");
+    GameObject* go = GameObject::Create("Probe");
+    go->transform()->SetPositionAndRotation({0.3f, 2, 0.2f}, c.rot);
+    c.add(go);
+    auto* rb = go->AddComponent<Rigidbody>();
+    rb->SetIsKinematic(true);
+    auto* log = go->AddComponent<EventLog>();
+    float enterY = 99, exitY = 99;
+    log->onTriggerEnter = [&](Collider*) { enterY = go->transform()->position().y; };
+    log->onTriggerExit = [&](Collider*) { exitY = go->transform()->position().y; };
+    const float step = 0.02f;
+    for (float y = 2; y > -2; y -= step) {
+      rb->MovePosition({0.3f, y, 0.2f});
+      Step();
+    }
+    EXPECT_EQ(log->events, (std::vector<std::string>{"enter:Ground", "exit:Ground"})) << c.what;
+    // Events come one step after the pose that made them.
+    EXPECT_NEAR(enterY, c.reach - step, step * 1.5f) << c.what;
+    EXPECT_NEAR(exitY, -c.reach - step, step * 1.5f) << c.what;
+  }
+}
+
+TEST_F(TriggerTest, ABodyOfSeveralShapesFallsThroughATriggerMeshOnce) {
+  MeshCollider* sheet = MakeGround(MakeGrid(6, 6, 2.0f, [](float, float) { return 0.0f; }), "Sheet");
+  sheet->SetIsTrigger(true);
+  auto* sheetLog = sheet->gameObject()->AddComponent<EventLog>();
+  GameObject* go = GameObject::Create("Cart");
+  go->transform()->SetPosition({0, 3, 0});
+  MakeBox("Left", {-1, 3, 0}, Vector3::one(), go->transform());
+  MakeBox("Right", {1, 3.5f, 0}, Vector3::one(), go->transform());
+  go->AddComponent<Rigidbody>();
+  auto* cartLog = go->AddComponent<EventLog>();
+  Step(80);
+  EXPECT_LT(go->transform()->position().y, -3.0f);  // a trigger holds nothing up
+  EXPECT_EQ(sheetLog->Count("enter:Left") + sheetLog->Count("enter:Right"), 1);
+  EXPECT_EQ(sheetLog->Count("exit:Left") + sheetLog->Count("exit:Right"), 1);
+  EXPECT_EQ(cartLog->events, (std::vector<std::string>{"enter:Sheet", "exit:Sheet"}));
+}
