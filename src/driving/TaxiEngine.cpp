@@ -256,10 +256,10 @@ void TaxiEngine::Running() {
   // Held on the path sideways; the physics engine decides height and speed along it.
   body->SetPosition({t.x, p.y, t.z});
   const Vector3 a = wp->Interpolate(isReverse ? alpha - 0.0001f : alpha + 0.0001f);
+  const Vector3 along = Vector3(a.x - t.x, 0.0f, a.z - t.z).normalized();
 
   if (align) {
-    Vector3 d = Vector3(a.x - t.x, 0.0f, a.z - t.z).normalized();
-    d = Quaternion::Euler(0.0f, drifAngle, 0.0f) * d;
+    const Vector3 d = Quaternion::Euler(0.0f, drifAngle, 0.0f) * along;
     _roadDir = d;
     const Vector3 fwd = Flat(body->rotation() * Vector3::forward()).normalized();
     const float s = SignedYaw(fwd, d);
@@ -307,9 +307,8 @@ void TaxiEngine::ApplyDrivingForce() {
   // next step could clip it (and would undo a brake that is running).
   const float limit = (pd && pd->taxiState == TaxiState::Idel && lastSpeed > 0.0f) ? lastSpeed : stepCap_;
   const Vector3 dir = pendingForce_ / magnitude;
-  const float along = Vector3::Dot(body->velocity(), dir);
   const float dt = Time::fixedDeltaTime();
-  const float headroom = std::max(0.0f, limit - along) * body->mass() / dt;
+  const float headroom = std::max(0.0f, limit - Vector3::Dot(body->velocity(), dir)) * body->mass() / dt;
   body->AddForce(dir * std::min(magnitude, headroom));
   pendingForce_ = Vector3::zero();
 }
@@ -723,8 +722,19 @@ void TaxiEngine::DriftOver() {
   PlayerDrive* pd = playerDrive.get();
   if (!pd) return;
   pd->isDrift = false;
-  if (Rigidbody* body = rb.get()) body->SetConstraints(RigidbodyConstraints::None);
-  LoadLane(curve);
+  Rigidbody* body = rb.get();
+  if (body) body->SetConstraints(RigidbodyConstraints::None);
+  // Back on the plain lane. When the swing ends before the taxi has reached the lane (the corner
+  // lies far from where the new road begins), the lane's nearest point would be its first knot
+  // and the taxi would jump there; the drift path runs on along the same lane, so it stays
+  // until the next road.
+  Shape* lane = LaneShape(curve);
+  bool reached = true;
+  if (lane && body && lane->KnotCount() >= 2) {
+    const SplineHit h = lane->NearestPointXZ(body->position(), 15);
+    reached = isReverse ? h.t < 1.0f - 1e-4f : h.t > 1e-4f;
+  }
+  if (reached) LoadLane(curve);
   drifAngle = 0;
   pd->DriftComplate();
   pd->CancelDrift();

@@ -236,6 +236,7 @@ void BuildPlusCity(TaxiTestWorld& world) {
   for (Road* r : {a, b, w, e}) rb.CapEnds(r);
   world.AddStartMarker({12, 0, 40});
   world.AddStartMarker({-12, 0, 160});
+  world.AddStartMarker({-12, 0, 300});
   world.AddGoalMarker({0, 0, 600});
 }
 

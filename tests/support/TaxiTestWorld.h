@@ -98,8 +98,9 @@ class TaxiTestWorld {
 //   arm 2 "W" from (-20,0,220) west to (-220,0,220), 35 wide (4 lanes);
 //   arm 3 "E" from (20,0,220) east to (220,0,220), 19 wide (2 lanes).
 // Start marker 1 stands at the right edge of A at z = 40 (the taxi drives north in lane 2),
-// start marker 2 at the left edge of A at z = 160 (it drives south in lane 0). Goal marker 1
-// is on B at z = 600.
+// start marker 2 at the left edge of A at z = 160 (it drives south in lane 0), start marker 3
+// at the left edge of B at z = 300 (south, toward the crossing, in lane 0). Goal marker 1 is on
+// B at z = 600.
 void BuildPlusCity(TaxiTestWorld& world);
 
 // A stable hash of the taxi's physical and driving state (positions, rotation, velocity,
