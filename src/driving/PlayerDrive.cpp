@@ -204,6 +204,11 @@ void PlayerDrive::Send(MsgType type, const std::string& text) { uiSpeedDEl.Send(
 void PlayerDrive::HoldForBadData(const std::string& problem) {
   Log::Error("PlayerDrive: " + problem + "; the taxi waits where it is");
   taxiState = TaxiState::Wait;
+  // Stop now: in Wait the engine no longer holds the taxi on a lane, and there is none to go to.
+  if (Rigidbody* body = GetComponent<Rigidbody>()) {
+    body->SetVelocity(Vector3::zero());
+    body->SetAngularVelocity(Vector3::zero());
+  }
 }
 
 // ---- Stage start ----------------------------------------------------------------------------

@@ -182,7 +182,7 @@ TEST_F(LaneChangeTest, ChangeRunningAtTheRoadEndFinishesAtKnotOneOfTheNextRoad) 
 TEST_F(LaneChangeTest, ChangeRunningAtTheRoadEndInReverseFinishesAtTheSecondToLastKnot) {
   // A change started on a reverse road's last segment completes on the next step, before the
   // road end; the rule for one still running at the crossing is checked on the engine itself.
-  Build(3);  // B southbound, toward the crossing
+  Build(3, "B");  // B southbound, toward the crossing
   DriveOff();
   ASSERT_TRUE(engine()->isReverse);
   engine()->changeLineInfo.next_kn = 3;
