@@ -3,11 +3,11 @@
 #include <botan/block_cipher.h>
 #include <botan/system_rng.h>
 
-#include <algorithm>
 #include <bit>
 #include <charconv>
-#include <cstring>
 #include <exception>
+#include <memory>
+#include <unordered_map>
 
 #include "core/GameSettings.h"
 #include "platform/Log.h"

@@ -1,14 +1,8 @@
 #pragma once
 #include <cstdint>
-#include <memory>
 #include <span>
 #include <string>
-#include <unordered_map>
 #include <vector>
-
-namespace Botan {
-class BlockCipher;
-}
 
 namespace fr {
 
