@@ -26,6 +26,7 @@
 #include "platform/physics/RaycastHit.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/WheelCollider.h"
+#include "platform/roads/Crossing.h"
 #include "platform/roads/Road.h"
 #include "platform/scene/ClassRegistry.h"
 #include "platform/scene/GameObject.h"
@@ -320,6 +321,22 @@ void PlayerDrive::RefreshRoadInfo(bool isTurn, bool reset) {
   if (!road) {
     HoldForBadData(isTurn ? "no road leads on from the crossing ahead" : "the stage's start road is not in the road network");
     return;
+  }
+  if (isTurn) {
+    // The road manager stays on the road it has when the road ends without a crossing, and takes
+    // the road it came by again when the crossing's arm leads nowhere; either way the map has no
+    // way on, so the taxi stops rather than drive off the road or turn about.
+    const Crossing* cross = roadInfo.theCross.get();
+    if (!cross) {
+      HoldForBadData("road \"" + road->roadName() + "\" ends without a crossing");
+      return;
+    }
+    int arms = 0;
+    for (const CrossingArm& arm : cross->arms) arms += arm.road.get() == road ? 1 : 0;
+    if (road == lastRoadInfo.theRoad.get() && arms < 2) {
+      HoldForBadData("no road leads on from the crossing ahead");
+      return;
+    }
   }
   const int32_t m = road->pointCount();
   if (m < 1 || road->leftPoints.size() != road->centerPoints.size() ||
