@@ -144,6 +144,9 @@ void TaxiEngine::Update() {
   // Landing: the level phase has begun and the front-left wheel is down again.
   WheelCollider* fl = leftWheel.get();
   if (isFly && fl && fl->isGrounded() && flyForwardTickTime > 0) {
+    // Touching down while still in the level phase (rising ground) ends the flight first, or
+    // its rotation locks and doubled force would stay on.
+    if (flyForwardTime > 0.0f) EndFly();
     isFly = false;
     flyForwardTickTime = 0;
     Tween::PunchRotation(transform(), _roadDir * 10.0f, 1.0f, 3, 1.0f);
@@ -784,7 +787,11 @@ void TaxiEngine::StartFly(const Vector3& /*startPos*/, const Vector3& /*topPos*/
   if (isFly) return;
   isFly = true;
   inputfrc = 2.0f * Constant::inputPower;
-  if (Rigidbody* body = rb.get()) body->SetConstraints(RigidbodyConstraints::FreezeRotation);
+  if (Rigidbody* body = rb.get()) {
+    body->SetConstraints(RigidbodyConstraints::FreezeRotation);
+    // The climb and the level phase set the height by hand; gravity comes back when they end.
+    body->SetUseGravity(false);
+  }
   flyUpAngle = -30;
   flyUpMaxHeight = topPos2.y;
 }
@@ -793,8 +800,8 @@ void TaxiEngine::Flying() {
   Rigidbody* body = rb.get();
   if (!isFly || !body) return;
   const Quaternion q = body->rotation();
-  // The climb and the level phase hold the height by hand; gravity must not build up a fall
-  // speed meanwhile, or the taxi would drop at once, and fast, when the flight ends.
+  // The climb and the level phase hold the height by hand; no fall speed may build up
+  // meanwhile, or the taxi would drop at once, and fast, when the flight ends.
   auto holdHeight = [body](float y) {
     const Vector3 p = body->position();
     body->SetPosition({p.x, y, p.z});
@@ -827,7 +834,10 @@ void TaxiEngine::EndFly() {
   if (!isFly) return;
   speedUpParam = 1;
   inputfrc = Constant::inputPower;
-  if (Rigidbody* body = rb.get()) body->SetConstraints(RigidbodyConstraints::None);
+  if (Rigidbody* body = rb.get()) {
+    body->SetConstraints(RigidbodyConstraints::None);
+    body->SetUseGravity(true);
+  }
   flyUpMaxHeight = 0;
   flyUpAngle = 0;
   flyForwardTime = 0;
