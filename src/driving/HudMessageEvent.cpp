@@ -1,0 +1,46 @@
+#include "driving/HudMessageEvent.h"
+
+#include <algorithm>
+
+namespace fr {
+
+HudMessageEvent::Token HudMessageEvent::Subscribe(DEL_GetSpeed listener) {
+  if (!listener) return 0;
+  const Token t = next_++;
+  entries_.push_back(Entry{t, std::move(listener), false});
+  ++live_;
+  return t;
+}
+
+void HudMessageEvent::Unsubscribe(Token token) {
+  for (auto& e : entries_) {
+    if (e.token == token && !e.removed) {
+      e.removed = true;
+      --live_;
+      break;
+    }
+  }
+  if (sending_ == 0) {
+    entries_.erase(std::remove_if(entries_.begin(), entries_.end(), [](const Entry& e) { return e.removed; }),
+                   entries_.end());
+  }
+}
+
+void HudMessageEvent::Send(Constant::MsgType type, const std::string& text) {
+  if (live_ == 0) return;
+  ++sending_;
+  // Listeners that subscribe during the delivery come after `n` and wait for the next message.
+  // Index access: a subscription may grow the vector while a listener runs.
+  const size_t n = entries_.size();
+  for (size_t i = 0; i < n; ++i) {
+    if (entries_[i].removed) continue;
+    DEL_GetSpeed fn = entries_[i].fn;  // the listener may unsubscribe itself while it runs
+    fn(type, text);
+  }
+  if (--sending_ == 0) {
+    entries_.erase(std::remove_if(entries_.begin(), entries_.end(), [](const Entry& e) { return e.removed; }),
+                   entries_.end());
+  }
+}
+
+}  // namespace fr

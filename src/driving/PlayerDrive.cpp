@@ -1,0 +1,697 @@
+#include "driving/PlayerDrive.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "core/ConfigClass.h"
+#include "core/GlobalStaticData.h"
+#include "core/PlayerPersistentData.h"
+#include "driving/PlayerCamera.h"
+#include "driving/PlayerEffect.h"
+#include "driving/PlayerInput.h"
+#include "driving/PlayerListen.h"
+#include "driving/PlayerPassenger.h"
+#include "driving/PlayerPerson.h"
+#include "driving/PlayerSounds.h"
+#include "driving/TaxiEngine.h"
+#include "driving/TaxiModel.h"
+#include "driving/WheelManager.h"
+#include "flow/GuideManager.h"
+#include "flow/SoundManager.h"
+#include "platform/Log.h"
+#include "platform/Random.h"
+#include "platform/Time.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/RaycastHit.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/physics/WheelCollider.h"
+#include "platform/roads/Crossing.h"
+#include "platform/roads/Road.h"
+#include "platform/scene/ClassRegistry.h"
+#include "platform/scene/GameObject.h"
+#include "platform/spline/Shape.h"
+#include "world/PassengerManager.h"
+#include "world/RoadManager.h"
+#include "world/TerrainHeight.h"
+#include "world/TrafficManager.h"
+#include "world/Utils.h"
+
+namespace fr {
+
+using MsgType = Constant::MsgType;
+
+void PlayerDrive::Reflect(Reflector<PlayerDrive>& r) {
+  r.Field("testIndex", &PlayerDrive::testIndex)
+      .Field("roadManager", &PlayerDrive::roadManager)
+      .Field("lastCurve", &PlayerDrive::lastCurve)
+      .Field("roadWith", &PlayerDrive::roadWith)
+      .Field("lineTotal", &PlayerDrive::lineTotal)
+      .Field("isDrift", &PlayerDrive::isDrift)
+      .Field("isInputDrift", &PlayerDrive::isInputDrift)
+      .Field("isDraftingLeft", &PlayerDrive::isDraftingLeft)
+      .Field("taxiState", &PlayerDrive::taxiState)
+      .Field("isChangeLeft", &PlayerDrive::isChangeLeft)
+      .Field("taxiModel", &PlayerDrive::taxiModel)
+      .Field("bIsInNpcCarRay", &PlayerDrive::bIsInNpcCarRay)
+      .Field("bIsInNpcBigCarRay", &PlayerDrive::bIsInNpcBigCarRay)
+      .Field("carHitChangeLineDis", &PlayerDrive::carHitChangeLineDis)
+      .Field("bIsInGrounpRay", &PlayerDrive::bIsInGrounpRay)
+      .Field("m_cryshPassengers", &PlayerDrive::m_cryshPassengers)
+      .Field("ps", &PlayerDrive::ps)
+      .Field("pe", &PlayerDrive::pe)
+      .Field("wheelManager", &PlayerDrive::wheelManager)
+      .Field("curGuestNum", &PlayerDrive::curGuestNum)
+      .Method("CameraWait", &PlayerDrive::CameraWait)
+      .Method("InitStartPosition", &PlayerDrive::InitStartPosition)
+      .Method("CrossTriggerDraft", &PlayerDrive::CrossTriggerDraft)
+      .Method("CrossEnd", &PlayerDrive::CrossEnd)
+      .Method("SetTaxiState", &PlayerDrive::SetTaxiState)
+      .Method("Boost", &PlayerDrive::Boost)
+      .Method("ShowArrow", &PlayerDrive::ShowArrow)
+      .Method("BoostComplete", &PlayerDrive::BoostComplete)
+      .Method("SpeedUp", &PlayerDrive::SpeedUp)
+      .Method("SpeedUpComplete", &PlayerDrive::SpeedUpComplete)
+      .Method("StopSpeedUpEffect", &PlayerDrive::StopSpeedUpEffect)
+      .Method("ChangeLine", &PlayerDrive::ChangeLine)
+      .Method("ReverseChangeLine", &PlayerDrive::ReverseChangeLine)
+      .Method("ChangeLineComplete", &PlayerDrive::ChangeLineComplete)
+      .Method("Drift", &PlayerDrive::Drift)
+      .Method("CancelDrift", &PlayerDrive::CancelDrift)
+      .Method("DriftComplate", &PlayerDrive::DriftComplate)
+      .Method("TurnBack", &PlayerDrive::TurnBack)
+      .Method("ObjTurnBack", &PlayerDrive::ObjTurnBack)
+      .Method("TurnBackComplete", &PlayerDrive::TurnBackComplete)
+      .Method("TurnBackCompleteState", &PlayerDrive::TurnBackCompleteState)
+      .Method("SetTimeScale", &PlayerDrive::SetTimeScale)
+      .Method("DealCrazyThrough", &PlayerDrive::DealCrazyThrough)
+      .Method("PlayHiEffect", &PlayerDrive::PlayHiEffect);
+}
+
+FR_REGISTER(PlayerDrive, Behaviour);
+
+namespace {
+
+template <class T>
+T* FindOn(const char* objectName) {
+  GameObject* go = GameObject::Find(objectName);
+  return go ? go->GetComponent<T>() : nullptr;
+}
+
+template <class T>
+T* GetOrAdd(GameObject* go) {
+  if (T* c = go->GetComponent<T>()) return c;
+  return go->AddComponent<T>();
+}
+
+std::string Fixed(float v, int decimals) {
+  char buf[48];
+  std::snprintf(buf, sizeof buf, "%.*f", decimals, static_cast<double>(v));
+  return buf;
+}
+
+// The shortest general form, as the game's number texts are written (0.35, 1).
+std::string General(float v) {
+  char buf[48];
+  std::snprintf(buf, sizeof buf, "%.7g", static_cast<double>(v));
+  return buf;
+}
+
+bool Excluded(Constant::TaxiState s) {
+  using S = Constant::TaxiState;
+  return s == S::Idel || s == S::Boost || s == S::Wait;
+}
+
+}  // namespace
+
+// ---- Lifecycle ------------------------------------------------------------------------------
+
+void PlayerDrive::Awake() {
+  GameObject* go = gameObject();
+  m_transform = transform();
+  m_playerSounds = GetComponent<PlayerSounds>();
+  listener = GetComponent<PlayerListen>();
+  roadManager = FindOn<RoadManager>("Road Network");
+  m_playerPerson = FindOn<PlayerPerson>("Driver");
+  taxiModel = FindOn<TaxiModel>("TaxiModel");
+  passengerManager = FindOn<PassengerManager>("Passenger");
+  trafficManager = FindOn<TrafficManager>("Traffic");
+  engine = GetOrAdd<TaxiEngine>(go);
+  if (!listener) listener = go->AddComponent<PlayerListen>();
+  GetOrAdd<PlayerInput>(go);
+  if (!m_playerSounds) ps = go->AddComponent<PlayerSounds>();
+  if (!ps) ps = m_playerSounds;
+  if (!pe) pe = GetOrAdd<PlayerEffect>(go);
+  playerCamera = FindOn<PlayerCamera>("PlayerCamera");
+  if (TerrainHeight* th = FindOn<TerrainHeight>("Terrain")) meshHeight = &th->sampler();
+}
+
+void PlayerDrive::Start() {
+  Time::SetTargetFrameRate(50);
+  PlayerPersistentData& profile = PlayerPersistentData::Instance();
+  nirTime = GlobalStaticData::IsGuide() ? 5.0f : profile.GetNirTime();
+  if (TaxiEngine* e = engine.get()) {
+    e->delay = profile.GetAccel();
+    e->maxSpeed = profile.GetMaxspeed();
+  }
+  InitStartPosition();
+}
+
+void PlayerDrive::Update() {
+  if (GlobalStaticData::isPause) return;
+  TaxiEngine* e = engine.get();
+  const float dt = Time::deltaTime();
+
+  // Look ahead for traffic: any car within reach, and a big car within the lane-change reach.
+  const Vector3 pos = m_transform->position();
+  const Vector3 fwd = m_transform->forward();
+  RaycastHit hit;
+  bIsInNpcCarRay = false;
+  if (Physics::SphereCast(pos, 3.0f, fwd, carHitDistance, hit) && hit.transform()) {
+    const GameObject* other = hit.transform()->gameObject();
+    bIsInNpcCarRay = Utils::IsGameObjectCar(other->tag(), other->name());
+  }
+  bIsInNpcBigCarRay = false;
+  if (Physics::SphereCast(pos, 3.0f, fwd, carHitChangeLineDis, hit) && hit.transform()) {
+    const GameObject* other = hit.transform()->gameObject();
+    bIsInNpcBigCarRay = Utils::IsGameObjectBigCar(other->tag(), other->name());
+  }
+
+  if (taxiState == TaxiState::TurnBack) {
+    // About the taxi's own vertical axis, through the body so the next physics step keeps it.
+    if (Rigidbody* body = e ? e->Body() : nullptr) {
+      body->SetRotation(body->rotation() * Quaternion::Euler(0.0f, 0.1f, 0.0f));
+    } else {
+      m_transform->Rotate(Vector3::up(), 0.1f, Space::Self);
+    }
+  }
+
+  // Nitro gauge: drains over nirTime while nitro runs, else refills in 10 s.
+  if (e && e->IsSpeedUp()) {
+    nirVelue -= nirTime > 0.0f ? dt / nirTime : 1.0f;
+    if (nirVelue <= 0.0f) {
+      nirVelue = 0;
+      SpeedUpComplete();
+    }
+  } else if (nirVelue < 1.0f) {
+    nirVelue += dt / 10.0f;
+    if (nirVelue >= 1.0f) nirVelue = 1;
+  }
+  if (uiSpeedDEl.HasSubscribers()) Send(MsgType::NirTime, General(nirVelue));
+}
+
+void PlayerDrive::Send(MsgType type, const std::string& text) { uiSpeedDEl.Send(type, text); }
+
+void PlayerDrive::HoldForBadData(const std::string& problem) {
+  Log::Error("PlayerDrive: " + problem + "; the taxi waits where it is");
+  taxiState = TaxiState::Wait;
+  // Stop now: in Wait the engine no longer holds the taxi on a lane, and there is none to go to.
+  if (Rigidbody* body = GetComponent<Rigidbody>()) {
+    body->SetVelocity(Vector3::zero());
+    body->SetAngularVelocity(Vector3::zero());
+  }
+}
+
+// ---- Stage start ----------------------------------------------------------------------------
+
+GameObject* PlayerDrive::Marker(const char* field, bool isStart) {
+  const auto& cfg = GlobalStaticData::curStageConfig;
+  if (!cfg) return nullptr;
+  const ConfigString& text = isStart ? cfg->guest1_start : cfg->guest1_goal;
+  int32_t n = 0;
+  if (!ConfigClass::TryParseInt32(ConfigClass::Text(text), n)) {
+    Log::Error(std::string("PlayerDrive: stage field ") + field + " \"" + ConfigClass::Text(text) +
+               "\" is not a whole number");
+    return nullptr;
+  }
+  TrafficManager* tm = trafficManager.get();
+  if (!tm) {
+    Log::Error("PlayerDrive: no traffic manager on \"Traffic\" to give the trip markers");
+    return nullptr;
+  }
+  return tm->GetCurStartOrEndObj(n, isStart);
+}
+
+void PlayerDrive::InitStartPosition() {
+  Rigidbody* body = GetComponent<Rigidbody>();
+  if (body) body->SetUseGravity(true);
+  const auto& cfg = GlobalStaticData::curStageConfig;
+  if (!cfg) {
+    HoldForBadData("no stage is selected");
+    return;
+  }
+  GameObject* start = Marker("guest1_start", true);
+  if (!start) {
+    HoldForBadData("the start marker of the stage is missing");
+    return;
+  }
+  startMarker_ = start;
+  const Vector3 s = start->transform()->position();
+  const float ground = meshHeight ? meshHeight->SampleHeight(s) : s.y;
+  // Through the body, so that the engine, which reads the body, sees the taxi there at once.
+  const Vector3 placed{s.x, ground + 3.0f, s.z};
+  if (body) {
+    body->SetPosition(placed);
+  } else {
+    m_transform->SetPosition(placed);
+  }
+  taxiState = TaxiState::Wait;
+
+  if (GlobalStaticData::IsCrysh()) {
+    Invoke("Boost", 1.0f);
+    for (auto& p : m_cryshPassengers) {
+      if (PlayerPassenger* pp = p.get()) pp->JumpCar(0.1f);
+    }
+    return;
+  }
+  for (auto& p : m_cryshPassengers) {
+    if (PlayerPassenger* pp = p.get()) pp->gameObject()->SetActive(false);
+  }
+  GameObject* goal = Marker("guest1_goal", false);
+  if (!goal) {
+    HoldForBadData("the destination marker of the stage is missing");
+    return;
+  }
+  if (RoadManager* rm = roadManager.get()) rm->RefreshCrossArrow(start, goal, ConfigClass::Text(cfg->guest1_goal_roadid));
+  if (PlayerPerson* driver = m_playerPerson.get()) driver->Waiting();
+  Invoke("CameraWait", 0.2f);
+  if (PassengerManager* pm = passengerManager.get()) m_passenger = pm->CreatePassenger(Random::Range(0, 2));
+  if (PlayerPerson* driver = m_playerPerson.get()) driver->Pickup(1.5f);
+  if (PlayerPassenger* pp = m_passenger.get()) pp->JumpCar(2.8f);
+  Invoke("Boost", 5.0f);
+  if (PlayerEffect* fx = pe.get()) fx->PlaySmoke(false);
+}
+
+void PlayerDrive::CameraWait() {
+  if (PlayerCamera* cam = playerCamera.get()) cam->TaxiWait();
+}
+
+// ---- Roads and lanes ------------------------------------------------------------------------
+
+Vector3 PlayerDrive::GetTargetPoint(const RoadInfo& info, int32_t index, int32_t line) const {
+  const Road* road = info.theRoad.get();
+  if (!road || road->leftPoints.empty() || road->rightPoints.empty()) return Vector3::zero();
+  const size_t last = std::min(road->leftPoints.size(), road->rightPoints.size()) - 1;
+  const size_t i = static_cast<size_t>(std::clamp<int32_t>(index, 0, static_cast<int32_t>(last)));
+  const Vector3 l = road->leftPoints[i];
+  const Vector3 r = road->rightPoints[i];
+  const float n = static_cast<float>(std::max(lineTotal, 1));
+  // The road width less 1.5 on each side, split into equal lanes; the middle of lane `line`.
+  const float offset = (road->roadWidth - 3.0f) / (2.0f * n) * (2.0f * static_cast<float>(line) + 1.0f) + 1.5f;
+  return l + (r - l).normalized() * offset;
+}
+
+void PlayerDrive::RefreshRoadInfo(bool isTurn, bool reset) {
+  RoadManager* rm = roadManager.get();
+  TaxiEngine* e = engine.get();
+  if (!rm || !e) {
+    HoldForBadData("no road manager on \"Road Network\"");
+    return;
+  }
+  if (isTurn && !reset) rm->TaxiGoEndRoad(isInputDrift, isDraftingLeft, m_transform);
+  if (reset) {
+    rm->ResetNextRoadInfo(isInputDrift, isDraftingLeft, lastRoadInfo.theRoad.get());
+  } else {
+    lastRoadInfo = roadInfo;
+  }
+  lastCurve = e->curve;
+  roadInfo = rm->GetTheRoadInfo();
+
+  const Road* road = roadInfo.theRoad.get();
+  if (!road) {
+    HoldForBadData(isTurn ? "no road leads on from the crossing ahead" : "the stage's start road is not in the road network");
+    return;
+  }
+  if (isTurn) {
+    // The road manager stays on the road it has when the road ends without a crossing, and takes
+    // the road it came by again when the crossing's arm leads nowhere; either way the map has no
+    // way on, so the taxi stops rather than drive off the road or turn about.
+    const Crossing* cross = roadInfo.theCross.get();
+    if (!cross) {
+      HoldForBadData("road \"" + road->roadName() + "\" ends without a crossing");
+      return;
+    }
+    int arms = 0;
+    for (const CrossingArm& arm : cross->arms) arms += arm.road.get() == road ? 1 : 0;
+    if (road == lastRoadInfo.theRoad.get() && arms < 2) {
+      HoldForBadData("no road leads on from the crossing ahead");
+      return;
+    }
+  }
+  const int32_t m = road->pointCount();
+  if (m < 1 || road->leftPoints.size() != road->centerPoints.size() ||
+      road->rightPoints.size() != road->centerPoints.size()) {
+    HoldForBadData("road \"" + road->roadName() + "\" has no usable points");
+    return;
+  }
+  if (roadInfo.isCanDraft && isTurn) isDrift = true;
+
+  lineTotal = static_cast<int32_t>(std::ceil((road->roadWidth - 3.0f) / static_cast<float>(Constant::lineWidth)));
+  const int32_t lanes = std::min<int32_t>(static_cast<int32_t>(e->pathArr.size()), 4);
+  if (lineTotal < 1 || lineTotal > lanes) {
+    Log::Error("PlayerDrive: road \"" + road->roadName() + "\" would have " + std::to_string(lineTotal) +
+               " lanes; using " + std::to_string(std::clamp(lineTotal, 1, lanes)));
+    lineTotal = std::clamp(lineTotal, 1, std::max(lanes, 1));
+  }
+  posOffset = 3;
+
+  // After a straight passage each lane starts with a run from the old lane's exit.
+  const bool leadIn = isTurn && !roadInfo.isCanDraft && lastRoadInfo.theRoad && lastRoadInfo.theRoad->pointCount() > 0;
+  leadIn_.clear();
+  if (leadIn) {
+    const int32_t exitIndex = lastRoadInfo.isReverse ? 0 : lastRoadInfo.theRoad->pointCount() - 1;
+    for (int32_t k = 0; k < lineTotal; ++k) leadIn_.push_back(GetTargetPoint(lastRoadInfo, exitIndex, k));
+  }
+
+  e->roadStartArr.assign(static_cast<size_t>(lineTotal), Vector3::zero());
+  e->roadEndArr.assign(static_cast<size_t>(lineTotal), Vector3::zero());
+  for (int32_t line = 0; line < lineTotal; ++line) {
+    lanePoints_.clear();
+    for (int32_t i = 0; i <= m - 3; i += posOffset) lanePoints_.push_back(GetTargetPoint(roadInfo, i, line));
+    lanePoints_.push_back(GetTargetPoint(roadInfo, m - 1, line));
+    if (leadIn) {
+      const bool sameWay = roadInfo.isReverse == lastRoadInfo.isReverse;
+      const Vector3 q = leadIn_[static_cast<size_t>(sameWay ? line : lineTotal - 1 - line)];
+      const float spacing = static_cast<float>(2 * posOffset);
+      if (roadInfo.isReverse) {
+        gap_ = Utils::GetPos(q, lanePoints_.back(), spacing);
+        lanePoints_.insert(lanePoints_.end(), gap_.rbegin(), gap_.rend());
+      } else {
+        gap_ = Utils::GetPos(q, lanePoints_.front(), spacing);
+        lanePoints_.insert(lanePoints_.begin(), gap_.begin(), gap_.end());
+      }
+    }
+    Shape* lane = e->pathArr[static_cast<size_t>(line)].get();
+    if (!lane) {
+      Log::Error("PlayerDrive: lane shape " + std::to_string(line) + " is missing");
+    } else {
+      lane->transform()->SetPosition(lanePoints_.back());
+      lane->RebuildFromWorldPoints(lanePoints_);
+    }
+    e->roadStartArr[static_cast<size_t>(line)] = GetTargetPoint(roadInfo, 0, line);
+    e->roadEndArr[static_cast<size_t>(line)] = GetTargetPoint(roadInfo, m - 1, line);
+  }
+  for (int32_t line = 0; line < lineTotal; ++line) {
+    if (Shape* lane = e->pathArr[static_cast<size_t>(line)].get()) {
+      lane->draftStart = e->roadStartArr;
+      lane->draftEnd = e->roadEndArr;
+    }
+  }
+
+  // Keep the lane relative to the travel direction, within the new road's lanes.
+  if (e->isReverse != roadInfo.isReverse) e->curve = lineTotal - e->curve - 1;
+  e->curve = std::clamp(e->curve, 0, lineTotal - 1);
+  e->isReverse = roadInfo.isReverse;
+  rm->m_isReverse = roadInfo.isReverse;
+  if (isTurn) return;
+  PickStartLane();
+}
+
+void PlayerDrive::PickStartLane() {
+  TaxiEngine* e = engine.get();
+  RoadManager* rm = roadManager.get();
+  const Road* road = roadInfo.theRoad.get();
+  e->curve = 0;
+  GameObject* start = startMarker_.get();
+  if (!start) start = Marker("guest1_start", true);
+  if (!start || road->leftPoints.empty()) return;
+  const Vector3 s = start->transform()->position();
+  size_t nearest = 0;
+  float best = Mathf::Infinity;
+  for (size_t i = 0; i < road->leftPoints.size(); ++i) {
+    const float d = Vector3::Distance(s, road->leftPoints[i]);
+    if (d <= best) {  // the later point wins a tie
+      best = d;
+      nearest = i;
+    }
+  }
+  // The taxi starts in the lane nearest the edge it stands at, on the right of its travel
+  // direction: forward in the last lane, or in reverse in lane 0.
+  if (best > Vector3::Distance(s, road->rightPoints[nearest])) {
+    e->curve = lineTotal - 1;
+  } else {
+    roadInfo.isReverse = true;
+    rm->m_isReverse = true;
+    e->isReverse = true;
+  }
+}
+
+void PlayerDrive::JudgeArrow(bool /*isReverse*/, float /*curAlpha*/, const Vector3& /*nextRoadAngle*/) {
+  if (GlobalStaticData::IsCrysh()) return;
+  const Road* road = roadInfo.theRoad.get();
+  if (!road || !road->StartConnection() || !road->EndConnection()) return;
+  if (taxiState == TaxiState::Boost) return;
+  RoadManager* rm = roadManager.get();
+  if (!rm) return;
+  if (uiSpeedDEl.HasSubscribers() && rm->goEnd) {
+    const float d = Vector3::Distance(m_transform->position(), rm->goEnd->transform()->position());
+    const bool away = fDistance < d;
+    fDistance = d;
+    Send(MsgType::SetDistance, Fixed(d, 2) + (away ? "&1" : "&0"));
+    TaxiEngine* e = engine.get();
+    if (away && !isDrift && !isInputDrift && e && e->drifAngle == 0.0f && e->changeLineInfo.next_kn == -1 &&
+        PlayerPersistentData::Instance().GuideTurnBack() <= 0 && taxiState == TaxiState::Moving &&
+        !GlobalStaticData::IsGuide()) {
+      GuideManager::Instance()->TriggerGuideStartForSpecial(Constant::GuideStepSpecial::guide_turnBack1);
+    }
+  }
+  rm->RefreshArrow(m_transform);
+}
+
+void PlayerDrive::ShowSpeed(float speed) {
+  if (!uiSpeedDEl.HasSubscribers()) return;
+  Send(MsgType::Speed, std::to_string(static_cast<int64_t>(std::floor(speed))));
+}
+
+void PlayerDrive::CrossTriggerDraft() {
+  if (!Excluded(taxiState)) taxiState = TaxiState::CrossRoadTurn;
+}
+
+void PlayerDrive::CrossEnd() {
+  if (Excluded(taxiState)) return;
+  isDrift = false;
+  taxiState = TaxiState::Moving;
+  curRoadName.clear();
+}
+
+void PlayerDrive::SetTaxiState(TaxiState state) {
+  if (state == TaxiState::Wait || taxiState != TaxiState::Idel) taxiState = state;
+}
+
+bool PlayerDrive::IsWheelInGround() const {
+  const TaxiEngine* e = engine.get();
+  if (!e) return false;
+  for (const WheelCollider* w : {e->leftWheel.get(), e->rightWheel.get(), e->leftBackWheel.get(), e->rightBackWheel.get()}) {
+    if (w && w->isGrounded()) return true;
+  }
+  return false;
+}
+
+bool PlayerDrive::MostLeftRoad() const {
+  const TaxiEngine* e = engine.get();
+  return e && e->curve == (e->isReverse ? lineTotal - 1 : 0);
+}
+
+bool PlayerDrive::MostRightRoad() const {
+  const TaxiEngine* e = engine.get();
+  return e && e->curve == (e->isReverse ? 0 : lineTotal - 1);
+}
+
+bool PlayerDrive::IsChangeLine() const {
+  const TaxiEngine* e = engine.get();
+  return e && e->changeLineInfo.next_kn >= 0;
+}
+
+bool PlayerDrive::IsFly() const {
+  const TaxiEngine* e = engine.get();
+  return e && e->IsFly();
+}
+
+// ---- Actions --------------------------------------------------------------------------------
+
+void PlayerDrive::Boost() {
+  TaxiEngine* e = engine.get();
+  if (!e || !e->HasDrivablePath()) {
+    Log::Error("PlayerDrive: no lane to drive on; the taxi does not boost off");
+    return;
+  }
+  if (taxiState != TaxiState::Idel) taxiState = TaxiState::Boost;
+  if (PlayerCamera* cam = playerCamera.get()) cam->isConnect = true;
+  RoadManager* rm = roadManager.get();
+  if (uiSpeedDEl.HasSubscribers()) Send(MsgType::Timing, Fixed(rm ? rm->startAndEndDistance : 0.0f, 1) + "m&1");
+  if (!GlobalStaticData::IsCrysh()) Invoke("ShowArrow", e->boostTime * 0.5f);
+  e->Boost();
+  Send(MsgType::SetGo, std::string());
+  Invoke("BoostComplete", e->boostTime);
+  if (PlayerEffect* fx = pe.get()) fx->PlaySmoke(true);
+  SoundManager::Get().PlayClip(Constant::ad_driving, false, 1.0f);
+  if (TrafficManager* tm = trafficManager.get()) tm->LoadTrafficInfo();
+}
+
+void PlayerDrive::ShowArrow() {
+  if (RoadManager* rm = roadManager.get()) rm->ShowRunArrow();
+}
+
+void PlayerDrive::BoostComplete() {
+  if (taxiState != TaxiState::Idel) taxiState = TaxiState::Moving;
+  if (PlayerEffect* fx = pe.get()) fx->PlaySmoke(false);
+  if (TrafficManager* tm = trafficManager.get()) tm->StartTrafficInfo(m_transform->position());
+  Send(MsgType::ShowDistance, GlobalStaticData::IsCrysh() ? "0" : "1");
+}
+
+void PlayerDrive::SpeedUp() {
+  TaxiEngine* e = engine.get();
+  if (!e || nirVelue < 1.0f || isDrift || GlobalStaticData::IsGuideOverSpeedUp() || e->IsSpeedUp()) return;
+  // The full-screen radial blur of the nitro belongs to the renderer, which does not offer it yet.
+  if (PlayerEffect* fx = pe.get()) fx->ControlLoopEffect(true, Constant::eff_speedup);
+  PlayHiEffect();
+  SoundManager::Get().PlayClip(Random::Range(0, 2) == 0 ? Constant::ad_boost1 : Constant::ad_boost2, false, 1.0f);
+  Invoke("StopSpeedUpEffect", nirTime);
+  e->SpeedUpStart(nirParm);
+  GuideManager::Instance()->TriggerGuideOver(Constant::GuideStep::guide_nitrogen_2);
+}
+
+void PlayerDrive::SpeedUpComplete() {
+  if (TaxiEngine* e = engine.get()) e->SpeedUpEnd();
+}
+
+void PlayerDrive::StopSpeedUpEffect() {
+  if (PlayerEffect* fx = pe.get()) fx->ControlLoopEffect(false, Constant::eff_speedup);
+}
+
+void PlayerDrive::ChangeLine(bool changeLeft, bool undo) {
+  TaxiEngine* e = engine.get();
+  if (!e) return;
+  // Taking back a lane change is part of the bounce off a big car, so the bounce itself does
+  // not refuse it.
+  if (e->IsHitBounce() && !undo) return;
+  if (taxiState != TaxiState::Moving && taxiState != TaxiState::CrossRoadTurn) return;
+  if (isDrift || e->changeLineInfo.next_kn >= 0 || IsFly() || GlobalStaticData::IsGuideOverChangeLine()) return;
+  isChangeLeft = changeLeft;
+  lastCurve = e->curve;
+  // Left and right in travel direction.
+  const int32_t target = e->isReverse ? (changeLeft ? e->curve + 1 : e->curve - 1) : (changeLeft ? e->curve - 1 : e->curve + 1);
+  if (target < 0 || target > lineTotal - 1) return;  // already in the outermost lane
+  e->curve = std::clamp(target, 0, lineTotal - 1);
+  const bool crush = GlobalStaticData::IsCrysh();
+  if (PlayerPerson* driver = m_playerPerson.get()) driver->ChangeLine(changeLeft);
+  if (!crush) {
+    if (PlayerPassenger* pp = m_passenger.get()) pp->TurnLeftOrRight(changeLeft);
+  }
+  e->RefreshLineData(false, true, undo);
+  if (bIsInNpcCarRay) DealCrazyThrough();
+  if (PlayerEffect* fx = pe.get()) fx->PlaySmoke(true);
+  GuideManager::Instance()->TriggerGuideOver(changeLeft ? Constant::GuideStep::guide_changeLine_1
+                                                        : Constant::GuideStep::guide_changeLine_2);
+}
+
+void PlayerDrive::ReverseChangeLine() {
+  TaxiEngine* e = engine.get();
+  if (!e) return;
+  e->changeLineInfo.next_kn = -1;
+  ChangeLine(!isChangeLeft, true);
+}
+
+void PlayerDrive::ChangeLineComplete() {
+  if (PlayerEffect* fx = pe.get()) fx->PlaySmoke(false);
+  if (PlayerPerson* driver = m_playerPerson.get()) driver->ChangeLineComplete(isChangeLeft);
+  if (!GlobalStaticData::IsCrysh()) {
+    if (PlayerPassenger* pp = m_passenger.get()) pp->TurnComplete(isChangeLeft);
+  }
+}
+
+void PlayerDrive::Drift(bool isDraftLeft) {
+  if (taxiState == TaxiState::Idel || taxiState == TaxiState::Boost || taxiState == TaxiState::Draft ||
+      taxiState == TaxiState::Wait) {
+    return;
+  }
+  if (GlobalStaticData::IsGuideOverDrift()) {
+    ChangeLine(isDraftLeft, false);
+    return;
+  }
+  const bool left = isDraftLeft || GlobalStaticData::IsGuide();
+  if (PlayerPerson* driver = m_playerPerson.get()) driver->Drift(left);
+  if (!GlobalStaticData::IsCrysh()) {
+    if (PlayerPassenger* pp = m_passenger.get()) pp->TurnLeftOrRight(left);
+  }
+  isDraftingLeft = left;
+  isInputDrift = true;
+  if (PlayerCamera* cam = playerCamera.get()) cam->InputDrift();
+  if (PlayerEffect* fx = pe.get()) fx->PlaySmoke(true);
+  SoundManager::Get().PlayClip(Constant::ad_draft, false, 1.0f);
+  if (taxiState == TaxiState::CrossRoadTurn) {
+    // Inside the crossing: choose the exit again by the drift side.
+    RefreshRoadInfo(true, true);
+    if (roadInfo.isCanDraft) {
+      if (TaxiEngine* e = engine.get()) e->ForceTurn();
+    }
+  }
+  if (taxiState != TaxiState::Idel) taxiState = TaxiState::Draft;
+  GuideManager::Instance()->TriggerGuideOver(Constant::GuideStep::guide_drift_2);
+}
+
+void PlayerDrive::CancelDrift() {
+  if (isInputDrift) {
+    if (PlayerPerson* driver = m_playerPerson.get()) driver->DriftComplate(isDraftingLeft);
+    if (!GlobalStaticData::IsCrysh()) {
+      if (PlayerPassenger* pp = m_passenger.get()) pp->TurnComplete(isDraftingLeft);
+    }
+    if (isDrift) {
+      if (TaxiEngine* e = engine.get()) e->TouchForRefreshDriftLine();
+    }
+  }
+  isInputDrift = false;
+  if (PlayerCamera* cam = playerCamera.get()) cam->driftAngle = 0;
+}
+
+void PlayerDrive::DriftComplate() {
+  TaxiEngine* e = engine.get();
+  if (e && e->changeLineInfo.next_kn == -1) {
+    if (PlayerEffect* fx = pe.get()) fx->PlaySmoke(false);
+    SoundManager::Get().StopClip(Constant::ad_draft);
+    PlayHiEffect();
+  }
+  if (WheelManager* wm = wheelManager.get()) wm->Normal();
+  if (taxiState != TaxiState::Idel) taxiState = TaxiState::Moving;
+}
+
+void PlayerDrive::TurnBack() {
+  TaxiEngine* e = engine.get();
+  if (!e || IsFly() || taxiState != TaxiState::Moving || isDrift || isInputDrift || e->drifAngle != 0.0f ||
+      e->changeLineInfo.next_kn >= 0 || e->IsSpeedUp() || GlobalStaticData::IsGuideOverTurnBack()) {
+    return;
+  }
+  if (PlayerCamera* cam = playerCamera.get()) cam->TurnBack();
+  taxiState = TaxiState::TurnBack;
+  GuideManager::Instance()->TriggerGuideOverForSpecial(Constant::GuideStepSpecial::guide_turnBack2);
+}
+
+void PlayerDrive::ObjTurnBack() {
+  if (PlayerCamera* cam = playerCamera.get()) cam->TurnBack();
+  if (taxiState != TaxiState::Idel) taxiState = TaxiState::TurnBack;
+}
+
+void PlayerDrive::TurnBackComplete() {
+  TaxiEngine* e = engine.get();
+  RoadManager* rm = roadManager.get();
+  if (!e || !rm) return;
+  e->connected = true;
+  e->RefreshLineData(true, false, false);
+  rm->m_isReverse = !rm->m_isReverse;
+  rm->SetCameraArrow(m_transform);
+  roadInfo = rm->GetTheRoadInfo();
+  e->isReverse = roadInfo.isReverse;
+  rm->m_isReverse = roadInfo.isReverse;
+  Invoke("TurnBackCompleteState", e->turnBackTime);
+}
+
+void PlayerDrive::TurnBackCompleteState() {
+  if (taxiState != TaxiState::Idel) taxiState = TaxiState::Moving;
+}
+
+void PlayerDrive::SetTimeScale(float timeScale) {
+  Time::SetTimeScale(timeScale);
+  Time::SetFixedDeltaTime(0.02f * timeScale);
+}
+
+}  // namespace fr

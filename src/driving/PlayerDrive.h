@@ -1,0 +1,160 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/Constant.h"
+#include "driving/HudMessageEvent.h"
+#include "platform/math/Vector3.h"
+#include "platform/scene/Component.h"
+#include "platform/scene/Object.h"
+#include "world/RoadInfo.h"
+
+namespace fr {
+
+template <class T>
+class Reflector;
+class GameObject;
+class PassengerManager;
+class PlayerCamera;
+class PlayerEffect;
+class PlayerListen;
+class PlayerPassenger;
+class PlayerPerson;
+class PlayerSounds;
+class RoadManager;
+class SampleMeshHeight;
+class TaxiEngine;
+class TaxiModel;
+class TrafficManager;
+class Transform;
+class WheelManager;
+
+// The controller of the player's taxi: its state, the road it is on and the one before, the
+// lane layout of the current road, the nitro gauge, the look-ahead for traffic, and the one
+// sender of HUD messages (`uiSpeedDEl`). It builds the lane paths the engine follows, puts the
+// taxi at the stage start and reports the distance to the destination; the player's actions
+// (boost, nitro, lane change, drift, turn back) are its operations too.
+class PlayerDrive : public Behaviour {
+ public:
+  using TaxiState = Constant::TaxiState;
+
+  int32_t testIndex = 0;  // not read
+  Ref<RoadManager> roadManager;
+  RoadInfo roadInfo;      // the road the taxi is on, and the crossing it came through
+  RoadInfo lastRoadInfo;  // the road before
+  int32_t lastCurve = 0;  // lane before the last road change or lane change
+  int32_t roadWith = 0;   // not used by the lane changes the game makes
+  int32_t lineTotal = 0;  // lanes of the current road, 1..4
+  bool isDrift = false;         // a drift through the coming crossing is under way
+  bool isInputDrift = false;    // the player holds a drift gesture
+  bool isDraftingLeft = false;  // ... to the left
+  TaxiState taxiState = TaxiState::Idel;
+  bool isChangeLeft = false;  // the last lane change went to the left
+  // The HUD message channel. Subscribe to receive every message the taxi sends.
+  HudMessageEvent uiSpeedDEl;
+  Ref<TaxiModel> taxiModel;
+  bool bIsInNpcCarRay = false;     // a car straight ahead within carHitDistance
+  bool bIsInNpcBigCarRay = false;  // a big car straight ahead within carHitChangeLineDis
+  float carHitChangeLineDis = 10;
+  bool bIsInGrounpRay = false;  // not read
+  std::vector<Ref<PlayerPassenger>> m_cryshPassengers;  // riding in crush mode (scene)
+  SampleMeshHeight* meshHeight = nullptr;  // the ground-height sampler of "Terrain"
+  Ref<PlayerSounds> ps;
+  Ref<PlayerEffect> pe;
+  Ref<WheelManager> wheelManager;  // scene only
+  int32_t curGuestNum = 0;         // passengers already delivered in this stage
+
+  // --- Lifecycle ------------------------------------------------------------------------------
+  void Awake() override;
+  void Start() override;
+  void Update() override;
+
+  // --- Roads and lanes ------------------------------------------------------------------------
+  // Builds the lanes of the road the taxi is entering: through the crossing ahead when
+  // `isTurn`, chosen again at the same crossing when `reset`, the stage's start road otherwise.
+  void RefreshRoadInfo(bool isTurn, bool reset);
+  // The middle of lane `line` (from the left side) at road point `index`.
+  Vector3 GetTargetPoint(const RoadInfo& info, int32_t index, int32_t line) const;
+  // Distance report and turn-back hint, every physics step while driving.
+  void JudgeArrow(bool isReverse, float curAlpha, const Vector3& nextRoadAngle);
+  void ShowSpeed(float speed);
+  void CameraWait();
+  void InitStartPosition();
+  void CrossTriggerDraft();
+  void CrossEnd();
+  void SetTaxiState(TaxiState state);
+  bool IsWheelInGround() const;
+  bool MostLeftRoad() const;
+  bool MostRightRoad() const;
+  bool IsChangeLine() const;
+  bool IsFly() const;
+
+  // --- Actions --------------------------------------------------------------------------------
+  void Boost();
+  void ShowArrow();
+  void BoostComplete();
+  void SpeedUp();
+  void SpeedUpComplete();
+  void StopSpeedUpEffect();
+  // A lane change to the left or right in travel direction; `undo` takes back the one under way.
+  void ChangeLine(bool changeLeft, bool undo);
+  void ReverseChangeLine();
+  void ChangeLineComplete();
+  void Drift(bool isDraftLeft);
+  void CancelDrift();
+  void DriftComplate();
+  void TurnBack();
+  void ObjTurnBack();
+  void TurnBackComplete();
+  void TurnBackCompleteState();
+  // Game time scale; physics keeps its step rate in real time.
+  void SetTimeScale(float timeScale);
+
+  // Crush-mode bonus and passenger cheers (placeholders: the scores and cheers are built later;
+  // for now they do nothing).
+  void DealCrazyThrough() {}
+  void PlayHiEffect() {}
+
+  // --- Properties -----------------------------------------------------------------------------
+  float SpeedHitNpcFly() const { return speedHitNpcFly; }
+  PlayerCamera* PlayerCam() const { return playerCamera.get(); }
+  const std::string& CurRoadName() const { return curRoadName; }
+  void SetCurRoadName(std::string n) { curRoadName = std::move(n); }
+  // Nitro gauge 0..1 and its length in seconds.
+  float NirVelue() const { return nirVelue; }
+  float NirTime() const { return nirTime; }
+  TaxiEngine* Engine() const { return engine.get(); }
+
+  static void Reflect(Reflector<PlayerDrive>& r);
+
+ private:
+  void Send(Constant::MsgType type, const std::string& text);
+  // The road data cannot be driven: the taxi stays where it is, braked.
+  void HoldForBadData(const std::string& problem);
+  GameObject* Marker(const char* field, bool isStart);
+  void PickStartLane();
+
+  Ref<TaxiEngine> engine;
+  Transform* m_transform = nullptr;
+  Ref<PlayerSounds> m_playerSounds;
+  Ref<PlayerListen> listener;
+  Ref<PlayerPerson> m_playerPerson;
+  float nirVelue = 0;
+  float nirTime = 2;
+  float nirParm = 1.3f;
+  int32_t posOffset = 3;
+  float carHitDistance = 15;
+  float speedHitNpcFly = 35;
+  Ref<PlayerPassenger> m_passenger;
+  Ref<PassengerManager> passengerManager;
+  bool isSuccess = false;
+  float fDistance = 0;
+  Ref<PlayerCamera> playerCamera;
+  std::string curRoadName;
+  Ref<TrafficManager> trafficManager;
+  Ref<GameObject> startMarker_;  // the start marker of the current trip
+  std::vector<Vector3> leadIn_, lanePoints_, gap_;  // scratch of the lane builder
+};
+
+}  // namespace fr

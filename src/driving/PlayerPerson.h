@@ -1,0 +1,25 @@
+#pragma once
+#include "platform/scene/Component.h"
+
+namespace fr {
+
+template <class T>
+class Reflector;
+
+// The driver, on the scene object "Driver".
+//
+// Placeholder: the driver's animations (waiting, pick-up, leans into lane changes and drifts)
+// are built later; the calls the taxi controller makes do nothing yet.
+class PlayerPerson : public Behaviour {
+ public:
+  void Waiting() {}
+  void Pickup(float /*isDelta*/) {}
+  void ChangeLine(bool /*isLeft*/) {}
+  void ChangeLineComplete(bool /*isLeft*/) {}
+  void Drift(bool /*isLeft*/) {}
+  void DriftComplate(bool /*isLeft*/) {}
+
+  static void Reflect(Reflector<PlayerPerson>& r);
+};
+
+}  // namespace fr

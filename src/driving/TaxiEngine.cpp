@@ -1,0 +1,847 @@
+#include "driving/TaxiEngine.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "core/Constant.h"
+#include "core/GlobalStaticData.h"
+#include "driving/PlayerCamera.h"
+#include "driving/PlayerDrive.h"
+#include "driving/PlayerEffect.h"
+#include "driving/WheelManager.h"
+#include "platform/Time.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/physics/WheelCollider.h"
+#include "platform/physics/WheelHit.h"
+#include "platform/scene/ClassRegistry.h"
+#include "platform/scene/GameObject.h"
+#include "platform/spline/Shape.h"
+#include "platform/tween/Tween.h"
+#include "world/SampleMeshHeight.h"
+#include "world/Utils.h"
+
+namespace fr {
+
+using TaxiState = Constant::TaxiState;
+
+void TaxiEngine::Reflect(Reflector<TaxiEngine>& r) {
+  r.Field("pathArr", &TaxiEngine::pathArr)
+      .Field("roadStartArr", &TaxiEngine::roadStartArr)
+      .Field("roadEndArr", &TaxiEngine::roadEndArr)
+      .Field("path", &TaxiEngine::path)
+      .Field("playerDrive", &TaxiEngine::playerDrive)
+      .Field("curve", &TaxiEngine::curve)
+      .Field("usealpha", &TaxiEngine::usealpha)
+      .Field("align", &TaxiEngine::align)
+      .Field("alpha", &TaxiEngine::alpha)
+      .Field("delay", &TaxiEngine::delay)
+      .Field("connected", &TaxiEngine::connected)
+      .Field("boostTime", &TaxiEngine::boostTime)
+      .Field("turnBackTime", &TaxiEngine::turnBackTime)
+      .Field("isReverse", &TaxiEngine::isReverse)
+      .Field("maxSpeed", &TaxiEngine::maxSpeed)
+      .Field("drifAngle", &TaxiEngine::drifAngle)
+      .Field("leftWheel", &TaxiEngine::leftWheel)
+      .Field("rightWheel", &TaxiEngine::rightWheel)
+      .Field("leftBackWheel", &TaxiEngine::leftBackWheel)
+      .Field("rightBackWheel", &TaxiEngine::rightBackWheel)
+      .Field("brakdTime", &TaxiEngine::brakdTime)
+      .Field("antiRollAmount", &TaxiEngine::antiRollAmount)
+      .Field("flyTickDis", &TaxiEngine::flyTickDis)
+      .Field("flyUpTickAngle", &TaxiEngine::flyUpTickAngle)
+      .Field("flyDownTickAngle", &TaxiEngine::flyDownTickAngle)
+      .Field("flyUpTime", &TaxiEngine::flyUpTime)
+      .Field("flyMoveTime", &TaxiEngine::flyMoveTime)
+      .Field("flyEditRotateTime", &TaxiEngine::flyEditRotateTime)
+      .Field("flyDownTime", &TaxiEngine::flyDownTime)
+      .Field("flyMidKn", &TaxiEngine::flyMidKn)
+      .Field("flyEndKn", &TaxiEngine::flyEndKn)
+      .Field("flyDownPunchTime", &TaxiEngine::flyDownPunchTime)
+      .Field("flyDownPunchAngle", &TaxiEngine::flyDownPunchAngle)
+      .Field("flyDownPunchTimes", &TaxiEngine::flyDownPunchTimes)
+      .Field("impulse", &TaxiEngine::impulse)
+      .Field("drag", &TaxiEngine::drag)
+      .Field("jump", &TaxiEngine::jump)
+      .Field("breakforce", &TaxiEngine::breakforce)
+      .Field("changgeLineEditParam", &TaxiEngine::changgeLineEditParam)
+      .Field("inputDriftResumeTime", &TaxiEngine::inputDriftResumeTime)
+      .Field("minSpeed", &TaxiEngine::minSpeed)
+      .Method("InitPathData", &TaxiEngine::InitPathData)
+      .Method("InitPosition", &TaxiEngine::InitPosition)
+      .Method("Boost", &TaxiEngine::Boost)
+      .Method("SpeedUpStart", &TaxiEngine::SpeedUpStart)
+      .Method("SpeedUpEnd", &TaxiEngine::SpeedUpEnd)
+      .Method("setSpeedUpParam", &TaxiEngine::setSpeedUpParam)
+      .Method("DoVelocity", &TaxiEngine::DoVelocity)
+      .Method("BeginDrift", &TaxiEngine::BeginDrift)
+      .Method("DriftOver", &TaxiEngine::DriftOver)
+      .Method("ForceTurn", &TaxiEngine::ForceTurn)
+      .Method("TouchForRefreshDriftLine", &TaxiEngine::TouchForRefreshDriftLine)
+      .Method("EndFly", &TaxiEngine::EndFly);
+}
+
+FR_REGISTER(TaxiEngine, Behaviour);
+
+namespace {
+
+Vector3 Flat(const Vector3& v) { return {v.x, 0.0f, v.z}; }
+
+// Signed yaw from `from` to `to` (both horizontal): negative when `to` lies to the left.
+float SignedYaw(const Vector3& from, const Vector3& to) {
+  const float a = Vector3::Angle(from, to);
+  return Vector3::Cross(from, to).y < 0.0f ? -a : a;
+}
+
+template <class T>
+T* FindOn(const std::string& objectName) {
+  GameObject* go = GameObject::Find(objectName);
+  return go ? go->GetComponent<T>() : nullptr;
+}
+
+}  // namespace
+
+// ---- Lifecycle ------------------------------------------------------------------------------
+
+void TaxiEngine::Awake() {
+  inputfrc = Constant::inputPower;
+  if (pathArr.size() == 4) {
+    for (int i = 0; i < 4; ++i) pathArr[static_cast<size_t>(i)] = FindOn<Shape>("VornShap" + std::to_string(i));
+    path = FindOn<Shape>("VornShapSelf");
+  }
+  if (!playerDrive) playerDrive = GetComponent<PlayerDrive>();
+  rb = GetComponent<Rigidbody>();
+  leftWheel = FindOn<WheelCollider>("FL");
+  rightWheel = FindOn<WheelCollider>("FR");
+  leftBackWheel = FindOn<WheelCollider>("RL");
+  rightBackWheel = FindOn<WheelCollider>("RR");
+}
+
+void TaxiEngine::Start() {
+  changeLineInfo.next_kn = -1;
+  InitPathData(false, true);
+  InitPosition();
+}
+
+void TaxiEngine::Update() {
+  PlayerDrive* pd = playerDrive.get();
+  Rigidbody* body = rb.get();
+  if (!pd || !body) return;
+  if (pd->taxiState == TaxiState::Wait || GlobalStaticData::isPause) return;
+
+  const float dt = Time::deltaTime();
+  tfrc = -inputfrc;
+  drive = Mathf::SmoothDamp(drive, -inputfrc, vel, delay, Mathf::Infinity, dt);
+
+  deltaTime += dt;
+  if (deltaTime > 0.4f) {
+    deltaTime = 0;
+    pd->ShowSpeed(body->velocity().magnitude());
+  }
+
+  AutoForRefreshDriftLine();
+
+  // Landing: the level phase has begun and the front-left wheel is down again.
+  WheelCollider* fl = leftWheel.get();
+  if (isFly && fl && fl->isGrounded() && flyForwardTickTime > 0) {
+    // Touching down while still in the level phase (rising ground) ends the flight first, or
+    // its rotation locks and doubled force would stay on.
+    if (flyForwardTime > 0.0f) EndFly();
+    isFly = false;
+    flyForwardTickTime = 0;
+    Tween::PunchRotation(transform(), _roadDir * 10.0f, 1.0f, 3, 1.0f);
+  }
+}
+
+void TaxiEngine::FixedUpdate() {
+  Rigidbody* body = rb.get();
+  if (!body) return;
+  if (GlobalStaticData::isPause) {
+    body->SetVelocity(Vector3::zero());
+    body->SetIsKinematic(true);
+    return;
+  }
+  body->SetIsKinematic(false);
+
+  PlayerDrive* pd = playerDrive.get();
+  if (!pd) return;
+  if (pd->taxiState == TaxiState::Wait) {
+    SetFrontBrake(100000.0f);
+    return;
+  }
+  if (!HasDrivablePath() || !connected) return;
+
+  SetFrontBrake(0.0f);
+  pendingForce_ = Vector3::zero();
+  if (IsRoadEnd(kn)) {
+    InitPathData(true, true);
+    const RoadInfo last = pd->lastRoadInfo;
+    const RoadInfo cur = pd->roadInfo;
+    ThroughCrossroad(last, cur);
+    SetFrontMotor(0.0f);
+  } else {
+    Running();
+    Brake();
+    ApplyDrivingForce();
+  }
+  StabilizerBars();
+}
+
+// ---- Path following -------------------------------------------------------------------------
+
+Shape* TaxiEngine::LaneShape(int32_t lane) const {
+  if (lane < 0 || lane >= static_cast<int32_t>(pathArr.size())) return nullptr;
+  return pathArr[static_cast<size_t>(lane)].get();
+}
+
+bool TaxiEngine::HasDrivablePath() const {
+  const Shape* p = path.get();
+  return p && rb && p->KnotCount() >= 2;
+}
+
+Vector3 TaxiEngine::TargetPoint(const Vector3& p) {
+  Shape* wp = path.get();
+  kn = 0;
+  if (usealpha) return wp->Interpolate(alpha);
+  const SplineHit hit = wp->NearestPointXZ(p, 15);
+  kn = hit.knot;
+  alpha = hit.t;
+  return hit.point;
+}
+
+void TaxiEngine::LoadLane(int32_t lane) {
+  Shape* wp = path.get();
+  Shape* src = LaneShape(lane);
+  if (!wp || !src) return;
+  wp->transform()->SetPosition(src->transform()->position());
+  wp->SetSpline(0, src->spline(0));
+  wp->draftStart = src->draftStart;
+  wp->draftEnd = src->draftEnd;
+}
+
+void TaxiEngine::InitPathData(bool isCrossroad, bool isRefresh) {
+  if (isRefresh) {
+    if (PlayerDrive* pd = playerDrive.get()) pd->RefreshRoadInfo(isCrossroad, false);
+  }
+  Shape* wp = path.get();
+  if (!wp || !LaneShape(curve)) return;
+  LoadLane(curve);
+  if (isCrossroad && changeLineInfo.next_kn >= 0) {
+    // A lane change under way ends right after the new road begins.
+    changeLineInfo.next_kn = isReverse ? wp->KnotCount() - 2 : 1;
+  }
+}
+
+void TaxiEngine::InitPosition() {
+  Rigidbody* body = rb.get();
+  if (!HasDrivablePath() || !connected) return;
+  Shape* wp = path.get();
+  const Vector3 p = body->position();
+  const Vector3 t = TargetPoint(p);
+  body->SetPosition({t.x, p.y, t.z});
+  const Vector3 a = wp->Interpolate(isReverse ? alpha - 0.0001f : alpha + 0.0001f);
+  if (align) {
+    const Vector3 d = Vector3(a.x - t.x, 0.0f, a.z - t.z).normalized();
+    const Vector3 fwd = Flat(body->rotation() * Vector3::forward()).normalized();
+    const float angle = SignedYaw(fwd, d);
+    body->SetRotation(body->rotation() * Quaternion::Euler(0.0f, angle, 0.0f));
+  }
+}
+
+void TaxiEngine::Running() {
+  Rigidbody* body = rb.get();
+  PlayerDrive* pd = playerDrive.get();
+  Shape* wp = path.get();
+  const Vector3 p = body->position();
+  const Vector3 t = TargetPoint(p);
+  if (!connected) return;
+
+  // Held on the path sideways; the physics engine decides height and speed along it.
+  body->SetPosition({t.x, p.y, t.z});
+  const Vector3 a = wp->Interpolate(isReverse ? alpha - 0.0001f : alpha + 0.0001f);
+  const Vector3 along = Vector3(a.x - t.x, 0.0f, a.z - t.z).normalized();
+
+  if (align) {
+    const Vector3 d = Quaternion::Euler(0.0f, drifAngle, 0.0f) * along;
+    _roadDir = d;
+    const Vector3 fwd = Flat(body->rotation() * Vector3::forward()).normalized();
+    const float s = SignedYaw(fwd, d);
+    CalculateDriftAngle();
+    if (pd->taxiState == TaxiState::TurnBack) {
+      const Quaternion r = body->rotation();
+      body->SetRotation(Quaternion::Slerp(r, r * Quaternion::Euler(0.0f, 20.0f, 0.0f), Mathf::Clamp01(Time::time())));
+      if (std::fabs(s) > 160.0f) pd->TurnBackComplete();
+    }
+    if (WheelCollider* w = leftWheel.get()) w->steerAngle = s;
+    if (WheelCollider* w = rightWheel.get()) w->steerAngle = s;
+    if (drifAngle != 0.0f) {
+      if (WheelManager* wm = pd->wheelManager.get()) wm->DriftHelp();
+    }
+  }
+  SetFrontMotor(2000.0f);
+
+  // The force follows the ground slope between the target point and the point just ahead.
+  float h1 = t.y, h2 = a.y;
+  if (SampleMeshHeight* mh = pd->meshHeight) {
+    h1 = mh->SampleHeight({t.x, p.y, t.z});
+    h2 = mh->SampleHeight({a.x, p.y, a.z});
+  }
+  const Vector3 back = Vector3(t.x, h1, t.z) - Vector3(a.x, h2, a.z);
+  pendingForce_ = back.normalized() * drive;  // drive < 0: forward along the path
+
+  MaxSpeed();
+
+  if (changeLineInfo.next_kn >= 0 && changeLineInfo.next_kn == kn) {
+    changeLineAngle = 0;
+    changeLineInfo.next_kn = -1;
+    pd->ChangeLineComplete();
+  }
+  pd->JudgeArrow(isReverse, alpha, Vector3::zero());
+  Flying();
+}
+
+void TaxiEngine::ApplyDrivingForce() {
+  Rigidbody* body = rb.get();
+  PlayerDrive* pd = playerDrive.get();
+  const float magnitude = pendingForce_.magnitude();
+  if (magnitude <= 0.0f || !body) return;
+  // The force may take the body up to this step's limit and no further: a force of the
+  // driving magnitude over one physics step would carry the body far past the cap before the
+  // next step could clip it (and would undo a brake that is running).
+  const float limit = (pd && pd->taxiState == TaxiState::Idel && lastSpeed > 0.0f) ? lastSpeed : stepCap_;
+  const Vector3 dir = pendingForce_ / magnitude;
+  const float dt = Time::fixedDeltaTime();
+  const float headroom = std::max(0.0f, limit - Vector3::Dot(body->velocity(), dir)) * body->mass() / dt;
+  body->AddForce(dir * std::min(magnitude, headroom));
+  pendingForce_ = Vector3::zero();
+}
+
+float TaxiEngine::MaxSpeed() {
+  Rigidbody* body = rb.get();
+  const float f = body->rotation().y > 0.0f ? 1.0f : 1.1f;
+  float cap = speedUpParam * maxSpeed * f;
+  if (beginDrift || drifAngle != 0.0f) cap *= 0.8f;
+  const Vector3 v = body->velocity();
+  if (v.magnitude() > cap) body->SetVelocity(v.normalized() * cap);
+  stepCap_ = cap;
+  return cap;
+}
+
+void TaxiEngine::Brake() {
+  PlayerDrive* pd = playerDrive.get();
+  Rigidbody* body = rb.get();
+  if (pd->taxiState != TaxiState::Idel) return;
+  if (lastSpeed == 0.0f) {
+    lastSpeed = body->velocity().magnitude();
+    brakdTemp = lastSpeed / (brakdTime / Time::fixedDeltaTime());
+  }
+  SetFrontMotor(0.0f);
+  lastSpeed -= brakdTemp;
+  if (lastSpeed <= 0.0f) lastSpeed = 0.01f;  // a crawl, never a stop and never backwards
+  drive = 0;
+  body->SetVelocity(body->velocity().normalized() * lastSpeed);
+}
+
+bool TaxiEngine::IsRoadEnd(int32_t /*kn*/) {
+  const Shape* wp = path.get();
+  const std::vector<Vector3>& ends = isReverse ? wp->draftStart : wp->draftEnd;
+  tempPosArr = ends;
+  const Vector3 p = rb->position();
+  for (const Vector3& e : ends) {
+    if (Utils::Vector3Equals(p, e)) return true;
+  }
+  return false;
+}
+
+void TaxiEngine::SetFrontMotor(float torque) {
+  if (WheelCollider* w = leftWheel.get()) w->motorTorque = torque;
+  if (WheelCollider* w = rightWheel.get()) w->motorTorque = torque;
+}
+
+void TaxiEngine::SetFrontBrake(float torque) {
+  if (WheelCollider* w = leftWheel.get()) w->brakeTorque = torque;
+  if (WheelCollider* w = rightWheel.get()) w->brakeTorque = torque;
+}
+
+void TaxiEngine::StabilizerBars() {
+  AntiRoll(leftWheel.get(), rightWheel.get());
+  AntiRoll(leftBackWheel.get(), rightBackWheel.get());
+}
+
+void TaxiEngine::AntiRoll(WheelCollider* left, WheelCollider* right) {
+  Rigidbody* body = rb.get();
+  if (!left || !right || !body) return;
+  auto travel = [](WheelCollider* w, bool& grounded) {
+    WheelHit hit;
+    grounded = w->GetGroundHit(hit);
+    if (!grounded || w->suspensionDistance <= 0.0f) return 1.0f;
+    const float y = w->transform()->InverseTransformPoint(hit.point).y;
+    return (-y - w->radius) / w->suspensionDistance;
+  };
+  bool groundedL = false, groundedR = false;
+  const float travelL = travel(left, groundedL);
+  const float travelR = travel(right, groundedR);
+  const float force = (travelL - travelR) * antiRollAmount;
+  if (groundedL) body->AddForceAtPosition(left->transform()->up() * -force, left->transform()->position());
+  if (groundedR) body->AddForceAtPosition(right->transform()->up() * force, right->transform()->position());
+}
+
+Vector3 TaxiEngine::GetPathSplineMidPos(Shape* lastPath, Shape* p, int32_t index) const {
+  if (!lastPath || !p) return Vector3::zero();
+  return (lastPath->KnotWorldPosition(index) + p->KnotWorldPosition(index)) * 0.5f;
+}
+
+void TaxiEngine::SpeedUpStart(float param) { speedUpParam = param; }
+
+void TaxiEngine::Boost() {
+  lastSpeed = 0;
+  brakdTemp = 0;
+  drive = 0;
+}
+
+void TaxiEngine::DoVelocity(float temp) { SetFrontBrake(temp); }
+
+Vector3 TaxiEngine::GetFutureAngle(const Vector3& pos) {
+  Shape* wp = path.get();
+  if (!wp || wp->KnotCount() < 2) return Vector3::zero();
+  Vector3 point;
+  float t = 0;
+  if (usealpha) {
+    point = wp->Interpolate(0.0f);
+  } else {
+    const SplineHit hit = wp->NearestPointXZ(pos, 15);
+    point = hit.point;
+    t = hit.t;
+  }
+  const Vector3 ahead = wp->Interpolate(isReverse ? t - 0.0001f : t + 0.0001f);
+  return Vector3(ahead.x - point.x, 0.0f, ahead.z - point.z).normalized();
+}
+
+// ---- Lanes ----------------------------------------------------------------------------------
+
+void TaxiEngine::RefreshLineData(bool isTurnBack, bool isSpecial, bool isRebound) {
+  Shape* wp = path.get();
+  Shape* nw = LaneShape(curve);
+  PlayerDrive* pd = playerDrive.get();
+  if (!wp || !nw || !pd) return;
+  if (isTurnBack) {
+    wp->transform()->SetPosition(nw->transform()->position());
+    wp->SetSpline(0, nw->spline(0));
+    return;
+  }
+  Shape* old = LaneShape(pd->lastCurve);
+  if (!old) old = nw;
+  const int32_t k = kn;
+  const bool bigCar = pd->bIsInNpcBigCarRay;
+  const int32_t step = isSpecial ? 1 : 3;
+  const int32_t o = isRebound ? 0 : step;
+  const int32_t nc = nw->KnotCount();
+  auto newKnot = [&](int32_t i, int32_t s) {
+    if (i == s && bigCar) return (nw->KnotWorldPosition(k) + nw->KnotWorldPosition(s)) * 0.5f;
+    return nw->KnotWorldPosition(i);
+  };
+
+  if (isReverse) {
+    const int32_t s = std::min(k - o, nc - 1);
+    for (int32_t i = s; i >= 0; --i) {
+      if (i < wp->KnotCount()) wp->SetKnotWorldPosition(i, newKnot(i, s));
+    }
+    if (isRebound) {
+      changeLineInfo.next_kn = -1;
+    } else if (k < 1) {
+      changeLineInfo.next_kn = 0;
+    } else {
+      ChangeLineResetPath(false, true, -1, k, s, 0.0f, nw, old, pd->roadWith / 10);
+    }
+  } else {
+    const int32_t c0 = wp->KnotCount();
+    const int32_t s = k + o;
+    // The part behind and under the taxi becomes the old lane again, whatever earlier edits it
+    // carried (a knot the old lane lacks keeps its place).
+    scratch_.clear();
+    for (int32_t i = 0; i < s && i < c0; ++i) {
+      scratch_.push_back(i < old->KnotCount() ? old->KnotWorldPosition(i) : wp->KnotWorldPosition(i));
+    }
+    // Knots are rewritten in world space below, so moving the shape leaves no trace.
+    wp->transform()->SetPosition(nw->transform()->position());
+    for (int32_t i = s; i < nc; ++i) {
+      if (i < wp->KnotCount()) {
+        wp->SetKnotWorldPosition(i, newKnot(i, s));
+      } else {
+        wp->AddKnotWorld(newKnot(i, s));
+      }
+    }
+    for (size_t i = 0; i < scratch_.size(); ++i) wp->SetKnotWorldPosition(static_cast<int32_t>(i), scratch_[i]);
+    for (int32_t extra = c0 - nc; extra > 0 && wp->KnotCount() > nc; --extra) wp->RemoveLastKnot();
+    if (isRebound) {
+      changeLineInfo.next_kn = -1;
+    } else if (k >= nc - 1) {
+      changeLineInfo.next_kn = nc - 1;
+    } else {
+      ChangeLineResetPath(false, true, 1, k, s, 0.0f, nw, old, pd->roadWith / 10);
+    }
+  }
+
+  scratch_.clear();
+  for (int32_t i = 0; i < wp->KnotCount(); ++i) scratch_.push_back(wp->KnotWorldPosition(i));
+  wp->RebuildFromWorldPoints(scratch_);
+  wp->draftStart = nw->draftStart;
+  wp->draftEnd = nw->draftEnd;
+}
+
+void TaxiEngine::ChangeLineResetPath(bool /*bHorizion*/, bool /*bSpecial*/, int32_t reverseParam, int32_t pre_kn,
+                                     int32_t target_kn, float /*daly*/, Shape* curvePath, Shape* /*lastPath*/,
+                                     int32_t /*param*/) {
+  Shape* wp = path.get();
+  Rigidbody* body = rb.get();
+  if (!wp || !curvePath || !body) return;
+  changeLineInfo.preAngle = body->rotation().eulerAngles();
+  if (reverseParam == -1) {
+    wp->SetKnotWorldPosition(pre_kn, body->position());
+    const Vector3 w = curvePath->KnotWorldPosition(target_kn);
+    wp->SetKnotWorldPosition(target_kn, w);
+    changeLineInfo.nextPos = w;
+    changeLineInfo.next_kn = target_kn - 1;
+  } else {
+    changeLineInfo.next_kn = target_kn;
+    changeLineInfo.nextPos = curvePath->KnotWorldPosition(target_kn);
+  }
+}
+
+// ---- Drift ----------------------------------------------------------------------------------
+
+void TaxiEngine::CalculateDriftAngle() {
+  PlayerDrive* pd = playerDrive.get();
+  if (!pd) return;
+  if (pd->taxiState == TaxiState::TurnBack) return;
+  if (pd->taxiState != TaxiState::Draft && drifAngle == 0.0f) return;
+  if (drifAngle != 0.0f) {
+    if (PlayerEffect* pe = pd->pe.get()) pe->SetSmokeAngle(drifAngle);
+  }
+  if (pd->isInputDrift) {
+    // From 0 the angle reaches -46 or 46 and stays there.
+    if (pd->isDraftingLeft) {
+      if (drifAngle > -45.0f) drifAngle -= 2.0f;
+    } else {
+      if (drifAngle <= 45.0f) drifAngle += 2.0f;
+    }
+    return;
+  }
+  // Released: back to 0, then the drift is complete. An angle on the other side stays.
+  if (pd->isDraftingLeft) {
+    if (drifAngle <= 0.0f) {
+      drifAngle += 2.0f;
+      if (drifAngle > -2.0f) {
+        drifAngle = 0;
+        pd->DriftComplate();
+      }
+    }
+  } else if (drifAngle >= 0.0f) {
+    drifAngle -= 2.0f;
+    if (drifAngle < 2.0f) {
+      drifAngle = 0;
+      pd->DriftComplate();
+    }
+  }
+}
+
+bool TaxiEngine::PastCorner() const {
+  const size_t c = static_cast<size_t>(curve);
+  const Vector3 p = rb->position();
+  return Utils::GetDistanceForXZ(p, driftEndPosList[c]) < Utils::GetDistanceForXZ(driftPosList[c], driftEndPosList[c]);
+}
+
+void TaxiEngine::AutoForRefreshDriftLine() {
+  PlayerDrive* pd = playerDrive.get();
+  if (!pd || !pd->isDrift || !rb) return;
+  if (curve < 0 || static_cast<size_t>(curve) >= driftPosList.size() || driftPosList.size() != driftEndPosList.size()) {
+    return;
+  }
+  if (PastCorner() || beginDrift) return;
+  if (GetDriftLineNum() == curve) BeginDrift();
+}
+
+void TaxiEngine::TouchForRefreshDriftLine() {
+  PlayerDrive* pd = playerDrive.get();
+  if (!pd || !rb) return;
+  if (curve < 0 || static_cast<size_t>(curve) >= driftPosList.size() || driftPosList.size() != driftEndPosList.size()) {
+    return;
+  }
+  if (PastCorner() || !pd->isDrift || beginDrift) return;
+  const int32_t n = GetDriftLineNum();
+  if (n != curve) {
+    curve = n;
+    driftPoint = driftEndPosList[static_cast<size_t>(n)];
+    LoadDriftLane(n);
+    InsertDriftCorner(driftPosList[static_cast<size_t>(n)]);
+    Shape* wp = path.get();
+    kn = isReverse && wp ? wp->KnotCount() - 1 : 0;
+    alpha = isReverse ? 1.0f : 0.0f;
+  }
+  BeginDrift();
+}
+
+int32_t TaxiEngine::GetDriftLineNum() {
+  const int32_t count = static_cast<int32_t>(driftPosList.size());
+  if (count == 0 || !rb) return curve;
+  const Vector3 p = rb->position();
+  auto dist = [&](int32_t i) { return Vector3::Distance(p, driftPosList[static_cast<size_t>(i)]); };
+  const float lane = static_cast<float>(Constant::lineWidth);
+  float best = 100000.0f;
+  int32_t result = curve;
+  if (curve != 0) {
+    for (int32_t i = 0; i <= count - 2; ++i) {
+      if (dist(i) < best && dist(i + 1) > lane) {
+        result = i;
+        best = dist(i);
+      }
+    }
+  } else {
+    result = 0;
+    for (int32_t i = count - 1; i >= 1; --i) {
+      if (dist(i) < best && dist(i - 1) > lane) {
+        result = i;
+        best = dist(i);
+      }
+    }
+  }
+  if (curve >= 0 && curve < count && dist(curve) < best) return curve;
+  return result;
+}
+
+Vector3 TaxiEngine::GetDriftPos1(const Vector3& start, const Vector3& start1, const Vector3& end,
+                                 const Vector3& end1) const {
+  const PlayerDrive* pd = playerDrive.get();
+  const Crossing* cross = pd ? pd->roadInfo.theCross.get() : nullptr;
+  const Vector3 c = cross ? cross->transform()->position() : (start + end) * 0.5f;
+  // Line 1 leaves the old road toward the crossing; line 2 comes from the new road toward it.
+  const Vector3 a = start + (c - start1).normalized() * 500.0f;
+  const Vector3 b = end + (c - end1).normalized() * 500.0f;
+  Vector3 p = Utils::GetIntersection(start, a, end, b);
+  p.y = a.y;
+  const Vector3 m = (start + end) * 0.5f;
+  if (!p.IsFinite()) return m;  // parallel lines: no corner to cut
+  // 40 % of the way from the lines' intersection toward the midpoint of start and end.
+  return p + (m - p).normalized() * ((m - p).magnitude() * 0.4f);
+}
+
+void TaxiEngine::InsertDriftCorner(const Vector3& corner) {
+  Shape* wp = path.get();
+  if (!wp || !rb) return;
+  const Vector3 taxi = rb->position();
+  if (!isReverse) {
+    wp->ReverseKnots();
+    wp->AddKnotWorld(corner);
+    wp->AddKnotWorld(taxi);
+    wp->ReverseKnots();
+  } else {
+    wp->AddKnotWorld(corner);
+    wp->AddKnotWorld(taxi);
+  }
+  wp->AutoSmooth();
+  wp->Measure();
+}
+
+void TaxiEngine::GetDriftPos(const Vector3& start, const Vector3& start1, const Vector3& end, const Vector3& end1) {
+  InsertDriftCorner(GetDriftPos1(start, start1, end, end1));
+}
+
+void TaxiEngine::LoadDriftLane(int32_t lane) {
+  Shape* wp = path.get();
+  Shape* src = LaneShape(lane);
+  if (!wp || !src || !rb) return;
+  const Vector3 taxi = rb->position();
+  wp->transform()->SetPosition(taxi);
+  wp->SetSpline(0, src->spline(0));
+  wp->draftStart = src->draftStart;
+  wp->draftEnd = src->draftEnd;
+  wp->TranslateKnots(src->transform()->position() - taxi);
+  // Knots (with their handles) exactly on the lane's knots: the path now lies on the lane.
+  for (int32_t i = 0; i < wp->KnotCount(); ++i) wp->SetKnotWorldPosition(i, src->KnotWorldPosition(i));
+}
+
+void TaxiEngine::DriftCrossing(const RoadInfo& last, const RoadInfo& road) {
+  PlayerDrive* pd = playerDrive.get();
+  if (!pd || !rb || !last.theRoad || !road.theRoad) return;
+  const std::vector<Vector3>& lastCenter = last.theRoad->centerPoints;
+  const std::vector<Vector3>& newCenter = road.theRoad->centerPoints;
+  if (lastCenter.empty() || newCenter.size() < 3) return;
+  const Vector3 x = last.isReverse ? lastCenter.front() : lastCenter.back();
+  const int32_t j = isReverse ? static_cast<int32_t>(newCenter.size()) - 3 : 2;
+
+  // The drift goes to the lane whose end point lies farthest from the old road's exit.
+  driftEndPosList.clear();
+  driftPosList.clear();
+  float far = -1.0f;
+  Vector3 target;
+  for (int32_t i = 0; i < pd->lineTotal; ++i) {
+    const Vector3 e = pd->GetTargetPoint(road, j, i);
+    driftEndPosList.push_back(e);
+    const float d = Vector3::Distance(e, x);
+    if (d >= far) {
+      far = d;
+      curve = i;
+      target = e;
+    }
+  }
+  if (driftEndPosList.empty()) return;
+  LoadDriftLane(curve);
+
+  driftPoint = target;
+  const Vector3 n = newCenter[static_cast<size_t>(j)];
+  const Vector3 taxi = rb->position();
+  GetDriftPos(taxi, x, driftPoint, n);
+  for (const Vector3& e : driftEndPosList) driftPosList.push_back(GetDriftPos1(taxi, x, e, n));
+}
+
+void TaxiEngine::BeginDrift() {
+  PlayerDrive* pd = playerDrive.get();
+  Rigidbody* body = rb.get();
+  if (!pd || !body) return;
+  beginDrift = true;
+  align = false;
+  const float swing = pd->roadInfo.isThreeDraftLeft ? -100.0f - drifAngle : 100.0f - drifAngle;
+  const Quaternion goal = Quaternion::Euler(0.0f, swing, 0.0f) * body->rotation();
+  Ref<TaxiEngine> self(this);
+  Ref<Rigidbody> bodyRef(body);
+  Tween::To<Quaternion>(
+      [bodyRef] { return bodyRef ? bodyRef->rotation() : Quaternion::identity(); },
+      [bodyRef](Quaternion q) {
+        if (Rigidbody* b = bodyRef.get()) b->SetRotation(q);
+      },
+      goal, 0.5f)
+      .SetTarget(gameObject())
+      .OnComplete([self] {
+        if (TaxiEngine* e = self.get()) e->DriftOver();
+      });
+  body->SetConstraints(RigidbodyConstraints::FreezeRotationX | RigidbodyConstraints::FreezeRotationY);
+  if (PlayerCamera* cam = pd->PlayerCam()) cam->rotationDamping = 0.5f;
+  if (drifAngle == 0.0f) {
+    if (PlayerEffect* pe = pd->pe.get()) pe->PlaySmoke(true);
+  }
+}
+
+void TaxiEngine::DriftOver() {
+  PlayerDrive* pd = playerDrive.get();
+  if (!pd) return;
+  pd->isDrift = false;
+  Rigidbody* body = rb.get();
+  if (body) body->SetConstraints(RigidbodyConstraints::None);
+  // Back on the plain lane. When the swing ends before the taxi has reached the lane (the corner
+  // lies far from where the new road begins), the lane's nearest point would be its first knot
+  // and the taxi would jump there; the drift path runs on along the same lane, so it stays
+  // until the next road.
+  Shape* lane = LaneShape(curve);
+  bool reached = true;
+  if (lane && body && lane->KnotCount() >= 2) {
+    const SplineHit h = lane->NearestPointXZ(body->position(), 15);
+    reached = isReverse ? h.t < 1.0f - 1e-4f : h.t > 1e-4f;
+  }
+  if (reached) LoadLane(curve);
+  drifAngle = 0;
+  pd->DriftComplate();
+  pd->CancelDrift();
+  beginDrift = false;
+  if (PlayerCamera* cam = pd->PlayerCam()) cam->rotationDamping = 2.0f;
+  align = true;
+}
+
+void TaxiEngine::ForceTurn() {
+  PlayerDrive* pd = playerDrive.get();
+  if (!pd) return;
+  const RoadInfo last = pd->lastRoadInfo;
+  InitPathData(true, false);
+  pd->roadInfo.isCanDraft = true;
+  ThroughCrossroad(last, pd->roadInfo);
+}
+
+bool TaxiEngine::CanDrift(const RoadInfo& lastRoadInfo, const RoadInfo& roadInfo) {
+  PlayerDrive* pd = playerDrive.get();
+  if (!pd || !rb || !lastRoadInfo.theRoad || lastRoadInfo.theRoad->pointCount() == 0 || !roadInfo.theCross) {
+    return false;
+  }
+  const Road* road = lastRoadInfo.theRoad.get();
+  const int32_t e = lastRoadInfo.isReverse ? 0 : road->pointCount() - 1;
+  const Vector3 exitLane = pd->GetTargetPoint(lastRoadInfo, e, pd->lastCurve);
+  const Vector3 exitCenter = road->centerPoints[static_cast<size_t>(e)];
+  const Vector3 cross = roadInfo.theCross->transform()->position();
+  return Vector3::Distance(rb->position(), exitLane) <= Vector3::Distance(exitCenter, cross);
+}
+
+// ---- Crossroads and flight ------------------------------------------------------------------
+
+void TaxiEngine::ThroughCrossroad(RoadInfo lastRoadInfo, RoadInfo roadInfo) {
+  Shape* wp = path.get();
+  kn = 0;
+  alpha = 0;
+  if (isReverse && wp) {
+    kn = wp->KnotCount() - 1;
+    alpha = 1;
+  }
+  PlayerDrive* pd = playerDrive.get();
+  if (pd && pd->roadInfo.isCanDraft) DriftCrossing(lastRoadInfo, roadInfo);
+}
+
+void TaxiEngine::StartFly(const Vector3& /*startPos*/, const Vector3& /*topPos*/, const Vector3& topPos2,
+                          const Vector3& /*flyCarPos*/) {
+  if (isFly) return;
+  isFly = true;
+  inputfrc = 2.0f * Constant::inputPower;
+  if (Rigidbody* body = rb.get()) {
+    body->SetConstraints(RigidbodyConstraints::FreezeRotation);
+    // The climb and the level phase set the height by hand; gravity comes back when they end.
+    body->SetUseGravity(false);
+  }
+  flyUpAngle = -30;
+  flyUpMaxHeight = topPos2.y;
+}
+
+void TaxiEngine::Flying() {
+  Rigidbody* body = rb.get();
+  if (!isFly || !body) return;
+  const Quaternion q = body->rotation();
+  // The climb and the level phase hold the height by hand; no fall speed may build up
+  // meanwhile, or the taxi would drop at once, and fast, when the flight ends.
+  auto holdHeight = [body](float y) {
+    const Vector3 p = body->position();
+    body->SetPosition({p.x, y, p.z});
+    Vector3 v = body->velocity();
+    v.y = 0;
+    body->SetVelocity(v);
+  };
+  if (flyForwardTime == 0.0f && flyUpMaxHeight > 0.0f) {
+    if (flyUpAngle < 0.0f && flyUpAngle < q.x * 360.0f) {
+      body->SetRotation(q * Quaternion::Euler(flyUpTickAngle, q.y, q.z));
+      if (q.x <= 0.0f && q.x * 360.0f <= flyUpAngle) flyUpAngle = 0;
+      if (q.x >= 0.0f && q.x * 360.0f >= std::fabs(flyUpAngle)) flyUpAngle = 0;
+    }
+    holdHeight(body->position().y + flyTickDis);
+    if (body->position().y >= flyUpMaxHeight) {
+      flyForwardTime = 1;
+      flyForwardHeigth = body->position().y;
+      flyUpMaxHeight = 0;
+    }
+  } else if (flyForwardTime > 0.0f) {
+    flyForwardTickTime += Time::deltaTime();
+    const float pitch = body->rotation().eulerAngles().x;
+    if (pitch > 270.0f && pitch < 360.0f) body->SetRotation(q * Quaternion::Euler(flyDownTickAngle, q.y, q.z));
+    holdHeight(flyForwardHeigth);
+    if (flyForwardTickTime >= flyForwardTime) EndFly();
+  }
+}
+
+void TaxiEngine::EndFly() {
+  if (!isFly) return;
+  speedUpParam = 1;
+  inputfrc = Constant::inputPower;
+  if (Rigidbody* body = rb.get()) {
+    body->SetConstraints(RigidbodyConstraints::None);
+    body->SetUseGravity(true);
+  }
+  flyUpMaxHeight = 0;
+  flyUpAngle = 0;
+  flyForwardTime = 0;
+  flyForwardHeigth = 0;
+}
+
+}  // namespace fr

@@ -1,0 +1,207 @@
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "driving/ChangeLineInfo.h"
+#include "platform/math/Quaternion.h"
+#include "platform/math/Vector3.h"
+#include "platform/scene/Component.h"
+#include "platform/scene/Object.h"
+#include "world/RoadInfo.h"
+
+namespace fr {
+
+template <class T>
+class Reflector;
+class PlayerDrive;
+class Rigidbody;
+class Shape;
+class WheelCollider;
+
+// The taxi's movement. The taxi does not steer freely: every physics step the engine pins the
+// body sideways onto the working path (a lane of the current road, or an edited copy of one),
+// turns the front wheels toward the road direction, pushes the body along the path with a
+// smoothed driving force, caps its speed and applies anti-roll forces. The physics engine
+// decides the height and the speed along the path.
+//
+// Lane changes, drifts, crossings and flights are edits or replacements of the working path,
+// or a turn of the road direction the wheels steer toward. The controller (PlayerDrive) owns
+// the taxi's state, builds the lane shapes of each road and takes the engine's events.
+//
+// Lanes: lane `curve` 0 lies nearest the road's left edge; `isReverse` means the road is driven
+// from its last point to its first, so paths are travelled toward decreasing position.
+class TaxiEngine : public Behaviour {
+ public:
+  // --- Paths ----------------------------------------------------------------------------------
+  // Lane shapes of the current road, by lane; with 4 slots they are taken from the scene
+  // objects "VornShap0".."VornShap3" at creation.
+  std::vector<Ref<Shape>> pathArr = std::vector<Ref<Shape>>(4);
+  std::vector<Vector3> roadStartArr;  // start point of each lane (written by the controller)
+  std::vector<Vector3> roadEndArr;    // end point of each lane (written by the controller)
+  Ref<Shape> path;                    // the working path ("VornShapSelf")
+  Ref<PlayerDrive> playerDrive;
+
+  int32_t curve = 0;      // current lane
+  bool usealpha = false;  // target the point at `alpha` instead of the nearest point
+  bool align = true;      // steer each step; cleared while the drift swing runs
+  float alpha = 0;        // normalized position of the taxi's nearest point on the working path
+  float delay = 5;        // smoothing time of the driving force (the car's acceleration value)
+  bool connected = true;  // the physics step drives the taxi only while true
+  ChangeLineInfo changeLineInfo;
+  float boostTime = 2;     // length of the boost phase
+  float turnBackTime = 0;  // from a completed turn-back to Moving again (scene value)
+  bool isReverse = false;
+  float maxSpeed = 18;  // speed cap (the car's top speed)
+  float drifAngle = 0;  // drift yaw offset added to the road direction, degrees
+  Ref<WheelCollider> leftWheel, rightWheel, leftBackWheel, rightBackWheel;
+  float brakdTime = 0.4f;  // seconds over which the taxi brakes to a crawl
+  float antiRollAmount = 80000;
+
+  // --- Flight (public settings) ---------------------------------------------------------------
+  float flyTickDis = 0.5f;        // climb per physics step
+  float flyUpTickAngle = -2;      // pitch step while climbing (negative lifts the nose)
+  float flyDownTickAngle = 0.2f;  // pitch step in the level phase while the nose is up
+  // Settings of a tweened flight variant that the game does not use.
+  float flyUpTime = 1, flyMoveTime = 0.5f, flyEditRotateTime = 1, flyDownTime = 2;
+  int32_t flyMidKn = 8, flyEndKn = 12;
+  float flyDownPunchTime = 0.5f, flyDownPunchAngle = -10;
+  int32_t flyDownPunchTimes = 1;
+
+  // --- Tuning values scenes may carry; no logic reads them ------------------------------------
+  float impulse = 10, drag = 0, jump = 10, breakforce = 1000000, changgeLineEditParam = 5;
+  float inputDriftResumeTime = 1, minSpeed = 10, drifAngle1 = 0, lastAngle = 0, mTargetBodyAngle = 0;
+  Vector3 testVel;
+  float changeLineAngle = 0;  // only reset when a lane change completes
+  float tfrc = 0;             // the force target of the last frame, not read
+
+  // --- Lifecycle ------------------------------------------------------------------------------
+  void Awake() override;
+  void Start() override;
+  void Update() override;
+  void FixedUpdate() override;
+
+  // --- Path following and speed ---------------------------------------------------------------
+  // Loads lane `curve` into the working path; with `isRefresh` the controller first rebuilds the
+  // lanes (through the crossing ahead when `isCrossroad`).
+  void InitPathData(bool isCrossroad, bool isRefresh);
+  // Puts the taxi on the working path sideways (its height stays) and turns it along the road.
+  void InitPosition();
+  void Running();
+  void Brake();
+  void StabilizerBars();
+  // The taxi is within 3 units of the end of any lane of its road (the argument is not used).
+  bool IsRoadEnd(int32_t kn);
+  // Applies and returns the speed cap of this step.
+  float MaxSpeed();
+  Vector3 GetPathSplineMidPos(Shape* lastPath, Shape* path, int32_t index) const;
+  void setSpeedUpParam(float val) { speedUpParam = val; }
+  void SpeedUpStart(float speedUpParam);
+  void SpeedUpEnd() { speedUpParam = 1; }
+  bool IsSpeedUp() const { return speedUpParam != 1; }
+  // The driving force restarts from 0.
+  void Boost();
+  void DoVelocity(float temp);
+  Vector3 GetFutureAngle(const Vector3& pos);
+
+  // --- Lanes ----------------------------------------------------------------------------------
+  // Rebuilds the working path onto lane `curve` from the taxi's knot on (a lane change, or with
+  // `isRebound` a lane change undone), or reloads it after a turn-back.
+  void RefreshLineData(bool isTurnBack, bool isSpecial, bool isRebound);
+  void ChangeLineResetPath(bool bHorizion, bool bSpecial, int32_t reverseParam, int32_t pre_kn, int32_t target_kn,
+                           float daly, Shape* curvePath, Shape* lastPath, int32_t param);
+
+  // --- Drift ----------------------------------------------------------------------------------
+  void CalculateDriftAngle();
+  void AutoForRefreshDriftLine();
+  void TouchForRefreshDriftLine();
+  int32_t GetDriftLineNum();
+  void GetDriftPos(const Vector3& start, const Vector3& start1, const Vector3& end, const Vector3& end1);
+  Vector3 GetDriftPos1(const Vector3& start, const Vector3& start1, const Vector3& end, const Vector3& end1) const;
+  void BeginDrift();
+  void DriftOver();
+  void ForceTurn();
+  bool CanDrift(const RoadInfo& lastRoadInfo, const RoadInfo& roadInfo);
+
+  // --- Crossroads and flight ------------------------------------------------------------------
+  void ThroughCrossroad(RoadInfo lastRoadInfo, RoadInfo roadInfo);
+  // Take-off on a ramp: climbs to the height of `topPos2`; the other points take no effect.
+  void StartFly(const Vector3& startPos, const Vector3& topPos, const Vector3& topPos2, const Vector3& flyCarPos);
+  void Flying();
+  void EndFly();
+
+  // --- Properties -----------------------------------------------------------------------------
+  const Vector3& RoadDir() const { return _roadDir; }
+  bool IsHitBounce() const { return isHitBounce; }
+  void SetIsHitBounce(bool v) { isHitBounce = v; }
+  bool IsFly() const { return isFly; }
+  float Drive() const { return drive; }
+  void SetDrive(float v) { drive = v; }
+  float Inputfrc() const { return inputfrc; }
+  void SetInputfrc(float v) { inputfrc = v; }
+
+  // Read-only views of the engine's inner state, for the controller's checks and for tests.
+  int32_t Kn() const { return kn; }
+  float SpeedUpParam() const { return speedUpParam; }
+  float LastSpeed() const { return lastSpeed; }
+  bool BeginDriftRunning() const { return beginDrift; }
+  const Vector3& DriftPoint() const { return driftPoint; }
+  const std::vector<Vector3>& DriftPosList() const { return driftPosList; }
+  const std::vector<Vector3>& DriftEndPosList() const { return driftEndPosList; }
+  float FlyForwardTime() const { return flyForwardTime; }
+  float FlyForwardTickTime() const { return flyForwardTickTime; }
+  float FlyUpMaxHeight() const { return flyUpMaxHeight; }
+  Rigidbody* Body() const { return rb.get(); }
+  // The working path exists and has a segment to follow.
+  bool HasDrivablePath() const;
+
+  static void Reflect(Reflector<TaxiEngine>& r);
+
+ private:
+  Shape* LaneShape(int32_t lane) const;
+  // Finds the target point for `p` on the working path (refreshing `kn` and `alpha`).
+  Vector3 TargetPoint(const Vector3& p);
+  // Loads lane `lane` into the working path (position, spline copy, lane end points).
+  void LoadLane(int32_t lane);
+  // The drift path: lane `lane` of the new road, placed from the taxi's position.
+  void LoadDriftLane(int32_t lane);
+  // Puts `corner` and then the taxi's position at the beginning (in travel direction) of the
+  // working path.
+  void InsertDriftCorner(const Vector3& corner);
+  void DriftCrossing(const RoadInfo& last, const RoadInfo& road);
+  bool PastCorner() const;
+  void AntiRoll(WheelCollider* left, WheelCollider* right);
+  void ApplyDrivingForce();
+  void SetFrontMotor(float torque);
+  void SetFrontBrake(float torque);
+
+  Ref<Rigidbody> rb;
+  float speedUpParam = 1;
+  int32_t kn = 0;
+  Vector3 driftPoint;
+  float deltaTime = 0;
+  float brakdTemp = 0;
+  Vector3 _roadDir;
+  bool isHitBounce = false;
+  bool isFly = false;
+  float flyUpMaxHeight = 0;
+  float flyUpHeight = 0;  // not used
+  float flyUpAngle = 0;
+  float flyForwardTime = 0;
+  float flyForwardTickTime = 0;
+  float flyForwardHeigth = 0;
+  float drive = 0;
+  float vel = 0;
+  float inputfrc;
+  std::vector<Vector3> driftPosList;
+  std::vector<Vector3> driftEndPosList;
+  bool beginDrift = false;
+  std::vector<Vector3> tempPosArr;
+  float lastSpeed = 0;
+
+  // This step's driving force (applied once the step's speed limit is known) and the cap.
+  Vector3 pendingForce_;
+  float stepCap_ = 0;
+  std::vector<Vector3> scratch_;  // knot positions while a path is rebuilt
+};
+
+}  // namespace fr

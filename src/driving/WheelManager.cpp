@@ -1,0 +1,36 @@
+#include "driving/WheelManager.h"
+
+#include "platform/physics/Rigidbody.h"
+#include "platform/physics/WheelCollider.h"
+#include "platform/scene/ClassRegistry.h"
+
+namespace fr {
+
+void WheelManager::Reflect(Reflector<WheelManager>& r) {
+  r.Field("antiRollAmount", &WheelManager::antiRollAmount)
+      .Field("wheels", &WheelManager::wheels)
+      .Field("rigid", &WheelManager::rigid)
+      .Method("Normal", &WheelManager::Normal)
+      .Method("DriftHelp", &WheelManager::DriftHelp);
+}
+
+FR_REGISTER(WheelManager, Behaviour);
+
+void WheelManager::Normal() { SetStiffness(1.0f); }
+
+void WheelManager::DriftHelp() { SetStiffness(2.0f); }
+
+void WheelManager::SetStiffness(float stiffness) {
+  if (wheels.empty() || !wheels[0]) return;
+  WheelFrictionCurve sideways = wheels[0]->sidewaysFriction;
+  WheelFrictionCurve forward = wheels[0]->forwardFriction;
+  sideways.stiffness = stiffness;
+  forward.stiffness = stiffness;
+  for (WheelCollider* w : wheels) {
+    if (!w) continue;
+    w->sidewaysFriction = sideways;
+    w->forwardFriction = forward;
+  }
+}
+
+}  // namespace fr

@@ -1,0 +1,10 @@
+#include "flow/SoundManager.h"
+
+namespace fr {
+
+SoundManager& SoundManager::Get() {
+  static SoundManager instance;
+  return instance;
+}
+
+}  // namespace fr

@@ -1,0 +1,11 @@
+#include "world/PassengerManager.h"
+
+#include "platform/scene/ClassRegistry.h"
+
+namespace fr {
+
+void PassengerManager::Reflect(Reflector<PassengerManager>&) {}
+
+FR_REGISTER(PassengerManager, Behaviour);
+
+}  // namespace fr

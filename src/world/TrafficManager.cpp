@@ -1,0 +1,34 @@
+#include "world/TrafficManager.h"
+
+#include <string>
+
+#include "platform/Log.h"
+#include "platform/scene/ClassRegistry.h"
+#include "platform/scene/GameObject.h"
+
+namespace fr {
+
+void TrafficManager::Reflect(Reflector<TrafficManager>& r) {
+  r.Field("startObjs", &TrafficManager::startObjs)
+      .Field("endObjs", &TrafficManager::endObjs)
+      .Method("LoadTrafficInfo", &TrafficManager::LoadTrafficInfo);
+}
+
+FR_REGISTER(TrafficManager, Behaviour);
+
+GameObject* TrafficManager::GetCurStartOrEndObj(int index, bool isStart) {
+  std::vector<GameObject*>& objs = isStart ? startObjs : endObjs;
+  if (index < 1 || index > static_cast<int>(objs.size()) || !objs[static_cast<size_t>(index - 1)]) {
+    Log::Error(std::string("GetCurStartOrEndObj: no ") + (isStart ? "start" : "destination") + " marker " +
+               std::to_string(index) + " (the stage has " + std::to_string(objs.size()) + ")");
+    return nullptr;
+  }
+  for (GameObject* o : objs) {
+    if (o) o->SetActive(false);
+  }
+  GameObject* picked = objs[static_cast<size_t>(index - 1)];
+  picked->SetActive(true);
+  return picked;
+}
+
+}  // namespace fr

@@ -1,0 +1,273 @@
+// Drifting: the drift angle, the drift lines and corner points of a drift crossing, the body
+// swing, the drift speed cap and tyre grip, releases before and past the corner, and a drift
+// started inside a crossing.
+#include <cmath>
+
+#include "core/PlayerPersistentData.h"
+#include "driving/PlayerCamera.h"
+#include "driving/TaxiDriveFixture.h"
+#include "platform/roads/Road.h"
+#include "world/Utils.h"
+
+using namespace fr;
+using namespace fr::test;
+using TaxiState = Constant::TaxiState;
+
+namespace {
+
+std::string RoadName(const RoadInfo& r) { return r.theRoad ? r.theRoad->name() : std::string("-"); }
+
+// The speed cap the engine applies without nitro or drift, by its heading rule.
+float BaseCap(const Rigidbody* body, float maxSpeed) { return maxSpeed * (body->rotation().y > 0.0f ? 1.0f : 1.1f); }
+
+float YawDelta(float from, float to) { return Mathf::DeltaAngle(from, to); }
+
+}  // namespace
+
+class DriftTest : public TaxiDriveTest {
+ protected:
+  // Holds a drift from A's straight until the taxi has passed the road end into the crossing.
+  void HoldDriftIntoCrossing(bool left) {
+    Build(1);
+    DriveOff();
+    ASSERT_TRUE(StepUntil([&] { return body()->position().z > 150.0f; }));
+    drive()->Drift(left);
+    ASSERT_TRUE(StepUntil([&] { return RoadName(drive()->roadInfo) != "A"; }));
+    atCrossing = body()->position();
+  }
+  PlayerCamera* Camera() const { return drive()->PlayerCam(); }
+  Vector3 atCrossing;
+};
+
+TEST_F(DriftTest, AngleStepsByTwoToFortySixAndBackThenTheDriftCompletes) {
+  for (const bool left : {true, false}) {
+    SCOPED_TRACE(left ? "left" : "right");
+    World::Reset();
+    Build(1);
+    DriveOff();
+    StepSeconds(0.3f);
+    drive()->Drift(left);
+    EXPECT_EQ(drive()->taxiState, TaxiState::Draft);
+    EXPECT_TRUE(drive()->isInputDrift);
+    EXPECT_EQ(drive()->isDraftingLeft, left);
+    const float sign = left ? -1.0f : 1.0f;
+    for (int i = 1; i <= 26; ++i) {
+      Step();
+      ASSERT_EQ(engine()->drifAngle, sign * 2.0f * std::min(i, 23)) << i;
+      // Drift grip and the drift cap while the angle is not 0.
+      ASSERT_EQ(taxi.wheel[2]->sidewaysFriction.stiffness, 2.0f);
+      ASSERT_EQ(taxi.wheel[3]->forwardFriction.stiffness, 2.0f);
+      ASSERT_FLOAT_EQ(engine()->MaxSpeed(), 0.8f * BaseCap(body(), engine()->maxSpeed));
+    }
+    drive()->CancelDrift();
+    EXPECT_FALSE(drive()->isInputDrift);
+    for (int i = 1; i <= 22; ++i) {
+      Step();
+      ASSERT_EQ(engine()->drifAngle, sign * (46.0f - 2.0f * i)) << i;
+      ASSERT_EQ(drive()->taxiState, TaxiState::Draft);
+    }
+    Step();  // -2 + 2 = 0: set to 0 and complete
+    EXPECT_EQ(engine()->drifAngle, 0.0f);
+    EXPECT_EQ(drive()->taxiState, TaxiState::Moving);
+    for (WheelCollider* w : taxi.wheel) {
+      EXPECT_EQ(w->sidewaysFriction.stiffness, 1.0f);
+      EXPECT_EQ(w->forwardFriction.stiffness, 1.0f);
+    }
+    EXPECT_FLOAT_EQ(engine()->MaxSpeed(), BaseCap(body(), engine()->maxSpeed));
+  }
+}
+
+TEST_F(DriftTest, DriftHoldsTheSpeedAlongThePathToTheDriftCap) {
+  Build(1);
+  DriveOff();
+  drive()->Drift(true);
+  StepSeconds(1.0f);
+  for (int i = 0; i < 50; ++i) {
+    Step();
+    const SplineHit h = WorkingPath()->NearestPointXZ(body()->position(), 15);
+    const float along = Vector3::Dot(body()->velocity(), h.tangent);
+    ASSERT_LT(along, 0.8f * engine()->maxSpeed * 1.1f + 0.2f);
+  }
+  const SplineHit h = WorkingPath()->NearestPointXZ(body()->position(), 15);
+  EXPECT_GT(Vector3::Dot(body()->velocity(), h.tangent), 0.8f * engine()->maxSpeed - 1.0f);
+}
+
+TEST_F(DriftTest, HeldDriftTurnsThroughTheCrossingOnADriftPath) {
+  struct Case {
+    bool left;
+    const char* exit;
+    int lanes;
+    int lane;      // drift end point farthest from A's exit centre (0, 0, 200)
+    float swing;   // +-100 less the drift angle
+  };
+  const Case cases[] = {{true, "W", 4, 3, -54.0f}, {false, "E", 2, 0, 54.0f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.exit);
+    World::Reset();
+    HoldDriftIntoCrossing(c.left);
+    ASSERT_EQ(RoadName(drive()->roadInfo), c.exit);
+    EXPECT_EQ(RoadName(drive()->lastRoadInfo), "A");
+    EXPECT_TRUE(drive()->roadInfo.isCanDraft);
+    EXPECT_EQ(drive()->roadInfo.isThreeDraftLeft, c.left);
+    EXPECT_TRUE(drive()->isDrift);
+    EXPECT_EQ(drive()->lineTotal, c.lanes);
+    EXPECT_EQ(engine()->curve, c.lane);
+
+    // Drift lines: for each lane its end point at road point 2 of the exit road, and the corner
+    // 40 % of the way from where the entry and exit lines cross toward the middle of the taxi
+    // and that end point.
+    // (The corners start from where the taxi stood in the crossing step: the drift path's first
+    // knot.)
+    const Road* exit = drive()->roadInfo.theRoad.get();
+    const Vector3 cross(0, 0, 220), x(0, 0, 200), n = exit->centerPoints[2];
+    Shape* path = WorkingPath();
+    const Vector3 start = path->KnotWorldPosition(0);
+    EXPECT_LT(Vector3::Distance(start, atCrossing), 0.5f);
+    const auto& ends = engine()->DriftEndPosList();
+    const auto& corners = engine()->DriftPosList();
+    ASSERT_EQ(static_cast<int>(ends.size()), c.lanes);
+    ASSERT_EQ(static_cast<int>(corners.size()), c.lanes);
+    float farthest = -1;
+    int farthestLane = -1;
+    for (int i = 0; i < c.lanes; ++i) {
+      EXPECT_TRUE(Vector3::Approx(ends[i], drive()->GetTargetPoint(drive()->roadInfo, 2, i), 1e-4f));
+      const Vector3 a = start + (cross - x).normalized() * 500.0f;
+      const Vector3 b = ends[i] + (cross - n).normalized() * 500.0f;
+      Vector3 p = Utils::GetIntersection(start, a, ends[i], b);
+      p.y = a.y;
+      const Vector3 m = (start + ends[i]) * 0.5f;
+      const Vector3 k = p + (m - p) * 0.4f;
+      EXPECT_TRUE(Vector3::Approx(corners[i], k, 2e-3f)) << i << " " << corners[i] << " vs " << k;
+      if (Vector3::Distance(ends[i], x) >= farthest) {
+        farthest = Vector3::Distance(ends[i], x);
+        farthestLane = i;
+      }
+    }
+    EXPECT_EQ(farthestLane, c.lane);
+    EXPECT_TRUE(Vector3::Approx(engine()->DriftPoint(), ends[c.lane]));
+    // The drift path: from the taxi through the corner onto the lane.
+    EXPECT_TRUE(Vector3::Approx(path->KnotWorldPosition(1), corners[c.lane], 1e-3f));
+    EXPECT_TRUE(Vector3::Approx(path->KnotWorldPosition(2), Lane(c.lane)->KnotWorldPosition(0), 1e-3f));
+    EXPECT_EQ(path->KnotCount(), Lane(c.lane)->KnotCount() + 2);
+
+    // The swing starts by itself near the corner: rotation locked but for yaw, camera eased.
+    // (The swing's first turn comes in the frame it starts, so the yaw before is the last frame's.)
+    float yaw0 = Yaw();
+    ASSERT_TRUE(StepUntil([&] {
+      if (engine()->BeginDriftRunning()) return true;
+      yaw0 = Yaw();
+      return false;
+    }, 300));
+    const float began = Time::time();
+    EXPECT_FALSE(engine()->align);
+    EXPECT_EQ(body()->constraints(), RigidbodyConstraints::FreezeRotationX | RigidbodyConstraints::FreezeRotationY);
+    EXPECT_FLOAT_EQ(Camera()->rotationDamping, 0.5f);
+    ASSERT_TRUE(StepUntil([&] { return !engine()->BeginDriftRunning(); }, 100));
+    EXPECT_NEAR(Time::time() - began, 0.5f, 0.05f);
+    EXPECT_NEAR(YawDelta(yaw0, Yaw()), c.swing, 3.0f);
+
+    // DriftOver: back to following a lane, drift done.
+    EXPECT_FALSE(drive()->isDrift);
+    EXPECT_FALSE(drive()->isInputDrift);
+    EXPECT_EQ(engine()->drifAngle, 0.0f);
+    EXPECT_EQ(drive()->taxiState, TaxiState::Moving);
+    EXPECT_TRUE(engine()->align);
+    EXPECT_EQ(body()->constraints(), RigidbodyConstraints::None);
+    EXPECT_FLOAT_EQ(Camera()->rotationDamping, 2.0f);
+    EXPECT_EQ(taxi.wheel[0]->sidewaysFriction.stiffness, 1.0f);
+
+    // ... along the exit road, in the drift's lane.
+    StepSeconds(2.5f);
+    EXPECT_EQ(RoadName(drive()->roadInfo), c.exit);
+    const Vector3 laneMiddle = drive()->GetTargetPoint(drive()->roadInfo, 20, c.lane);
+    EXPECT_NEAR(body()->position().z, laneMiddle.z, 0.15f);
+    EXPECT_GT(std::fabs(body()->position().x), 40.0f);
+  }
+}
+
+TEST_F(DriftTest, ReleaseBeforeTheCornerChoosesTheNearestDriftLine) {
+  HoldDriftIntoCrossing(true);
+  ASSERT_TRUE(drive()->isDrift);
+  ASSERT_FALSE(engine()->BeginDriftRunning());
+  ASSERT_EQ(engine()->curve, 3);
+  const std::vector<Vector3> corners = engine()->DriftPosList();
+  const Vector3 taxiNow = body()->position();
+
+  drive()->CancelDrift();
+  // The corner of lane 0 is the nearest one here (the next corner more than a lane away).
+  EXPECT_EQ(engine()->curve, 0);
+  EXPECT_TRUE(Vector3::Approx(engine()->DriftPoint(), engine()->DriftEndPosList()[0]));
+  EXPECT_TRUE(engine()->BeginDriftRunning());
+  EXPECT_EQ(engine()->Kn(), 0);
+  EXPECT_EQ(engine()->alpha, 0.0f);
+  Shape* path = WorkingPath();
+  EXPECT_TRUE(Vector3::Approx(path->KnotWorldPosition(0), taxiNow, 1e-3f));
+  EXPECT_TRUE(Vector3::Approx(path->KnotWorldPosition(1), corners[0], 1e-3f));
+  EXPECT_TRUE(Vector3::Approx(path->KnotWorldPosition(2), Lane(0)->KnotWorldPosition(0), 1e-3f));
+
+  ASSERT_TRUE(StepUntil([&] { return !engine()->BeginDriftRunning(); }, 100));
+  StepSeconds(2.0f);
+  EXPECT_NEAR(body()->position().z, drive()->GetTargetPoint(drive()->roadInfo, 20, 0).z, 0.15f);
+}
+
+TEST_F(DriftTest, ReleasePastTheCornerChangesNothing) {
+  HoldDriftIntoCrossing(true);
+  ASSERT_TRUE(drive()->isDrift);
+  ASSERT_FALSE(engine()->BeginDriftRunning());
+  // Put the taxi beyond its corner, nearer the drift end point than the corner is.
+  const Vector3 end = engine()->DriftEndPosList()[3];
+  const Vector3 corner = engine()->DriftPosList()[3];
+  body()->SetPosition(Vector3::Lerp(corner, end, 0.6f) + Vector3(0, 0.5f, 0));
+  const int knots = WorkingPath()->KnotCount();
+  const Vector3 knot1 = WorkingPath()->KnotWorldPosition(1);
+
+  drive()->CancelDrift();
+  EXPECT_EQ(engine()->curve, 3);
+  EXPECT_FALSE(engine()->BeginDriftRunning());
+  EXPECT_EQ(WorkingPath()->KnotCount(), knots);
+  EXPECT_TRUE(Vector3::Approx(WorkingPath()->KnotWorldPosition(1), knot1));
+  EXPECT_FALSE(drive()->isInputDrift);
+}
+
+TEST_F(DriftTest, DriftInsideTheCrossingChoosesTheExitAgainAndTurnsAtOnce) {
+  Build(1);
+  DriveOff();
+  ASSERT_TRUE(StepUntil([&] { return RoadName(drive()->roadInfo) == "B"; }));
+  drive()->CrossTriggerDraft();  // the crossing's trigger volume
+  ASSERT_EQ(drive()->taxiState, TaxiState::CrossRoadTurn);
+  Step();
+  const Vector3 at = body()->position();
+  drive()->Drift(false);
+  EXPECT_EQ(RoadName(drive()->roadInfo), "E");
+  EXPECT_EQ(RoadName(drive()->lastRoadInfo), "A");
+  EXPECT_TRUE(drive()->roadInfo.isCanDraft);
+  EXPECT_TRUE(drive()->isDrift);
+  EXPECT_EQ(drive()->taxiState, TaxiState::Draft);
+  EXPECT_EQ(engine()->DriftPosList().size(), 2u);
+  EXPECT_TRUE(Vector3::Approx(WorkingPath()->KnotWorldPosition(0), at, 1e-3f));
+  ASSERT_TRUE(StepUntil([&] { return !drive()->isDrift; }, 300));
+  StepSeconds(2.0f);
+  EXPECT_EQ(RoadName(drive()->roadInfo), "E");
+  EXPECT_GT(body()->position().x, 40.0f);
+}
+
+TEST_F(DriftTest, TutorialRules) {
+  Build(1);
+  DriveOff();
+  Constant::isDebug = false;
+  PlayerPersistentData& profile = PlayerPersistentData::Instance();
+  // Before the drift lesson a drift gesture changes lane instead.
+  profile.SetGuideStep(3);
+  drive()->Drift(true);
+  EXPECT_FALSE(drive()->isInputDrift);
+  EXPECT_EQ(drive()->taxiState, TaxiState::Moving);
+  EXPECT_EQ(engine()->curve, 1);
+  ASSERT_TRUE(StepUntil([&] { return !drive()->IsChangeLine(); }, 200));
+  // In the drift lesson every drift goes left.
+  profile.SetGuideStep(4);
+  GlobalStaticData::isShowGuide = true;
+  drive()->Drift(false);
+  EXPECT_TRUE(drive()->isInputDrift);
+  EXPECT_TRUE(drive()->isDraftingLeft);
+  GlobalStaticData::isShowGuide = false;
+}

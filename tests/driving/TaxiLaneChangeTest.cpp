@@ -1,0 +1,194 @@
+// Lane changes: the working path keeps the old lane up to the taxi's knot and takes the new
+// lane's knots after it; the change ends when the taxi's segment reaches the target knot.
+#include "driving/TaxiDriveFixture.h"
+
+using namespace fr;
+using namespace fr::test;
+using TaxiState = Constant::TaxiState;
+
+namespace {
+
+bool KnotAt(Shape* s, int i, const Vector3& w, float eps = 1e-3f) {
+  return Vector3::Approx(s->KnotWorldPosition(i), w, eps);
+}
+
+}  // namespace
+
+class LaneChangeTest : public TaxiDriveTest {
+ protected:
+  // Drives off and on until the taxi's segment is `segment`.
+  void DriveToSegment(int segment) {
+    DriveOff();
+    ASSERT_TRUE(StepUntil([&] { return engine()->Kn() == segment; }));
+  }
+};
+
+TEST_F(LaneChangeTest, ForwardChangeTakesTheNewLaneAfterTheTaxisKnotAndCompletesThere) {
+  Build(1);  // forward in lane 2
+  DriveToSegment(5);
+  const int k = engine()->Kn();
+  drive()->ChangeLine(true, false);  // left, in travel direction: lane 1
+
+  EXPECT_EQ(engine()->curve, 1);
+  EXPECT_EQ(drive()->lastCurve, 2);
+  EXPECT_TRUE(drive()->isChangeLeft);
+  EXPECT_EQ(engine()->changeLineInfo.next_kn, k + 1);
+  EXPECT_TRUE(drive()->IsChangeLine());
+  Shape* path = WorkingPath();
+  ASSERT_EQ(path->KnotCount(), Lane(1)->KnotCount());
+  for (int i = 0; i <= k; ++i) EXPECT_TRUE(KnotAt(path, i, Lane(2)->KnotWorldPosition(i))) << i;
+  for (int i = k + 1; i < path->KnotCount(); ++i) EXPECT_TRUE(KnotAt(path, i, Lane(1)->KnotWorldPosition(i))) << i;
+  EXPECT_TRUE(Vector3::Approx(engine()->changeLineInfo.nextPos, Lane(1)->KnotWorldPosition(k + 1)));
+
+  // A second change while this one runs is refused.
+  drive()->ChangeLine(true, false);
+  EXPECT_EQ(engine()->curve, 1);
+
+  // It completes on the physics step whose segment is the target knot.
+  int segmentAtEnd = -1;
+  ASSERT_TRUE(StepUntil([&] {
+    if (engine()->changeLineInfo.next_kn >= 0) return false;
+    segmentAtEnd = engine()->Kn();
+    return true;
+  }));
+  EXPECT_EQ(segmentAtEnd, k + 1);
+  EXPECT_FALSE(drive()->IsChangeLine());
+  // Settled in lane 1 (x = 0), held there.
+  StepSeconds(1.0f);
+  EXPECT_NEAR(body()->position().x, 0.0f, 0.1f);
+  EXPECT_LT(OffPath(), 0.1f);
+}
+
+TEST_F(LaneChangeTest, OutermostLaneRefusesTheChangeTowardTheEdge) {
+  struct Case {
+    int marker;        // 1: forward in lane 2 (rightmost); 2: reverse in lane 0 (rightmost)
+    bool changeLeft;   // toward the edge?
+    bool refused;
+  };
+  const Case cases[] = {{1, false, true}, {1, true, false}, {2, false, true}, {2, true, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "marker " << c.marker << " left " << c.changeLeft);
+    World::Reset();
+    Build(c.marker);
+    DriveOff();
+    StepSeconds(0.5f);
+    const int before = engine()->curve;
+    drive()->ChangeLine(c.changeLeft, false);
+    if (c.refused) {
+      EXPECT_EQ(engine()->curve, before);
+      EXPECT_EQ(engine()->changeLineInfo.next_kn, -1);
+    } else {
+      // Left in travel direction: one lane down going forward, one lane up in reverse.
+      EXPECT_EQ(engine()->curve, c.marker == 1 ? before - 1 : before + 1);
+      EXPECT_GE(engine()->changeLineInfo.next_kn, 0);
+    }
+  }
+}
+
+TEST_F(LaneChangeTest, ReverseChangeMovesTheTaxisKnotToItAndTargetsTwoKnotsOn) {
+  Build(2);  // reverse in lane 0, from z = 160 south
+  DriveOff();
+  ASSERT_TRUE(StepUntil([&] { return engine()->Kn() == 5; }));
+  const int k = engine()->Kn();
+  const Vector3 at = body()->position();
+  drive()->ChangeLine(true, false);  // left in reverse: lane 1
+
+  EXPECT_EQ(engine()->curve, 1);
+  EXPECT_EQ(engine()->changeLineInfo.next_kn, k - 2);
+  Shape* path = WorkingPath();
+  EXPECT_TRUE(KnotAt(path, k, at));
+  for (int i = k - 1; i >= 0; --i) EXPECT_TRUE(KnotAt(path, i, Lane(1)->KnotWorldPosition(i))) << i;
+  for (int i = k + 1; i < path->KnotCount(); ++i) EXPECT_TRUE(KnotAt(path, i, Lane(0)->KnotWorldPosition(i))) << i;
+
+  int segmentAtEnd = -1;
+  ASSERT_TRUE(StepUntil([&] {
+    if (engine()->changeLineInfo.next_kn >= 0) return false;
+    segmentAtEnd = engine()->Kn();
+    return true;
+  }));
+  EXPECT_EQ(segmentAtEnd, k - 2);
+  StepSeconds(0.5f);
+  EXPECT_NEAR(body()->position().x, 0.0f, 0.1f);  // lane 1 of A is its middle
+}
+
+TEST_F(LaneChangeTest, ReverseChangeLineUndoesTheChangeWithoutACompletion) {
+  Build(1);
+  DriveToSegment(4);
+  drive()->ChangeLine(true, false);
+  Step(3);
+  ASSERT_GE(engine()->changeLineInfo.next_kn, 0);
+  const int k = engine()->Kn();
+
+  drive()->ReverseChangeLine();
+  EXPECT_EQ(engine()->curve, 2);  // back to the lane it came from
+  EXPECT_EQ(drive()->lastCurve, 1);
+  EXPECT_FALSE(drive()->isChangeLeft);
+  EXPECT_EQ(engine()->changeLineInfo.next_kn, -1);
+  // From the taxi's knot on, the path is lane 2 again.
+  Shape* path = WorkingPath();
+  for (int i = k; i < path->KnotCount(); ++i) EXPECT_TRUE(KnotAt(path, i, Lane(2)->KnotWorldPosition(i))) << i;
+
+  // No change is under way, so none completes; the taxi ends up back in lane 2.
+  for (int i = 0; i < 100; ++i) {
+    Step();
+    ASSERT_EQ(engine()->changeLineInfo.next_kn, -1);
+  }
+  EXPECT_NEAR(body()->position().x, 8.0f, 0.1f);
+}
+
+TEST_F(LaneChangeTest, BigCarAheadCutsOverAtTheMidpoint) {
+  Build(1);
+  DriveToSegment(5);
+  const int k = engine()->Kn();
+  drive()->bIsInNpcBigCarRay = true;  // as the look-ahead would find it this frame
+  drive()->ChangeLine(true, false);
+  const Vector3 mid = (Lane(1)->KnotWorldPosition(k) + Lane(1)->KnotWorldPosition(k + 1)) * 0.5f;
+  EXPECT_TRUE(KnotAt(WorkingPath(), k + 1, mid));
+  EXPECT_TRUE(KnotAt(WorkingPath(), k + 2, Lane(1)->KnotWorldPosition(k + 2)));
+}
+
+TEST_F(LaneChangeTest, RefusedOutsideMovingAndWhileFlying) {
+  Build(1);
+  StepSeconds(5.2f);
+  ASSERT_EQ(drive()->taxiState, TaxiState::Boost);
+  drive()->ChangeLine(true, false);
+  EXPECT_EQ(engine()->curve, 2);
+  DriveOff();
+  engine()->StartFly({}, {}, {0, 8, 0}, {});
+  drive()->ChangeLine(true, false);
+  EXPECT_EQ(engine()->curve, 2);
+}
+
+TEST_F(LaneChangeTest, ChangeRunningAtTheRoadEndFinishesAtKnotOneOfTheNextRoad) {
+  Build(1);
+  DriveOff();
+  // On the last segment of A the target is A's last knot; the crossing moves it to knot 1 of B.
+  const int last = Lane(2)->KnotCount() - 1;
+  ASSERT_TRUE(StepUntil([&] { return engine()->Kn() == last - 1; }));
+  drive()->ChangeLine(true, false);
+  EXPECT_EQ(engine()->changeLineInfo.next_kn, last);
+  ASSERT_TRUE(StepUntil([&] { return drive()->roadInfo.theRoad && drive()->roadInfo.theRoad->name() == "B"; }));
+  EXPECT_EQ(engine()->changeLineInfo.next_kn, 1);
+  EXPECT_EQ(engine()->curve, 1);
+  int segmentAtEnd = -1;
+  ASSERT_TRUE(StepUntil([&] {
+    if (engine()->changeLineInfo.next_kn >= 0) return false;
+    segmentAtEnd = engine()->Kn();
+    return true;
+  }));
+  EXPECT_EQ(segmentAtEnd, 1);
+}
+
+TEST_F(LaneChangeTest, ChangeRunningAtTheRoadEndInReverseFinishesAtTheSecondToLastKnot) {
+  // A change started on a reverse road's last segment completes on the next step, before the
+  // road end; the rule for one still running at the crossing is checked on the engine itself.
+  Build(3, "B");  // B southbound, toward the crossing
+  DriveOff();
+  ASSERT_TRUE(engine()->isReverse);
+  engine()->changeLineInfo.next_kn = 3;
+  engine()->InitPathData(true, false);
+  EXPECT_EQ(engine()->changeLineInfo.next_kn, WorkingPath()->KnotCount() - 2);
+  engine()->changeLineInfo.next_kn = -1;
+  engine()->InitPathData(true, false);
+  EXPECT_EQ(engine()->changeLineInfo.next_kn, -1);
+}

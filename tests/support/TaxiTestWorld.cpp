@@ -1,0 +1,280 @@
+#include "support/TaxiTestWorld.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "core/ConfigCar.h"
+#include "core/ConfigLoader.h"
+#include "core/ConfigStage.h"
+#include "core/Constant.h"
+#include "core/EncryptedPrefs.h"
+#include "core/GlobalStaticData.h"
+#include "core/PlayerPersistentData.h"
+#include "driving/PlayerCamera.h"
+#include "driving/PlayerDrive.h"
+#include "driving/PlayerPerson.h"
+#include "driving/TaxiEngine.h"
+#include "driving/TaxiModel.h"
+#include "driving/WheelManager.h"
+#include "platform/Prefs.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/MeshCollider.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/physics/WheelCollider.h"
+#include "platform/roads/Crossing.h"
+#include "platform/roads/Road.h"
+#include "platform/roads/RoadNetwork.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/World.h"
+#include "platform/spline/Shape.h"
+#include "support/TempDir.h"
+#include "world/PassengerManager.h"
+#include "world/RoadManager.h"
+#include "world/TerrainHeight.h"
+#include "world/TrafficManager.h"
+
+namespace fr::test {
+
+// ---- Roads ----------------------------------------------------------------------------------
+
+RoadBuilder::RoadBuilder() {
+  root_ = GameObject::Create("Road Network");
+  root_->AddComponent<RoadNetwork>();
+  root_->AddComponent<RoadManager>();
+  roads_ = GameObject::Create("Roads", root_->transform());
+  crossings_ = GameObject::Create("Connection Objects", root_->transform());
+}
+
+Road* RoadBuilder::AddRoad(const std::string& name, const std::vector<Vector3>& center, float width) {
+  GameObject* go = GameObject::Create(name, roads_->transform());
+  Road* road = go->AddComponent<Road>();
+  road->roadWidth = width;
+  road->centerPoints = center;
+  const size_t n = center.size();
+  for (size_t i = 0; i < n; ++i) {
+    const Vector3 a = center[i > 0 ? i - 1 : i];
+    const Vector3 b = center[i + 1 < n ? i + 1 : i];
+    Vector3 dir = Vector3(b.x - a.x, 0, b.z - a.z).normalized();
+    if (dir == Vector3::zero()) dir = Vector3::forward();
+    const Vector3 right = Vector3::Cross(Vector3::up(), dir).normalized();
+    road->leftPoints.push_back(center[i] - right * (width * 0.5f));
+    road->rightPoints.push_back(center[i] + right * (width * 0.5f));
+  }
+  return road;
+}
+
+Road* RoadBuilder::AddStraightRoad(const std::string& name, const Vector3& from, const Vector3& to, float width,
+                                   float spacing) {
+  const float length = Vector3::Distance(from, to);
+  const int segments = std::max(1, static_cast<int>(std::lround(length / spacing)));
+  std::vector<Vector3> pts;
+  for (int i = 0; i <= segments; ++i) pts.push_back(Vector3::Lerp(from, to, static_cast<float>(i) / segments));
+  return AddRoad(name, pts, width);
+}
+
+Crossing* RoadBuilder::AddCrossing(const std::string& name, const Vector3& pos, const std::array<Road*, 4>& arms) {
+  GameObject* go = GameObject::Create(name, crossings_->transform());
+  go->transform()->SetPosition(pos);
+  Crossing* c = go->AddComponent<Crossing>();
+  c->size = Vector3(30, 10, 30);
+  for (size_t i = 0; i < arms.size(); ++i) {
+    CrossingArm arm;
+    if (Road* r = arms[i]) {
+      arm.road = r;
+      arm.connectedMarker = static_cast<int>(i);
+      const bool startNear =
+          Vector3::Distance(r->centerPoints.front(), pos) <= Vector3::Distance(r->centerPoints.back(), pos);
+      (startNear ? r->startCrossing : r->endCrossing) = c;
+    }
+    c->arms.push_back(arm);
+  }
+  return c;
+}
+
+void RoadBuilder::CapEnds(Road* road) {
+  if (!road->startCrossing) {
+    GameObject* cap = GameObject::Create(road->name() + " start", roads_->transform());
+    cap->transform()->SetPosition(road->centerPoints.front());
+    road->startConnection = cap;
+  }
+  if (!road->endCrossing) {
+    GameObject* cap = GameObject::Create(road->name() + " end", roads_->transform());
+    cap->transform()->SetPosition(road->centerPoints.back());
+    road->endConnection = cap;
+  }
+}
+
+// ---- Game data ------------------------------------------------------------------------------
+
+void SetUpGame(const TempDir& dir, float maxspeed, float accel, float boost) {
+  Constant::isDebug = true;
+  Prefs::Open(dir.path());
+  EncryptedPrefs::ResetCache();
+  GlobalStaticData::ResetStatics();
+  PlayerPersistentData::DestroyInstance();
+  auto car = std::make_shared<ConfigCar>();
+  car->id = "0";
+  car->name = "test cab";
+  car->lv = 1;
+  car->maxspeed = maxspeed;
+  car->accel = accel;
+  car->boost = boost;
+  ConfigLoader::FillLookupTables({{"ConfigCar.msconfig", ConfigList{car}}});
+  PlayerPersistentData::Instance().Load();
+}
+
+void TearDownGame() {
+  PlayerPersistentData::DestroyInstance();
+  GlobalStaticData::ResetStatics();
+  Prefs::Close();
+  EncryptedPrefs::ResetCache();
+  Constant::isDebug = false;
+}
+
+void SelectStage(const std::string& startRoad, int startMarker, int goalMarker, const std::string& goalRoad,
+                 const std::string& type) {
+  auto stage = std::make_shared<ConfigStage>();
+  stage->id = "1";
+  stage->type = type;
+  stage->guest_num = "1";
+  stage->guset1_roadid = startRoad;
+  stage->guest1_start = std::to_string(startMarker);
+  stage->guest1_goal = std::to_string(goalMarker);
+  stage->guest1_goal_roadid = goalRoad;
+  GlobalStaticData::curStageConfig = stage;
+}
+
+// ---- The scene ------------------------------------------------------------------------------
+
+TaxiTestWorld::TaxiTestWorld(float groundSize) {
+  World::Get().BeginBatch();
+
+  // Ground: a flat grid of 100-unit cells at height 0.
+  GameObject* terrain = GameObject::Create("Terrain");
+  const int cells = std::max(1, static_cast<int>(groundSize / 100.0f));
+  const float half = groundSize * 0.5f;
+  std::vector<Vector3> v;
+  std::vector<int> tri;
+  for (int z = 0; z <= cells; ++z) {
+    for (int x = 0; x <= cells; ++x) v.emplace_back(-half + 100.0f * x, 0.0f, -half + 100.0f * z);
+  }
+  for (int z = 0; z < cells; ++z) {
+    for (int x = 0; x < cells; ++x) {
+      const int i = z * (cells + 1) + x;
+      tri.insert(tri.end(), {i, i + cells + 1, i + 1, i + 1, i + cells + 1, i + cells + 2});
+    }
+  }
+  terrain->AddComponent<MeshCollider>()->SetMesh(std::move(v), std::move(tri));
+  terrain->AddComponent<TerrainHeight>();
+
+  roads_ = std::make_unique<RoadBuilder>();
+
+  GameObject::Create("PlayerCamera")->AddComponent<PlayerCamera>();
+  GameObject::Create("Passenger")->AddComponent<PassengerManager>();
+  traffic_ = GameObject::Create("Traffic")->AddComponent<TrafficManager>();
+  for (int i = 0; i < 4; ++i) GameObject::Create("VornShap" + std::to_string(i))->AddComponent<Shape>();
+  GameObject::Create("VornShapSelf")->AddComponent<Shape>();
+}
+
+GameObject* TaxiTestWorld::AddStartMarker(const Vector3& pos) {
+  GameObject* m = GameObject::Create("start" + std::to_string(traffic_->startObjs.size() + 1), traffic_->transform());
+  m->transform()->SetPosition(pos);
+  traffic_->startObjs.push_back(m);
+  return m;
+}
+
+GameObject* TaxiTestWorld::AddGoalMarker(const Vector3& pos) {
+  GameObject* m = GameObject::Create("goal" + std::to_string(traffic_->endObjs.size() + 1), traffic_->transform());
+  m->transform()->SetPosition(pos);
+  traffic_->endObjs.push_back(m);
+  return m;
+}
+
+TaxiParts TaxiTestWorld::AddTaxi(float mass) {
+  TaxiParts t;
+  t.taxi = GameObject::Create("Taxi");
+  t.taxi->SetTag("Player");
+  t.body = t.taxi->AddComponent<Rigidbody>();
+  t.body->SetMass(mass);
+  auto* box = t.taxi->AddComponent<BoxCollider>();
+  box->SetSize({1.8f, 0.8f, 4.2f});
+  box->SetCenter({0.0f, 0.45f, 0.0f});
+  const char* names[4] = {"FL", "FR", "RL", "RR"};
+  const Vector3 at[4] = {{-0.8f, 0, 1.35f}, {0.8f, 0, 1.35f}, {-0.8f, 0, -1.35f}, {0.8f, 0, -1.35f}};
+  for (int i = 0; i < 4; ++i) {
+    GameObject* w = GameObject::Create(names[i], t.taxi->transform());
+    w->transform()->SetLocalPosition(at[i]);
+    t.wheel[static_cast<size_t>(i)] = w->AddComponent<WheelCollider>();
+    t.wheel[static_cast<size_t>(i)]->radius = 0.35f;
+    t.wheel[static_cast<size_t>(i)]->suspensionDistance = 0.3f;
+  }
+  GameObject* model = GameObject::Create("TaxiModel", t.taxi->transform());
+  GameObject::Create("Driver", model->transform())->AddComponent<PlayerPerson>();
+  t.drive = t.taxi->AddComponent<PlayerDrive>();
+  t.engine = t.taxi->AddComponent<TaxiEngine>();
+  t.wheels = t.taxi->AddComponent<WheelManager>();
+  t.wheels->wheels.assign(t.wheel.begin(), t.wheel.end());
+  t.wheels->rigid = t.body;
+  t.drive->wheelManager = t.wheels;
+  model->AddComponent<TaxiModel>()->carBody = t.drive;
+  return t;
+}
+
+void TaxiTestWorld::Finish() {
+  if (finished_) return;
+  finished_ = true;
+  World::Get().EndBatch();
+}
+
+void BuildPlusCity(TaxiTestWorld& world) {
+  RoadBuilder& rb = world.roads();
+  Road* a = rb.AddStraightRoad("A", {0, 0, 0}, {0, 0, 200}, 27);
+  Road* b = rb.AddStraightRoad("B", {0, 0, 240}, {0, 0, 640}, 27);
+  Road* w = rb.AddStraightRoad("W", {-20, 0, 220}, {-220, 0, 220}, 35);
+  Road* e = rb.AddStraightRoad("E", {20, 0, 220}, {220, 0, 220}, 19);
+  rb.AddCrossing("X", {0, 0, 220}, {a, b, w, e});
+  for (Road* r : {a, b, w, e}) rb.CapEnds(r);
+  world.AddStartMarker({12, 0, 40});
+  world.AddStartMarker({-12, 0, 160});
+  world.AddStartMarker({-12, 0, 300});
+  world.AddGoalMarker({0, 0, 600});
+}
+
+// ---- Hash -----------------------------------------------------------------------------------
+
+namespace {
+void Mix(uint64_t& h, float v) {
+  uint32_t bits;
+  std::memcpy(&bits, &v, sizeof bits);
+  for (int i = 0; i < 4; ++i) {
+    h ^= (bits >> (8 * i)) & 0xffu;
+    h *= 1099511628211ull;
+  }
+}
+void Mix(uint64_t& h, const Vector3& v) {
+  Mix(h, v.x);
+  Mix(h, v.y);
+  Mix(h, v.z);
+}
+}  // namespace
+
+uint64_t TaxiStateHash(const TaxiParts& t) {
+  uint64_t h = 1469598103934665603ull;
+  Mix(h, t.body->position());
+  const Quaternion q = t.body->rotation();
+  Mix(h, Vector3(q.x, q.y, q.z));
+  Mix(h, q.w);
+  Mix(h, t.body->velocity());
+  Mix(h, t.body->angularVelocity());
+  Mix(h, t.engine->Drive());
+  Mix(h, t.engine->alpha);
+  Mix(h, t.engine->drifAngle);
+  Mix(h, static_cast<float>(t.engine->curve));
+  Mix(h, static_cast<float>(t.engine->Kn()));
+  Mix(h, static_cast<float>(static_cast<int>(t.drive->taxiState)));
+  Mix(h, t.drive->NirVelue());
+  for (WheelCollider* w : t.wheel) Mix(h, w->steerAngle);
+  return h;
+}
+
+}  // namespace fr::test
