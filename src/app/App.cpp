@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/DemoScene.h"
+#include "app/StageRun.h"
 #include "platform/Application.h"
 #include "platform/Log.h"
 #include "platform/Time.h"
@@ -35,6 +36,7 @@ int App::Run() {
   Input::AddQuitHandler([] { Application::Quit(); });
   if (!opt_.screenshot.empty()) return RunScreenshot();
   if (opt_.bench) return RunBench();
+  if (!opt_.stage.empty()) return StageRun(opt_).Run();
   if (opt_.headless) return RunHeadless();
   return RunWindow();
 }

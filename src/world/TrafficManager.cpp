@@ -4,7 +4,10 @@
 
 #include "platform/Log.h"
 #include "platform/scene/ClassRegistry.h"
+#include "core/GlobalStaticData.h"
+#include "core/PlayerPersistentData.h"
 #include "platform/scene/GameObject.h"
+#include "platform/scene/Resources.h"
 
 namespace fr {
 
@@ -15,6 +18,26 @@ void TrafficManager::Reflect(Reflector<TrafficManager>& r) {
 }
 
 FR_REGISTER(TrafficManager, Behaviour);
+
+void TrafficManager::Awake() { LoadTaxi(); }
+
+GameObject* TrafficManager::LoadTaxi() {
+  std::string path = "Prefabs/Cars/Play/KnematicCar1";
+  auto& profile = PlayerPersistentData::Instance();
+  if (const auto* car = profile.CurrentCar()) {
+    if (auto cfg = GlobalStaticData::GetCarStaticData(car->carId, car->lv); cfg && !ConfigClass::IsNullOrEmpty(cfg->model)) {
+      path = "Prefabs/Cars/Play/KnematicCar" + *cfg->model;
+    }
+  }
+  auto prefab = Resources::LoadPrefab(path);
+  if (!prefab) {
+    Log::Error("TrafficManager: no taxi template " + path);
+    return nullptr;
+  }
+  GameObject* taxi = Instantiate(*prefab, Vector3::zero(), Quaternion::identity(), transform()->parent());
+  if (taxi) taxi->SetName("Taxi");
+  return taxi;
+}
 
 GameObject* TrafficManager::GetCurStartOrEndObj(int index, bool isStart) {
   std::vector<GameObject*>& objs = isStart ? startObjs : endObjs;

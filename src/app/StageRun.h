@@ -1,0 +1,22 @@
+#pragma once
+#include <string>
+
+#include "app/Options.h"
+
+namespace fr {
+
+// `farerush --headless --stage ID [--script FILE]`: loads the stage's map, plays it on the fixed
+// clock and prints one JSON line per event (state changes, road changes, HUD messages, lane
+// changes, drifts, flights) and a last line with the run's summary. The script holds JSON lines
+// of timed actions, {"t": 7.5, "send": "ChangeLine", "args": [true, false]}: a method sent by
+// name to the taxi, as the gesture layer does.
+class StageRun {
+ public:
+  explicit StageRun(const Options& opt) : opt_(opt) {}
+  int Run();
+
+ private:
+  Options opt_;
+};
+
+}  // namespace fr
