@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "driving/CenterOfMassRuntimeChanger.h"
+#include "driving/DriftGeometry.h"
 #include "driving/HudMessageEvent.h"
 #include "driving/PlayerDrive.h"
 #include "driving/TaxiEngine.h"
@@ -161,4 +162,35 @@ TEST_F(PartsTest, ScenesAndDelayedCallsReachTheControllerAndEngineByName) {
   EXPECT_TRUE(pd->isInputDrift);
   EXPECT_TRUE(pd->isDraftingLeft);
   EXPECT_EQ(pd->taxiState, Constant::TaxiState::Draft);
+}
+
+TEST(DriftGeometryTest, NearestDriftLineRule) {
+  // Corners 10 apart along x; the taxi at x = t.
+  const std::vector<Vector3> corners{{0, 0, 0}, {10, 0, 0}, {20, 0, 0}, {30, 0, 0}};
+  struct Case {
+    float t;
+    int curve;
+    int expected;
+  };
+  const Case cases[] = {
+      {21, 3, 2},   // from a later lane: the nearest corner whose next one is over a lane away
+      {29, 3, 3},   // the current line when its own corner is nearest
+      {1, 2, 0},
+      {12, 0, 1},   // from lane 0 the search runs down from the last line
+      {-5, 0, 0},   // nothing qualifies nearer than lane 0's own corner
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(DriftGeometry::NearestLine(corners, {c.t, 0, 0}, c.curve, 8.0f), c.expected) << c.t << " " << c.curve;
+  }
+  EXPECT_EQ(DriftGeometry::NearestLine({}, {0, 0, 0}, 2, 8.0f), 2);
+}
+
+TEST(DriftGeometryTest, CornerLiesFortyPercentFromTheIntersectionTowardTheMiddle) {
+  // Entering northbound at (0, 0, 0), leaving westbound past (-20, 0, 20): the lines cross at
+  // (0, 0, 20); the middle of start and end is (-10, 0, 10).
+  const Vector3 k = DriftGeometry::CornerPoint({0, 0, 0}, {0, 0, -10}, {-20, 0, 20}, {-30, 0, 20}, {0, 0, 20});
+  EXPECT_TRUE(Vector3::Approx(k, {-4, 0, 16}, 1e-3f)) << k;
+  // Parallel lines: the middle.
+  const Vector3 m = DriftGeometry::CornerPoint({0, 0, 0}, {0, 0, -10}, {4, 0, 0}, {0, 0, 5}, {0, 0, 20});
+  EXPECT_TRUE(Vector3::Approx(m, {2, 0, 0}, 1e-3f)) << m;
 }
