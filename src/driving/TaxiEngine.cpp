@@ -6,6 +6,7 @@
 
 #include "core/Constant.h"
 #include "core/GlobalStaticData.h"
+#include "driving/DriftGeometry.h"
 #include "driving/PlayerCamera.h"
 #include "driving/PlayerDrive.h"
 #include "driving/PlayerEffect.h"
@@ -26,59 +27,33 @@ namespace fr {
 using TaxiState = Constant::TaxiState;
 
 void TaxiEngine::Reflect(Reflector<TaxiEngine>& r) {
-  r.Field("pathArr", &TaxiEngine::pathArr)
-      .Field("roadStartArr", &TaxiEngine::roadStartArr)
-      .Field("roadEndArr", &TaxiEngine::roadEndArr)
-      .Field("path", &TaxiEngine::path)
-      .Field("playerDrive", &TaxiEngine::playerDrive)
-      .Field("curve", &TaxiEngine::curve)
-      .Field("usealpha", &TaxiEngine::usealpha)
-      .Field("align", &TaxiEngine::align)
-      .Field("alpha", &TaxiEngine::alpha)
-      .Field("delay", &TaxiEngine::delay)
-      .Field("connected", &TaxiEngine::connected)
-      .Field("boostTime", &TaxiEngine::boostTime)
-      .Field("turnBackTime", &TaxiEngine::turnBackTime)
-      .Field("isReverse", &TaxiEngine::isReverse)
-      .Field("maxSpeed", &TaxiEngine::maxSpeed)
-      .Field("drifAngle", &TaxiEngine::drifAngle)
-      .Field("leftWheel", &TaxiEngine::leftWheel)
-      .Field("rightWheel", &TaxiEngine::rightWheel)
-      .Field("leftBackWheel", &TaxiEngine::leftBackWheel)
-      .Field("rightBackWheel", &TaxiEngine::rightBackWheel)
-      .Field("brakdTime", &TaxiEngine::brakdTime)
-      .Field("antiRollAmount", &TaxiEngine::antiRollAmount)
-      .Field("flyTickDis", &TaxiEngine::flyTickDis)
-      .Field("flyUpTickAngle", &TaxiEngine::flyUpTickAngle)
-      .Field("flyDownTickAngle", &TaxiEngine::flyDownTickAngle)
-      .Field("flyUpTime", &TaxiEngine::flyUpTime)
-      .Field("flyMoveTime", &TaxiEngine::flyMoveTime)
-      .Field("flyEditRotateTime", &TaxiEngine::flyEditRotateTime)
-      .Field("flyDownTime", &TaxiEngine::flyDownTime)
-      .Field("flyMidKn", &TaxiEngine::flyMidKn)
-      .Field("flyEndKn", &TaxiEngine::flyEndKn)
+  r.Field("pathArr", &TaxiEngine::pathArr).Field("roadStartArr", &TaxiEngine::roadStartArr)
+      .Field("roadEndArr", &TaxiEngine::roadEndArr).Field("path", &TaxiEngine::path)
+      .Field("playerDrive", &TaxiEngine::playerDrive).Field("curve", &TaxiEngine::curve)
+      .Field("usealpha", &TaxiEngine::usealpha).Field("align", &TaxiEngine::align).Field("alpha", &TaxiEngine::alpha)
+      .Field("delay", &TaxiEngine::delay).Field("connected", &TaxiEngine::connected)
+      .Field("boostTime", &TaxiEngine::boostTime).Field("turnBackTime", &TaxiEngine::turnBackTime)
+      .Field("isReverse", &TaxiEngine::isReverse).Field("maxSpeed", &TaxiEngine::maxSpeed)
+      .Field("drifAngle", &TaxiEngine::drifAngle).Field("leftWheel", &TaxiEngine::leftWheel)
+      .Field("rightWheel", &TaxiEngine::rightWheel).Field("leftBackWheel", &TaxiEngine::leftBackWheel)
+      .Field("rightBackWheel", &TaxiEngine::rightBackWheel).Field("brakdTime", &TaxiEngine::brakdTime)
+      .Field("antiRollAmount", &TaxiEngine::antiRollAmount).Field("flyTickDis", &TaxiEngine::flyTickDis)
+      .Field("flyUpTickAngle", &TaxiEngine::flyUpTickAngle).Field("flyDownTickAngle", &TaxiEngine::flyDownTickAngle)
+      .Field("flyUpTime", &TaxiEngine::flyUpTime).Field("flyMoveTime", &TaxiEngine::flyMoveTime)
+      .Field("flyEditRotateTime", &TaxiEngine::flyEditRotateTime).Field("flyDownTime", &TaxiEngine::flyDownTime)
+      .Field("flyMidKn", &TaxiEngine::flyMidKn).Field("flyEndKn", &TaxiEngine::flyEndKn)
       .Field("flyDownPunchTime", &TaxiEngine::flyDownPunchTime)
       .Field("flyDownPunchAngle", &TaxiEngine::flyDownPunchAngle)
-      .Field("flyDownPunchTimes", &TaxiEngine::flyDownPunchTimes)
-      .Field("impulse", &TaxiEngine::impulse)
-      .Field("drag", &TaxiEngine::drag)
-      .Field("jump", &TaxiEngine::jump)
-      .Field("breakforce", &TaxiEngine::breakforce)
+      .Field("flyDownPunchTimes", &TaxiEngine::flyDownPunchTimes).Field("impulse", &TaxiEngine::impulse)
+      .Field("drag", &TaxiEngine::drag).Field("jump", &TaxiEngine::jump).Field("breakforce", &TaxiEngine::breakforce)
       .Field("changgeLineEditParam", &TaxiEngine::changgeLineEditParam)
-      .Field("inputDriftResumeTime", &TaxiEngine::inputDriftResumeTime)
-      .Field("minSpeed", &TaxiEngine::minSpeed)
-      .Method("InitPathData", &TaxiEngine::InitPathData)
-      .Method("InitPosition", &TaxiEngine::InitPosition)
-      .Method("Boost", &TaxiEngine::Boost)
-      .Method("SpeedUpStart", &TaxiEngine::SpeedUpStart)
-      .Method("SpeedUpEnd", &TaxiEngine::SpeedUpEnd)
-      .Method("setSpeedUpParam", &TaxiEngine::setSpeedUpParam)
-      .Method("DoVelocity", &TaxiEngine::DoVelocity)
-      .Method("BeginDrift", &TaxiEngine::BeginDrift)
-      .Method("DriftOver", &TaxiEngine::DriftOver)
-      .Method("ForceTurn", &TaxiEngine::ForceTurn)
-      .Method("TouchForRefreshDriftLine", &TaxiEngine::TouchForRefreshDriftLine)
-      .Method("EndFly", &TaxiEngine::EndFly);
+      .Field("inputDriftResumeTime", &TaxiEngine::inputDriftResumeTime).Field("minSpeed", &TaxiEngine::minSpeed)
+      .Method("InitPathData", &TaxiEngine::InitPathData).Method("InitPosition", &TaxiEngine::InitPosition)
+      .Method("Boost", &TaxiEngine::Boost).Method("SpeedUpStart", &TaxiEngine::SpeedUpStart)
+      .Method("SpeedUpEnd", &TaxiEngine::SpeedUpEnd).Method("setSpeedUpParam", &TaxiEngine::setSpeedUpParam)
+      .Method("DoVelocity", &TaxiEngine::DoVelocity).Method("BeginDrift", &TaxiEngine::BeginDrift)
+      .Method("DriftOver", &TaxiEngine::DriftOver).Method("ForceTurn", &TaxiEngine::ForceTurn)
+      .Method("TouchForRefreshDriftLine", &TaxiEngine::TouchForRefreshDriftLine).Method("EndFly", &TaxiEngine::EndFly);
 }
 
 FR_REGISTER(TaxiEngine, Behaviour);
@@ -582,31 +557,8 @@ void TaxiEngine::TouchForRefreshDriftLine() {
 }
 
 int32_t TaxiEngine::GetDriftLineNum() {
-  const int32_t count = static_cast<int32_t>(driftPosList.size());
-  if (count == 0 || !rb) return curve;
-  const Vector3 p = rb->position();
-  auto dist = [&](int32_t i) { return Vector3::Distance(p, driftPosList[static_cast<size_t>(i)]); };
-  const float lane = static_cast<float>(Constant::lineWidth);
-  float best = 100000.0f;
-  int32_t result = curve;
-  if (curve != 0) {
-    for (int32_t i = 0; i <= count - 2; ++i) {
-      if (dist(i) < best && dist(i + 1) > lane) {
-        result = i;
-        best = dist(i);
-      }
-    }
-  } else {
-    result = 0;
-    for (int32_t i = count - 1; i >= 1; --i) {
-      if (dist(i) < best && dist(i - 1) > lane) {
-        result = i;
-        best = dist(i);
-      }
-    }
-  }
-  if (curve >= 0 && curve < count && dist(curve) < best) return curve;
-  return result;
+  if (!rb) return curve;
+  return DriftGeometry::NearestLine(driftPosList, rb->position(), curve, static_cast<float>(Constant::lineWidth));
 }
 
 Vector3 TaxiEngine::GetDriftPos1(const Vector3& start, const Vector3& start1, const Vector3& end,
@@ -614,15 +566,7 @@ Vector3 TaxiEngine::GetDriftPos1(const Vector3& start, const Vector3& start1, co
   const PlayerDrive* pd = playerDrive.get();
   const Crossing* cross = pd ? pd->roadInfo.theCross.get() : nullptr;
   const Vector3 c = cross ? cross->transform()->position() : (start + end) * 0.5f;
-  // Line 1 leaves the old road toward the crossing; line 2 comes from the new road toward it.
-  const Vector3 a = start + (c - start1).normalized() * 500.0f;
-  const Vector3 b = end + (c - end1).normalized() * 500.0f;
-  Vector3 p = Utils::GetIntersection(start, a, end, b);
-  p.y = a.y;
-  const Vector3 m = (start + end) * 0.5f;
-  if (!p.IsFinite()) return m;  // parallel lines: no corner to cut
-  // 40 % of the way from the lines' intersection toward the midpoint of start and end.
-  return p + (m - p).normalized() * ((m - p).magnitude() * 0.4f);
+  return DriftGeometry::CornerPoint(start, start1, end, end1, c);
 }
 
 void TaxiEngine::InsertDriftCorner(const Vector3& corner) {

@@ -46,8 +46,9 @@ class TaxiDriveTest : public ::testing::Test {
   }
 
   // The plus city with the stage starting at marker `startMarker` of road "A".
-  void Build(int startMarker = 1, const std::string& startRoad = "A", int goalMarker = 1) {
-    SelectStage(startRoad, startMarker, goalMarker, "B");
+  void Build(int startMarker = 1, const std::string& startRoad = "A", int goalMarker = 1,
+             const std::string& stageType = "1") {
+    SelectStage(startRoad, startMarker, goalMarker, "B", stageType);
     TaxiTestWorld world;
     BuildPlusCity(world);
     taxi = world.AddTaxi();

@@ -179,3 +179,53 @@ TEST_F(TaxiDriveTest, SetTimeScaleKeepsFiftyPhysicsStepsPerRealSecond) {
   drive()->SetTimeScale(1.0f);
   EXPECT_FLOAT_EQ(Time::fixedDeltaTime(), 0.02f);
 }
+
+TEST_F(TaxiDriveTest, CrushStageBoostsAfterOneSecondAndShowsNoDistance) {
+  Build(1, "A", 1, "3");
+  ASSERT_TRUE(StepUntil([this] { return drive()->taxiState == TaxiState::Boost; }, 200));
+  EXPECT_NEAR(Time::time(), 1.0f, 0.07f);
+  ASSERT_TRUE(StepUntil([this] { return drive()->taxiState == TaxiState::Moving; }, 200));
+  EXPECT_NEAR(Time::time(), 3.0f, 0.07f);
+  StepSeconds(2.0f);
+  const auto show = Messages(MsgType::ShowDistance);
+  ASSERT_EQ(show.size(), 1u);
+  EXPECT_EQ(show[0].text, "0");
+  EXPECT_TRUE(Messages(MsgType::SetDistance).empty());
+  EXPECT_EQ(Messages(MsgType::Timing).size(), 1u);
+}
+
+TEST_F(TaxiDriveTest, CrossingTriggerStatesAndLaneQueries) {
+  Build(1);
+  DriveOff();
+  struct Case {
+    TaxiState from;
+    TaxiState afterEnter;
+  };
+  const Case cases[] = {{TaxiState::Moving, TaxiState::CrossRoadTurn}, {TaxiState::Draft, TaxiState::CrossRoadTurn},
+                        {TaxiState::Idel, TaxiState::Idel},           {TaxiState::Boost, TaxiState::Boost},
+                        {TaxiState::Wait, TaxiState::Wait}};
+  for (const Case& c : cases) {
+    drive()->taxiState = c.from;
+    drive()->CrossTriggerDraft();
+    EXPECT_EQ(drive()->taxiState, c.afterEnter) << static_cast<int>(c.from);
+    drive()->isDrift = true;
+    drive()->SetCurRoadName("X");
+    drive()->CrossEnd();
+    const bool left = c.afterEnter == TaxiState::CrossRoadTurn;
+    EXPECT_EQ(drive()->taxiState, left ? TaxiState::Moving : c.from);
+    EXPECT_EQ(drive()->isDrift, !left);
+    EXPECT_EQ(drive()->CurRoadName(), left ? "" : "X");
+  }
+  drive()->isDrift = false;
+  drive()->taxiState = TaxiState::Idel;
+  drive()->SetTaxiState(TaxiState::Moving);  // an Idel taxi stays
+  EXPECT_EQ(drive()->taxiState, TaxiState::Idel);
+  drive()->SetTaxiState(TaxiState::Wait);
+  EXPECT_EQ(drive()->taxiState, TaxiState::Wait);
+
+  // Forward in lane 2 of 3: the rightmost lane in travel direction.
+  EXPECT_TRUE(drive()->MostRightRoad());
+  EXPECT_FALSE(drive()->MostLeftRoad());
+  EXPECT_TRUE(drive()->IsWheelInGround());
+  EXPECT_FALSE(drive()->IsChangeLine());
+}

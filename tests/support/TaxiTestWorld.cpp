@@ -168,29 +168,33 @@ TaxiTestWorld::TaxiTestWorld(float groundSize) {
   terrain->AddComponent<TerrainHeight>();
 
   roads_ = std::make_unique<RoadBuilder>();
+  traffic_ = AddTaxiSupport();
+}
 
-  GameObject::Create("PlayerCamera")->AddComponent<PlayerCamera>();
+GameObject* TaxiTestWorld::AddStartMarker(const Vector3& pos) { return AddMarker(traffic_, pos, true); }
+
+GameObject* TaxiTestWorld::AddGoalMarker(const Vector3& pos) { return AddMarker(traffic_, pos, false); }
+
+TrafficManager* AddTaxiSupport(GameObject* camera) {
+  if (!camera) camera = GameObject::Create("PlayerCamera");
+  camera->AddComponent<PlayerCamera>();
   GameObject::Create("Passenger")->AddComponent<PassengerManager>();
-  traffic_ = GameObject::Create("Traffic")->AddComponent<TrafficManager>();
+  TrafficManager* traffic = GameObject::Create("Traffic")->AddComponent<TrafficManager>();
   for (int i = 0; i < 4; ++i) GameObject::Create("VornShap" + std::to_string(i))->AddComponent<Shape>();
   GameObject::Create("VornShapSelf")->AddComponent<Shape>();
+  return traffic;
 }
 
-GameObject* TaxiTestWorld::AddStartMarker(const Vector3& pos) {
-  GameObject* m = GameObject::Create("start" + std::to_string(traffic_->startObjs.size() + 1), traffic_->transform());
+GameObject* AddMarker(TrafficManager* traffic, const Vector3& pos, bool isStart) {
+  auto& list = isStart ? traffic->startObjs : traffic->endObjs;
+  GameObject* m =
+      GameObject::Create((isStart ? "start" : "goal") + std::to_string(list.size() + 1), traffic->transform());
   m->transform()->SetPosition(pos);
-  traffic_->startObjs.push_back(m);
+  list.push_back(m);
   return m;
 }
 
-GameObject* TaxiTestWorld::AddGoalMarker(const Vector3& pos) {
-  GameObject* m = GameObject::Create("goal" + std::to_string(traffic_->endObjs.size() + 1), traffic_->transform());
-  m->transform()->SetPosition(pos);
-  traffic_->endObjs.push_back(m);
-  return m;
-}
-
-TaxiParts TaxiTestWorld::AddTaxi(float mass) {
+TaxiParts AddTaxi(float mass) {
   TaxiParts t;
   t.taxi = GameObject::Create("Taxi");
   t.taxi->SetTag("Player");

@@ -69,6 +69,18 @@ struct TaxiParts {
   std::array<WheelCollider*, 4> wheel{};  // FL, FR, RL, RR
 };
 
+// What the taxi's controller looks up by name, added to a world built elsewhere (call it while
+// that world's batch is open): the chase camera component (on `camera`, or on a new
+// "PlayerCamera"), "Passenger", "Traffic" with its markers, and the lane shapes "VornShap0".."3"
+// and "VornShapSelf". Returns the traffic manager, to add markers to.
+TrafficManager* AddTaxiSupport(GameObject* camera = nullptr);
+// Adds a trip marker to the traffic manager's start or destination markers.
+GameObject* AddMarker(TrafficManager* traffic, const Vector3& pos, bool isStart);
+// The taxi ("Taxi", tag "Player") with a rigid body of `mass`, four wheels "FL", "FR", "RL",
+// "RR", its controller and engine and a wheel manager. Build everything else first: the
+// controller looks its neighbours up by name when it wakes.
+TaxiParts AddTaxi(float mass = 1200.0f);
+
 // The whole scene: ground "Terrain" (mesh collider + height sampler, `groundSize` wide, at
 // height 0), the cameras and characters the controller finds by name, "Traffic" with the
 // markers, lane shapes "VornShap0".."VornShap3" and "VornShapSelf", and the taxi.
@@ -78,10 +90,7 @@ class TaxiTestWorld {
   RoadBuilder& roads() { return *roads_; }
   GameObject* AddStartMarker(const Vector3& pos);
   GameObject* AddGoalMarker(const Vector3& pos);
-  // The taxi ("Taxi", tag "Player") with a rigid body of `mass`, four wheels "FL", "FR", "RL",
-  // "RR", its controller and engine and a wheel manager. Build everything else first: the
-  // controller looks its neighbours up by name when it is created.
-  TaxiParts AddTaxi(float mass = 1200.0f);
+  TaxiParts AddTaxi(float mass = 1200.0f) { return test::AddTaxi(mass); }
   // Everything is built inside one batch, as a scene file loads: fields and objects are all in
   // place before any component wakes. Call once the world is complete.
   void Finish();
