@@ -276,7 +276,7 @@ void BlockBuilder::Building(CityChunks& chunks, const Rect& r, const Vector3& fr
 
 void BlockBuilder::Park(CityChunks& chunks, const Rect& r, Rng& rng) {
   const Color leaves[] = {kLeaf1, kLeaf2, kLeaf3, kPine};
-  const int count = static_cast<int>(r.w() * r.d() / 110.0f);
+  const int count = static_cast<int>(r.w() * r.d() / 170.0f);
   for (int k = 0; k < count; ++k) {
     const float x = rng.Range(r.x0 + 2.0f, r.x1 - 2.0f), z = rng.Range(r.z0 + 2.0f, r.z1 - 2.0f);
     const Rect spot{x - 1.5f, z - 1.5f, x + 1.5f, z + 1.5f};

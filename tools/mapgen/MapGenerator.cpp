@@ -113,14 +113,14 @@ json MapGenerator::City(OutputSet& out) {
     json chunk = Object("Chunk_" + Chunk(k), {});
     auto p = chunks_.plain.find(k);
     if (p != chunks_.plain.end() && !p->second.empty()) {
-      const std::string path = out.Mesh(dir + "City_" + Chunk(k) + ".json", p->second);
+      const std::string path = out.Mesh(dir + "City_" + Chunk(k) + ".json", p->second, 2);
       chunk["components"] = StaticMesh("", path, kPlainMaterial)["components"];
       stats_.meshBytes += out.Size(path);
       ++stats_.staticMeshes;
     }
     auto f = chunks_.facades.find(k);
     if (f != chunks_.facades.end() && !f->second.empty()) {
-      const std::string path = out.Mesh(dir + "Facades_" + Chunk(k) + ".json", f->second);
+      const std::string path = out.Mesh(dir + "Facades_" + Chunk(k) + ".json", f->second, 2);
       chunk["children"] = json::array({StaticMesh("Facades", path, kFacadeMaterial)});
       stats_.meshBytes += out.Size(path);
       ++stats_.staticMeshes;

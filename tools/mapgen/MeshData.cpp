@@ -191,18 +191,18 @@ void MeshData::Append(const MeshData& other, const Place& at, const Color& tint)
   for (uint32_t i : other.indices) indices.push_back(base + i);
 }
 
-json MeshData::ToJson() const {
+json MeshData::ToJson(int decimals) const {
   json pos = json::array(), col = json::array(), idx = json::array();
   for (const Vector3& p : positions) {
-    pos.push_back(Num(p.x));
-    pos.push_back(Num(p.y));
-    pos.push_back(Num(p.z));
+    pos.push_back(Num(p.x, decimals));
+    pos.push_back(Num(p.y, decimals));
+    pos.push_back(Num(p.z, decimals));
   }
   for (const Color& c : colors) {
-    col.push_back(Num(c.r, 3));
-    col.push_back(Num(c.g, 3));
-    col.push_back(Num(c.b, 3));
-    col.push_back(Num(c.a, 3));
+    col.push_back(Num(c.r, 2));
+    col.push_back(Num(c.g, 2));
+    col.push_back(Num(c.b, 2));
+    col.push_back(Num(c.a, 2));
   }
   for (uint32_t i : indices) idx.push_back(i);
   json j;

@@ -68,8 +68,9 @@ class MeshData {
 
   void Append(const MeshData& other, const Place& at, const Color& tint = Color::white());
 
-  // {"positions": [...], "colors": [...], ("uvs": [...]), "indices": [...]}
-  json ToJson() const;
+  // {"positions": [...], "colors": [...], ("uvs": [...]), "indices": [...]}; positions rounded to
+  // `decimals` places, colours to 2.
+  json ToJson(int decimals = 3) const;
 };
 
 }  // namespace fr::mapgen

@@ -4,8 +4,8 @@ namespace fr::mapgen {
 
 void OutputSet::Json(const std::string& path, const json& doc, int indentDepth) { files_[path] = DumpJson(doc, indentDepth); }
 
-const std::string& OutputSet::Mesh(const std::string& path, const MeshData& mesh) {
-  files_[path] = DumpJson(mesh.ToJson(), 1);
+const std::string& OutputSet::Mesh(const std::string& path, const MeshData& mesh, int decimals) {
+  files_[path] = DumpJson(mesh.ToJson(decimals), 1);
   return files_.find(path)->first;
 }
 

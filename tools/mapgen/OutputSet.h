@@ -14,8 +14,8 @@ namespace fr::mapgen {
 class OutputSet {
  public:
   void Json(const std::string& path, const json& doc, int indentDepth = 1);
-  // A mesh file; returns its resource path.
-  const std::string& Mesh(const std::string& path, const MeshData& mesh);
+  // A mesh file (positions to `decimals` places); returns its resource path.
+  const std::string& Mesh(const std::string& path, const MeshData& mesh, int decimals = 3);
   void Binary(const std::string& path, std::vector<uint8_t> bytes);
 
   const std::map<std::string, std::string>& files() const { return files_; }

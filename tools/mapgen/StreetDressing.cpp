@@ -41,14 +41,14 @@ void StreetDressing::Tree(MeshData& m, const Vector3& base, float size, int kind
   const Place at{base, 0.0f};
   m.Box(at, {0, -0.3f, 0}, {0.45f * size, 2.6f * size, 0.45f * size}, kTrunk);
   if (kind == 0) {  // broadleaf: two stacked cones
-    m.Cylinder(at, {0, 1.8f * size, 0}, 1.9f * size, 2.3f * size, 1.4f * size, 7, leaf, false);
-    m.Cylinder(at, {0, 3.2f * size, 0}, 2.3f * size, 0.6f * size, 2.2f * size, 7, leaf, true);
+    m.Cylinder(at, {0, 1.8f * size, 0}, 1.9f * size, 2.3f * size, 1.4f * size, 6, leaf, false);
+    m.Cylinder(at, {0, 3.2f * size, 0}, 2.3f * size, 0.6f * size, 2.2f * size, 6, leaf, true);
   } else if (kind == 1) {  // pine
-    m.Cylinder(at, {0, 1.4f * size, 0}, 2.2f * size, 0.0f, 3.6f * size, 6, leaf, false);
-    m.Cylinder(at, {0, 3.6f * size, 0}, 1.6f * size, 0.0f, 3.0f * size, 6, leaf, false);
+    m.Cylinder(at, {0, 1.4f * size, 0}, 2.2f * size, 0.0f, 3.6f * size, 5, leaf, false);
+    m.Cylinder(at, {0, 3.6f * size, 0}, 1.6f * size, 0.0f, 3.0f * size, 5, leaf, false);
   } else {  // round crown
-    m.Cylinder(at, {0, 1.7f * size, 0}, 1.2f * size, 2.2f * size, 1.2f * size, 8, leaf, false);
-    m.Cylinder(at, {0, 2.9f * size, 0}, 2.2f * size, 1.1f * size, 1.3f * size, 8, leaf, true);
+    m.Cylinder(at, {0, 1.7f * size, 0}, 1.2f * size, 2.2f * size, 1.2f * size, 6, leaf, false);
+    m.Cylinder(at, {0, 2.9f * size, 0}, 2.2f * size, 1.1f * size, 1.3f * size, 6, leaf, true);
   }
 }
 
