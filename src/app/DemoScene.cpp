@@ -81,6 +81,15 @@ class DemoDirector : public Behaviour {
     Time::SetFixedDeltaTime(0.02f * 0.5f);
     Say("director: time scale 0.5 (physics step 0.01)");
   }
+  // The camera rides behind the taxi.
+  void LateUpdate() override {
+    GameObject* taxi = GameObject::Find("Taxi");
+    GameObject* cam = GameObject::Find("PlayerCamera");
+    if (!taxi || !cam) return;
+    const Vector3 p = taxi->transform()->position();
+    cam->transform()->SetPosition(p + Vector3(0, 5.5f, -13.0f));
+    cam->transform()->LookAt(p + Vector3(0, 1.0f, 6.0f));
+  }
   void Announce() { Say("director: Announce fired (game time 2.0 = 1.0 s at x1 + 1.0 s at x0.5, so 3.0 s real)"); }
   void Cleanup() {
     if (GameObject* c = GameObject::Find("Coin")) {

@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "app/DemoScene.h"
+#include "app/App.h"
 #include "app/Options.h"
 #include "platform/Application.h"
 #include "platform/Log.h"
@@ -13,19 +13,6 @@
 #include "platform/scene/World.h"
 
 using namespace fr;
-
-namespace {
-int RunHeadless(const Options& opt) {
-  std::printf("Fare Rush - headless demo (seed %llu)\n", static_cast<unsigned long long>(opt.seed));
-  const int wanted = BuildDemoScene();
-  const int frames = opt.frames >= 0 ? opt.frames : wanted;
-  // A fixed clock: 50 frames per second, exactly, so a run replays the same way every time.
-  for (int i = 0; i < frames; ++i) World::Get().Step(0.02f);
-  std::printf("done: %d frames, %.2f s of game time, %.2f s real\n", frames, Time::time(), Time::unscaledTime());
-  World::Reset();
-  return 0;
-}
-}  // namespace
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
@@ -40,7 +27,9 @@ int main(int argc, char** argv) {
     return 0;
   }
   Random::InitState(opt->seed);
-  // Shipped resources, then what the build generates (maps, tables).
+  // Shipped read-only files (Config/*.msconfig and the generated content) live in the build's
+  // assets folder; resources come from the source tree first, then from what the build made.
+  Application::SetStreamingAssetsPath(std::string(FR_BINARY_DIR) + "/assets");
   Resources::SetRoots({std::string(FR_SOURCE_DIR) + "/assets/Resources", std::string(FR_BINARY_DIR) + "/assets/Resources"});
   if (!opt->dataDir.empty()) Application::SetPersistentDataPath(opt->dataDir);
   const std::string dataDir = Application::persistentDataPath();
@@ -48,7 +37,7 @@ int main(int argc, char** argv) {
   if (!Log::OpenFile(logFile)) std::fprintf(stderr, "farerush: cannot write the log file %s\n", logFile.c_str());
   Log::Info("Fare Rush starting; data in " + dataDir);
   Prefs::Open(dataDir);
-  const int rc = RunHeadless(*opt);
+  const int rc = App(*opt).Run();
   // A clean quit: the game's quit hooks, then the settings store's final flush.
   Application::RunQuitHooks();
   Log::CloseFile();

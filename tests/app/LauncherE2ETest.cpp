@@ -1,32 +1,15 @@
 // Runs the real game executable the way a player or a script would.
 #include <gtest/gtest.h>
 
-#include <array>
 #include <cstdio>
 #include <filesystem>
-#include <unistd.h>
 #include <string>
-#include <sys/wait.h>
+#include <unistd.h>
 
-namespace {
-struct Outcome {
-  int code;
-  std::string out;
-};
+#include "support/Launch.h"
 
-Outcome Launch(const std::string& args) {
-  const std::string cmd = std::string(FR_BINARY_DIR) + "/src/app/farerush " + args + " 2>&1";
-  Outcome r{-1, {}};
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return r;
-  std::array<char, 4096> buf{};
-  size_t n;
-  while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
-  int status = pclose(p);
-  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
-}
-}  // namespace
+using fr::test::Launch;
+using fr::test::Outcome;
 
 TEST(Launcher, BadCommandLinesGetTheUsageAndExitCode2) {
   for (const char* bad : {"--bogus", "--frames", "--frames -3", "--seed abc", "--at soon"}) {

@@ -1,0 +1,139 @@
+#include "app/App.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <vector>
+
+#include "app/DemoScene.h"
+#include "platform/Application.h"
+#include "platform/Log.h"
+#include "platform/Time.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/input/Input.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/Screenshot.h"
+#include "platform/scene/World.h"
+
+namespace fr {
+
+namespace {
+// 50 frames a second, exactly: headless runs and benchmarks replay the same way every time.
+constexpr float kFixedFrame = 0.02f;
+
+double Percentile(std::vector<double> v, double p) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  const size_t i = std::min(v.size() - 1, static_cast<size_t>(p * static_cast<double>(v.size() - 1) + 0.5));
+  return v[i];
+}
+}  // namespace
+
+int App::Run() {
+  Input::AddQuitHandler([] { Application::Quit(); });
+  if (!opt_.screenshot.empty()) return RunScreenshot();
+  if (opt_.bench) return RunBench();
+  if (opt_.headless) return RunHeadless();
+  return RunWindow();
+}
+
+int App::LoadContent() { return BuildDemoScene(); }
+
+int App::RunHeadless() {
+  std::printf("Fare Rush - headless demo (seed %llu)\n", static_cast<unsigned long long>(opt_.seed));
+  Renderer::Init({RenderMode::Null});
+  const int wanted = LoadContent();
+  const int frames = opt_.frames >= 0 ? opt_.frames : wanted;
+  for (int i = 0; i < frames && !Application::isQuitRequested(); ++i) {
+    Input::BeginFrame();
+    World::Get().Step(kFixedFrame);
+    Renderer::Render();
+  }
+  std::printf("done: %d frames, %.2f s of game time, %.2f s real\n", frames, Time::time(), Time::unscaledTime());
+  World::Reset();
+  Renderer::Shutdown();
+  return 0;
+}
+
+int App::RunWindow() {
+  if (!Renderer::Init({RenderMode::Window, 540, 960}) || !Renderer::hasGpu()) {
+    std::printf("No window could be opened: playing the headless demo instead.\n");
+    Renderer::Shutdown();
+    opt_.headless = true;
+    return RunHeadless();
+  }
+  AudioSystem::Init();
+  LoadContent();
+  using Clock = std::chrono::steady_clock;
+  auto last = Clock::now();
+  int64_t frame = 0;
+  while (!Application::isQuitRequested()) {
+    Input::BeginFrame();
+    if (Input::quitRequested()) break;
+    const auto now = Clock::now();
+    const float dt = std::chrono::duration<float>(now - last).count();
+    last = now;
+    World::Get().Step(dt);
+    Renderer::Render();
+    ++frame;
+    if (opt_.frames >= 0 && frame >= opt_.frames) break;
+    // Hold the target frame rate when the display does not (no vsync, or a fast monitor).
+    const int fps = Time::targetFrameRate();
+    if (fps > 0) {
+      const auto budget = std::chrono::duration<double>(1.0 / fps);
+      const auto spent = Clock::now() - now;
+      if (spent < budget) SDL_Delay(static_cast<Uint32>(std::chrono::duration<double, std::milli>(budget - spent).count()));
+    }
+  }
+  World::Reset();
+  AudioSystem::Shutdown();
+  Renderer::Shutdown();
+  return 0;
+}
+
+int App::RunScreenshot() {
+  if (!Renderer::Init({RenderMode::Offscreen, 540, 960}) || !Renderer::hasGpu()) {
+    std::fprintf(stderr, "farerush: no OpenGL context for the screenshot\n");
+    Renderer::Shutdown();
+    return 1;
+  }
+  LoadContent();
+  const bool ok = Screenshot::CaptureAt(opt_.screenshot, opt_.screenshotAt, kFixedFrame);
+  if (ok) std::printf("wrote %s (game time %.2f s)\n", opt_.screenshot.c_str(), Time::unscaledTime());
+  World::Reset();
+  Renderer::Shutdown();
+  return ok ? 0 : 1;
+}
+
+int App::RunBench() {
+  // Real GL where it can be had (offscreen), else the null renderer's counts.
+  if (!Renderer::Init({RenderMode::Offscreen, 540, 960})) Renderer::Init({RenderMode::Null});
+  const int wanted = LoadContent();
+  const int frames = opt_.frames >= 0 ? opt_.frames : std::max(wanted, 500);
+  std::vector<double> sim, draw, calls, tris;
+  using Clock = std::chrono::steady_clock;
+  for (int i = 0; i < frames; ++i) {
+    Input::BeginFrame();
+    const auto t0 = Clock::now();
+    World::Get().Step(kFixedFrame);
+    const auto t1 = Clock::now();
+    Renderer::Render();
+    const auto t2 = Clock::now();
+    sim.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
+    draw.push_back(std::chrono::duration<double, std::micro>(t2 - t1).count());
+    calls.push_back(Renderer::stats().drawCalls);
+    tris.push_back(static_cast<double>(Renderer::stats().triangles));
+  }
+  std::printf("bench: %d frames, renderer %s\n", frames, Renderer::hasGpu() ? "OpenGL (offscreen)" : "null");
+  std::printf("  simulation  median %8.1f us   p99 %8.1f us\n", Percentile(sim, 0.5), Percentile(sim, 0.99));
+  std::printf("  rendering   median %8.1f us   p99 %8.1f us\n", Percentile(draw, 0.5), Percentile(draw, 0.99));
+  std::printf("  draw calls  median %8.0f      max %8.0f\n", Percentile(calls, 0.5), Percentile(calls, 1.0));
+  std::printf("  triangles   median %8.0f      max %8.0f\n", Percentile(tris, 0.5), Percentile(tris, 1.0));
+  World::Reset();
+  Renderer::Shutdown();
+  return 0;
+}
+
+}  // namespace fr

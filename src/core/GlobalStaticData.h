@@ -1,0 +1,96 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/ConfigCar.h"
+#include "core/ConfigNpcLine.h"
+#include "core/ConfigQuest.h"
+#include "core/ConfigStage.h"
+#include "core/DynamicStageInfo.h"
+#include "core/OrderedMap.h"
+#include "platform/scene/Component.h"
+
+namespace fr {
+
+// State shared across scenes for the whole run of the application: the configuration lookup
+// tables, the selected stage, the next scene to load, the current run's statistics, the pause
+// and tutorial flags, and the small tests that many screens and the taxi ask.
+//
+// Everything lives in static fields. The class is also a component so that a scene may carry
+// it; the instance registers itself and holds no state.
+//
+// The alert panel and the analytics client belong to later layers; they register themselves
+// here as handlers (ShowAlert and AnalyticsEvent only log while none is set).
+class GlobalStaticData : public Behaviour {
+ public:
+  template <class T>
+  using Table = OrderedMap<std::string, std::shared_ptr<T>>;
+  // The text of an alert and the action of its confirm button (may be empty).
+  using AlertHandler = std::function<void(const std::string& msg, std::function<void()> confirmAction)>;
+  using AnalyticsHandler =
+      std::function<void(const std::string& name, const std::map<std::string, std::string>& data)>;
+
+  // --- Static state, with the values of a fresh start -----------------------------------------
+  static inline GlobalStaticData* _instance = nullptr;
+  static inline Table<ConfigCar> dicCars;        // key id + "$" + lv
+  static inline Table<ConfigQuest> diccQuest;    // key id
+  static inline Table<ConfigStage> dicStages;    // key id
+  static inline Table<ConfigNpcLine> dicNpcLine; // key map + "&" + id
+  static inline std::map<std::string, std::string> analyticsData;  // values of the last event
+  static inline std::vector<std::string> listCarIds;  // distinct car ids in file order
+  static inline std::string curSceneName;             // the scene the splash screen loads next
+  static inline std::shared_ptr<ConfigStage> curStageConfig;  // the selected stage, or none
+  static inline DynamicStageInfo curStateInfo;
+  static inline int32_t comboCount = 0;  // crush-mode combo
+  static inline int32_t stageLevel = 1;  // the selected stage's id as a number
+  static inline bool isPause = false;
+  static inline bool isShowGuide = false;  // a tutorial step is on screen
+  static inline std::vector<std::string> randomQuestList;  // side stages in their shown order
+
+  static GlobalStaticData* Instance() { return _instance; }
+
+  // The car row for a car id and level, or null.
+  static std::shared_ptr<ConfigCar> GetCarStaticData(const std::string& carID, int32_t lv);
+  // Selects a stage by its id text ("0010" selects stage "10"). Text that is no whole number,
+  // or an id that is not in the stage table, is logged and changes nothing.
+  static void SetCurStageConfig(const std::string& index);
+  static void PauseGame(bool pause) { isPause = pause; }
+
+  // Whether the tutorial governs the game now.
+  static bool IsGuide();
+  // Whether the tutorial forbids a lane change, a drift, nitro or a turn-back now.
+  static bool IsGuideOverChangeLine();
+  static bool IsGuideOverDrift();
+  static bool IsGuideOverSpeedUp();
+  static bool IsGuideOverTurnBack();
+  // The selected stage is the crush stage (its type is exactly "3").
+  static bool IsCrysh();
+  // Today (local date, short format) is the day of the first start.
+  static bool IsFirstDay();
+  // Starting a stage costs fuel: more than 10 runs won.
+  static bool IsConsumePower();
+
+  // One analytics event: `analyticsData` becomes {key: velue} and goes to the analytics client.
+  static void AnalyticsEvent(const std::string& name, const std::string& key, const std::string& velue);
+  // The alert panel with `msg` and `confirmAction` on its confirm button.
+  static void ShowAlert(const std::string& msg, std::function<void()> confirmAction = {});
+
+  static void SetAlertHandler(AlertHandler handler);
+  static void SetAnalyticsHandler(AnalyticsHandler handler);
+
+  // Back to the values of a fresh start (tables emptied, no stage, no handlers). For tests.
+  static void ResetStatics();
+
+  void Awake() override;
+  void OnDestroy() override;
+
+ private:
+  static inline AlertHandler alertHandler_;
+  static inline AnalyticsHandler analyticsHandler_;
+};
+
+}  // namespace fr

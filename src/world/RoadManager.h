@@ -1,0 +1,127 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/Constant.h"
+#include "platform/math/Vector3.h"
+#include "platform/roads/Crossing.h"
+#include "platform/roads/Road.h"
+#include "platform/roads/RoadNetwork.h"
+#include "platform/scene/Component.h"
+#include "platform/scene/Object.h"
+#include "platform/tween/TweenHandle.h"
+#include "world/RoadInfo.h"
+
+namespace fr {
+
+template <class T>
+class Reflector;
+class GameObject;
+class Transform;
+
+// Keeps track of the road the player's taxi is on and, each time the taxi reaches the end of a
+// road, picks the road it continues on: from the arm it arrives on, the kind of crossing and
+// the drift the player holds, and works out which way the taxi runs the new road. Also makes
+// every crossing a trigger volume tagged "Cross", and drives the direction arrows: the camera
+// arrow toward the destination, the bobbing marker over the destination and a (hidden) arrow
+// over each crossing aimed at the arm that leads toward the destination.
+//
+// Lives on "Road Network" of every map scene, next to the road network. Arms of a crossing:
+// 0 faces 1, 2 faces 3; arriving on arm 0 a left turn leads to arm 2 and a right turn to 3.
+// A crossing with an open arm is a three-way crossing whose stem is arm 3 when arm 2 is the
+// open one, else arm 2; coming in on the stem the taxi has to turn.
+class RoadManager : public Behaviour {
+ public:
+  // Duration of the camera arrow's turn in PreRefreshArrow.
+  float preArrowRotateTime = 0.3f;
+  Ref<RoadNetwork> roadNetwork;
+  // The road the taxi is on.
+  Ref<Road> m_road;
+  // Arm number, at the crossing ahead, of the road the taxi arrives on.
+  int32_t m_theRoadIndex = 0;
+  // Nothing assigns it; copied into RoadInfo::nextRoadIndex.
+  int32_t m_nextRoadIndex = 0;
+  // The crossing the taxi is passing or has last passed.
+  Ref<Crossing> eps;
+  // The taxi runs m_road from its last point toward its first. The controller writes it too.
+  bool m_isReverse = false;
+  bool m_isThreeRandomDraft = false;
+  bool m_isThreeDraftLeft = false;
+  Constant::CrossType m_crossType = Constant::CrossType::Three;
+  bool m_isCanDraft = true;
+  // The camera arrow "PlayerCamera/PlayerArrow" and its turning part "Arrow".
+  Ref<GameObject> goArrow;
+  Transform* tranTheArrow = nullptr;
+  // The bobbing marker "ArrowEnd" under the destination.
+  Ref<GameObject> goEndArrow;
+  // Start and destination markers of the current passenger trip.
+  Ref<GameObject> goStart;
+  Ref<GameObject> goEnd;
+  // Straight-line distance from goStart to goEnd, shown on the HUD at the boost.
+  float startAndEndDistance = 0.0f;
+  // Name of the destination's road.
+  std::string endRoadName;
+
+ private:
+  // Points the camera arrow backward in PreRefreshArrow; SetCameraArrow clears it.
+  bool isArrowReverse = false;
+
+ public:
+  // Reach and duration of one forward bob of a crossing arrow.
+  float crossArrowMoveScale = 2.0f;
+  float crossArrowMoveTime = 0.5f;
+
+ private:
+  // PreRefreshArrow acts only once.
+  bool bPreRefreshArrow = true;
+
+ public:
+  static void Reflect(Reflector<RoadManager>& r);
+
+  void Awake() override;
+  void OnDestroy() override;
+
+  // The taxi reached the crossing at the end of its road: moves on to the road beyond it.
+  void TaxiGoEndRoad(bool isDraft, bool isDraftLeft, Transform* taxiTrans);
+  // Chooses again at the crossing eps, coming from lastRoad.
+  void ResetNextRoadInfo(bool isDraft, bool isDraftLeft, Road* lastRoad);
+  Road* GetCrossRoad(bool isDraft, bool isDraftLeft, Road* lastRoad);
+  // The arm the taxi leaves by, coming in on arm theRoadIndex. `delIndex` is not used.
+  int32_t GetNextRoadIndex(Constant::CrossType crossType, int32_t theRoadIndex, bool isDraft, bool isLeft,
+                           int32_t delIndex, int32_t speIndex);
+  // Place of the first arm of `eps` whose road is called roadName; 0 when none is.
+  static int32_t GetRoadIndexByName(const Crossing* eps, const std::string& roadName);
+  RoadInfo GetTheRoadInfo() const;
+  bool JudgeRoadIsEnd(float distance) const;
+  void TaxiTurnBack(Transform* taxiTrans);
+  static Constant::Direction GetCrossDir(int32_t pre, int32_t next);
+
+  void InitCrossArrow();
+  void RefreshCrossArrow(GameObject* start, GameObject* end, const std::string& ern);
+  void ShowRunArrow();
+  void RefreshArrow(Transform* taxiTrans);
+  void SetCameraArrow(Transform* taxiTrans);
+  void PreRefreshArrow(Transform* tCross, Transform* crossArrowTrans, Transform* dataTrans, Constant::Direction dir);
+
+ private:
+  // A looping bob this manager started, so that aiming the same arrow again replaces it
+  // instead of stacking a second endless tween on it.
+  struct Bob {
+    Ref<GameObject> owner;
+    Vector3 rest;
+    TweenHandle tween;
+  };
+
+  Transform* ConnectionObjects() const;
+  void AddCrossVolumes();
+  // tranTheArrow while the object it belongs to is alive.
+  Transform* ArrowPart() const;
+  bool CameraArrowShown() const;
+  void StartBob(Transform* t, const Vector3& to, float duration);
+
+  Ref<GameObject> arrowPartOwner_;
+  std::vector<Bob> bobs_;
+};
+
+}  // namespace fr

@@ -1,0 +1,51 @@
+// Needs an OpenGL context (offscreen is enough); skips without one.
+#include <gtest/gtest.h>
+
+#include <SDL_image.h>
+
+#include <array>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <unistd.h>
+
+#include "support/Launch.h"
+
+using fr::test::Launch;
+using fr::test::Outcome;
+
+TEST(Launcher, ScreenshotShowsSkyAboveAndTheStreetBelow) {
+  const std::string dir = ::testing::TempDir() + "fr_shot_" + std::to_string(::getpid());
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  const std::string png = dir + "/shot.png";
+  Outcome r = Launch("--screenshot " + png + " --at 1.5 --data-dir " + dir);
+  if (r.code != 0 && r.out.find("no OpenGL context") != std::string::npos) GTEST_SKIP() << "no GL here";
+  ASSERT_EQ(r.code, 0) << r.out;
+  SDL_Surface* raw = IMG_Load(png.c_str());
+  ASSERT_NE(raw, nullptr);
+  SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
+  SDL_FreeSurface(raw);
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(s->w, 540);
+  EXPECT_EQ(s->h, 960);
+  auto px = [&](int x, int y) {
+    const uint8_t* p = static_cast<const uint8_t*>(s->pixels) + y * s->pitch + x * 4;
+    return std::array<int, 3>{p[0], p[1], p[2]};
+  };
+  const auto sky = px(s->w / 2, 8);
+  const auto street = px(s->w / 2, s->h - 8);
+  EXPECT_GT(sky[2], sky[0] + 40) << "the top should be blue sky";
+  EXPECT_LT(street[0] + street[1] + street[2], 3 * 120) << "the bottom should be the dark road";
+  // Not blank: many distinct colours.
+  std::set<uint32_t> colours;
+  for (int y = 0; y < s->h; y += 16) {
+    for (int x = 0; x < s->w; x += 16) {
+      const auto c = px(x, y);
+      colours.insert(static_cast<uint32_t>(c[0] << 16 | c[1] << 8 | c[2]));
+    }
+  }
+  EXPECT_GT(colours.size(), 30u);
+  SDL_FreeSurface(s);
+  std::filesystem::remove_all(dir);
+}
