@@ -211,3 +211,23 @@ TEST_F(TaxiDriveTest, PauseFreezesTheTaxiAndItDrivesOnAfterwards) {
   StepSeconds(1.0f);
   EXPECT_GT(body()->position().z, at.z + 5.0f);
 }
+
+TEST_F(TaxiDriveTest, TurnBackCompletesOnceWhileWaitingForMoving) {
+  Build(1);
+  DriveOff();
+  StepSeconds(1.0f);
+  engine()->turnBackTime = 0.5f;  // the scene's wait before Moving again
+  drive()->TurnBack();
+  ASSERT_TRUE(StepUntil([&] { return engine()->isReverse; }, 50));
+  const float doneAt = Time::time();
+  while (drive()->taxiState == TaxiState::TurnBack) {
+    Step();
+    ASSERT_TRUE(engine()->isReverse);  // no second completion flipping it back
+    ASSERT_LT(Time::time() - doneAt, 1.0f);
+  }
+  EXPECT_NEAR(Time::time() - doneAt, 0.5f, 0.05f);
+  const float z = body()->position().z;
+  StepSeconds(3.0f);
+  EXPECT_TRUE(engine()->isReverse);
+  EXPECT_LT(body()->position().z, z - 10.0f);
+}
