@@ -243,9 +243,18 @@ void TaxiEngine::Running() {
     const float s = SignedYaw(fwd, d);
     CalculateDriftAngle();
     if (pd->taxiState == TaxiState::TurnBack) {
-      const Quaternion r = body->rotation();
-      body->SetRotation(Quaternion::Slerp(r, r * Quaternion::Euler(0.0f, 20.0f, 0.0f), Mathf::Clamp01(Time::time())));
-      if (std::fabs(s) > 160.0f) pd->TurnBackComplete();
+      // Once the turn is complete the taxi waits turnBackTime for Moving; turning on meanwhile
+      // would bring it past 160 degrees from its new direction too and flip it back again.
+      if (!turnBackDone_) {
+        const Quaternion r = body->rotation();
+        body->SetRotation(Quaternion::Slerp(r, r * Quaternion::Euler(0.0f, 20.0f, 0.0f), Mathf::Clamp01(Time::time())));
+        if (std::fabs(s) > 160.0f) {
+          turnBackDone_ = true;
+          pd->TurnBackComplete();
+        }
+      }
+    } else {
+      turnBackDone_ = false;
     }
     if (WheelCollider* w = leftWheel.get()) w->steerAngle = s;
     if (WheelCollider* w = rightWheel.get()) w->steerAngle = s;

@@ -201,6 +201,7 @@ class TaxiEngine : public Behaviour {
   // This step's driving force (applied once the step's speed limit is known) and the cap.
   Vector3 pendingForce_;
   float stepCap_ = 0;
+  bool turnBackDone_ = false;  // this turn-back has completed; waiting for Moving
   std::vector<Vector3> scratch_;  // knot positions while a path is rebuilt
 };
 

@@ -176,8 +176,15 @@ TEST_F(DriftTest, HeldDriftTurnsThroughTheCrossingOnADriftPath) {
     EXPECT_FLOAT_EQ(Camera()->rotationDamping, 2.0f);
     EXPECT_EQ(taxi.wheel[0]->sidewaysFriction.stiffness, 1.0f);
 
-    // ... along the exit road, in the drift's lane.
-    StepSeconds(2.5f);
+    // ... along the exit road, in the drift's lane, without jumping onto it.
+    Vector3 last = body()->position();
+    float jump = 0;
+    for (int i = 0; i < 125; ++i) {
+      Step();
+      jump = std::max(jump, Vector3::Distance(last, body()->position()));
+      last = body()->position();
+    }
+    EXPECT_LT(jump, 1.0f);
     EXPECT_EQ(RoadName(drive()->roadInfo), c.exit);
     const Vector3 laneMiddle = drive()->GetTargetPoint(drive()->roadInfo, 20, c.lane);
     EXPECT_NEAR(body()->position().z, laneMiddle.z, 0.15f);

@@ -119,6 +119,9 @@ TEST_F(LaneChangeTest, ReverseChangeLineUndoesTheChangeWithoutACompletion) {
   ASSERT_GE(engine()->changeLineInfo.next_kn, 0);
   const int k = engine()->Kn();
 
+  // The bounce off a big car that takes the change back is already running, and a bounce
+  // refuses lane changes, but not this one.
+  engine()->SetIsHitBounce(true);
   drive()->ReverseChangeLine();
   EXPECT_EQ(engine()->curve, 2);  // back to the lane it came from
   EXPECT_EQ(drive()->lastCurve, 1);
@@ -128,6 +131,9 @@ TEST_F(LaneChangeTest, ReverseChangeLineUndoesTheChangeWithoutACompletion) {
   Shape* path = WorkingPath();
   for (int i = k; i < path->KnotCount(); ++i) EXPECT_TRUE(KnotAt(path, i, Lane(2)->KnotWorldPosition(i))) << i;
 
+  drive()->ChangeLine(true, false);  // refused during the bounce
+  EXPECT_EQ(engine()->curve, 2);
+  engine()->SetIsHitBounce(false);
   // No change is under way, so none completes; the taxi ends up back in lane 2.
   for (int i = 0; i < 100; ++i) {
     Step();

@@ -211,3 +211,42 @@ TEST_F(TaxiDriveTest, PauseFreezesTheTaxiAndItDrivesOnAfterwards) {
   StepSeconds(1.0f);
   EXPECT_GT(body()->position().z, at.z + 5.0f);
 }
+
+TEST_F(TaxiDriveTest, TurnBackCompletesOnceWhileWaitingForMoving) {
+  Build(1);
+  DriveOff();
+  StepSeconds(1.0f);
+  engine()->turnBackTime = 0.5f;  // the scene's wait before Moving again
+  drive()->TurnBack();
+  ASSERT_TRUE(StepUntil([&] { return engine()->isReverse; }, 50));
+  const float doneAt = Time::time();
+  while (drive()->taxiState == TaxiState::TurnBack) {
+    Step();
+    ASSERT_TRUE(engine()->isReverse);  // no second completion flipping it back
+    ASSERT_LT(Time::time() - doneAt, 1.0f);
+  }
+  EXPECT_NEAR(Time::time() - doneAt, 0.5f, 0.05f);
+  const float z = body()->position().z;
+  StepSeconds(3.0f);
+  EXPECT_TRUE(engine()->isReverse);
+  EXPECT_LT(body()->position().z, z - 10.0f);
+}
+
+TEST_F(TaxiDriveTest, TouchingDownInTheLevelPhaseEndsTheFlightProperly) {
+  Build(1);
+  DriveOff();
+  engine()->flyTickDis = 0.1f;  // a hop so low that the wheels still reach the ground
+  const Vector3 at = body()->position();
+  engine()->StartFly(at, at, at + Vector3(0, 0.05f, 0), at);
+  ASSERT_TRUE(StepUntil([&] { return !engine()->IsFly(); }, 100));
+  EXPECT_EQ(engine()->FlyForwardTime(), 0.0f);
+  EXPECT_EQ(body()->constraints(), RigidbodyConstraints::None);
+  EXPECT_EQ(engine()->Inputfrc(), Constant::inputPower);
+  EXPECT_TRUE(body()->useGravity());
+  // A later ramp flies again from the start.
+  engine()->flyTickDis = 0.5f;
+  const Vector3 now = body()->position();
+  engine()->StartFly(now, now, now + Vector3(0, 2, 0), now);
+  Step(5);
+  EXPECT_GT(body()->position().y, now.y + 1.5f);
+}
