@@ -1,34 +1,81 @@
 #pragma once
+#include "platform/math/Quaternion.h"
+#include "platform/math/Vector3.h"
+#include "platform/scene/ClassRegistry.h"
 #include "platform/scene/Component.h"
 
 namespace fr {
 
-template <class T>
-class Reflector;
+class PlayerDrive;
+class TaxiEngine;
+class Rigidbody;
 
-// The chase camera on the scene object "PlayerCamera".
-//
-// Placeholder: the chase and its set-up views (boarding view, swing-around, turn-back hold,
-// shake) are built later. For now the taxi controller and engine can already reach it: the
-// calls below do nothing, and the three values they set are kept for the camera to read.
+// The chase camera on the scene object "PlayerCamera". In normal driving it chases the taxi
+// from behind, easing yaw, height and distance toward targets that follow the taxi's heading,
+// drift and speed; the taxi controller switches it between a few set-up views (boarding,
+// quarter view, swing-around, re-boost close-up, turn-back hold, time-out side view, shake).
 class PlayerCamera : public Behaviour {
  public:
-  float rotationDamping = 2;  // yaw easing rate; the drift swing lowers it while it runs
-  float driftAngle = 0;       // drift side marker: +-20 while drift input is held
-  bool isConnect = false;     // the chase runs only while true
-
-  // Close side view while the passenger boards (later work; does nothing yet).
-  void TaxiWait() {}
-  // Holds the yaw while the taxi turns round (later work; does nothing yet).
-  void TurnBack() {}
-  // Marks the drift side when drift input starts (later work; does nothing yet).
-  void InputDrift() {}
-  // Drift input ended (later work; does nothing yet).
-  void CancelDrift() {}
-  // Short pitch shake (later work; does nothing yet).
-  void Shake() {}
+  Transform* target = nullptr;
+  float distance = 4;
+  float height = 3.5f;
+  float lookAtHeight = 0.5f;
+  float heightDamping = 100;
+  float rotationDamping = 2;
+  bool lookLeft = false, lookRight = false, lookBack = false, lookAround = false, noRotate = false;
+  bool distanceBasedOnVelocity = true;
+  float distanceZoomSpeed = 5;
+  float distanceMultiplier = 0.05f;
+  float driftAngle = 0;
+  float shakeTime = 0.1f;
+  float shakeDis = 1;
+  bool isConnect = false;  // the chase runs only while true (the controller sets it at the boost)
 
   static void Reflect(Reflector<PlayerCamera>& r);
+
+  void Start() override;
+  void LateUpdate() override;
+
+  void TaxiWait();
+  void TaxiWaitComplate();
+  void BeginAround();
+  void TaxiReBoost();
+  void BeginConnect() { isConnect = true; }
+  void InputDrift();
+  void CancelDrift() { driftAngle = 0; }
+  void TurnBack();
+  void TurnBackComplate() { noRotate = false; }
+  void Fail();
+  void FailCallback();
+  void Shake();
+
+  bool isShaking() const { return bIsShaking; }
+  float wantedYaw() const { return wantedRotationAngle; }
+
+ private:
+  void ChaseCamera(float dt);
+  void DoAround(float dt);
+  float BodyYaw() const;
+  void PlaceBehind(float yaw, float dist, float up);
+
+  PlayerDrive* playerDrive = nullptr;
+  TaxiEngine* engine = nullptr;
+  Rigidbody* rigid = nullptr;
+  float currentDistance = 0;
+  float wantedRotationAngle = 0;
+  float wantedHeight = 0;
+  float currentRotationAngle = 45;
+  float currentHeight = 0;
+  Vector3 wantedPosition;
+  float positionY = 2.5f;
+  float positionY1 = 0.7f;
+  float positionX = 1.2f;
+  Quaternion currentRotation;
+  float rotateSpeed = 500;
+  float rotateX = 0;
+  float targetHeight = 0;
+  float targetdis = 0;
+  bool bIsShaking = false;
 };
 
 }  // namespace fr

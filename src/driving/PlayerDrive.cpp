@@ -33,7 +33,7 @@
 #include "platform/spline/Shape.h"
 #include "world/PassengerManager.h"
 #include "world/RoadManager.h"
-#include "world/TerrainHeight.h"
+#include "world/SampleMeshHeight.h"
 #include "world/TrafficManager.h"
 #include "world/Utils.h"
 
@@ -143,7 +143,7 @@ void PlayerDrive::Awake() {
   if (!ps) ps = m_playerSounds;
   if (!pe) pe = GetOrAdd<PlayerEffect>(go);
   playerCamera = FindOn<PlayerCamera>("PlayerCamera");
-  if (TerrainHeight* th = FindOn<TerrainHeight>("Terrain")) meshHeight = &th->sampler();
+  meshHeight = FindOn<SampleMeshHeight>("Terrain");
 }
 
 void PlayerDrive::Start() {

@@ -5,7 +5,8 @@
 namespace fr {
 
 void PlayerPerson::Reflect(Reflector<PlayerPerson>& r) {
-  r.Method("Waiting", &PlayerPerson::Waiting)
+  r.Field("driverPos", &PlayerPerson::driverPos)
+      .Method("Waiting", &PlayerPerson::Waiting)
       .Method("Pickup", &PlayerPerson::Pickup)
       .Method("ChangeLine", &PlayerPerson::ChangeLine)
       .Method("ChangeLineComplete", &PlayerPerson::ChangeLineComplete)

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/math/Vector3.h"
 #include "platform/scene/Component.h"
 
 namespace fr {
@@ -12,6 +13,8 @@ class Reflector;
 // are built later; the calls the taxi controller makes do nothing yet.
 class PlayerPerson : public Behaviour {
  public:
+  Vector3 driverPos;  // the driver's seat in the taxi model (scene value)
+
   void Waiting() {}
   void Pickup(float /*isDelta*/) {}
   void ChangeLine(bool /*isLeft*/) {}

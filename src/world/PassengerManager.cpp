@@ -4,7 +4,9 @@
 
 namespace fr {
 
-void PassengerManager::Reflect(Reflector<PassengerManager>&) {}
+void PassengerManager::Reflect(Reflector<PassengerManager>& r) {
+  r.Field("passengerArray", &PassengerManager::passengerArray);
+}
 
 FR_REGISTER(PassengerManager, Behaviour);
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/Log.h"
+#include "platform/physics/MeshCollider.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Resources.h"
 #include "world/Utils.h"
@@ -16,7 +17,16 @@ float SampleMeshHeight::ElapsedMs() const {
 FR_REGISTER(SampleMeshHeight, Behaviour);
 
 void SampleMeshHeight::Awake() {
-  if (_tree || meshPath.empty()) return;
+  if (_tree) return;
+  if (meshPath.empty()) {
+    // No mesh file named: the ground is the object's own mesh collider.
+    if (const MeshCollider* mesh = GetComponent<MeshCollider>()) {
+      Init(mesh->vertices(), mesh->triangles(), name());
+    } else {
+      Log::Warning("SampleMeshHeight on \"" + name() + "\": no mesh file and no mesh collider; every height reads 0");
+    }
+    return;
+  }
   std::string path = meshPath;
   if (path.size() > 5 && path.compare(path.size() - 5, 5, ".json") == 0) path.resize(path.size() - 5);
   auto doc = Resources::LoadJson(path);

@@ -21,8 +21,8 @@ namespace fr {
 // rotation or scale, so callers pass world positions.
 //
 // On a scene object it indexes its mesh when it wakes up: the mesh file named by `meshPath`
-// (a resource path of a mesh JSON with flat "positions" and "indices"), unless code already
-// called Init.
+// (a resource path of a mesh JSON with flat "positions" and "indices"), else the object's mesh
+// collider, unless code already called Init.
 class SampleMeshHeight : public Behaviour {
  public:
   std::string meshPath;

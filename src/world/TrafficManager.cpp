@@ -12,7 +12,8 @@
 namespace fr {
 
 void TrafficManager::Reflect(Reflector<TrafficManager>& r) {
-  r.Field("startObjs", &TrafficManager::startObjs)
+  r.Field("coinPrefab", &TrafficManager::coinPrefab)
+      .Field("startObjs", &TrafficManager::startObjs)
       .Field("endObjs", &TrafficManager::endObjs)
       .Method("LoadTrafficInfo", &TrafficManager::LoadTrafficInfo);
 }

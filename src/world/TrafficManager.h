@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 #include <vector>
 
 #include "platform/math/Vector3.h"
@@ -18,6 +19,7 @@ class GameObject;
 // running the traffic, are built later: LoadTrafficInfo and StartTrafficInfo do nothing yet.
 class TrafficManager : public Behaviour {
  public:
+  std::vector<std::string> coinPrefab;  // resource paths of the coin templates
   std::vector<GameObject*> startObjs;  // start markers, addressed 1-based
   std::vector<GameObject*> endObjs;    // destination markers, addressed 1-based
 

@@ -149,7 +149,7 @@ TEST_F(PartsTest, ScenesAndDelayedCallsReachTheControllerAndEngineByName) {
   }
   for (const char* c : {"PlayerCamera", "PlayerPerson", "PlayerPassenger", "PlayerEffect", "PlayerSounds",
                         "PlayerInput", "PlayerListen", "WheelManager", "TaxiModel", "CenterOfMassRuntimeChanger",
-                        "GuideManager", "TrafficManager", "PassengerManager", "TerrainHeight"}) {
+                        "GuideManager", "TrafficManager", "PassengerManager", "SampleMeshHeight"}) {
     EXPECT_NE(ClassRegistry::Find(c), nullptr) << c;
   }
   // A gesture arrives by name with its arguments (drift to the left).

@@ -6,7 +6,7 @@
 #include "platform/roads/Road.h"
 #include "platform/tween/Tween.h"
 #include "support/TestCity.h"
-#include "world/TerrainHeight.h"
+#include "world/SampleMeshHeight.h"
 #include "world/TrafficManager.h"
 
 using namespace fr;
@@ -27,7 +27,7 @@ class TestCityDriveTest : public TaxiDriveTest {
     o.withGroundCollider = true;
     o.startRoad = road;
     o.beforeAwake = [&](TestCity& c) {
-      c.terrain()->AddComponent<TerrainHeight>();
+      c.terrain()->AddComponent<SampleMeshHeight>();
       TrafficManager* traffic = AddTaxiSupport(c.camera());
       AddMarker(traffic, start, true);
       AddMarker(traffic, c.endMarker(1)->transform()->position(), false);

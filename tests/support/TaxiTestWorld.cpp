@@ -30,7 +30,7 @@
 #include "support/TempDir.h"
 #include "world/PassengerManager.h"
 #include "world/RoadManager.h"
-#include "world/TerrainHeight.h"
+#include "world/SampleMeshHeight.h"
 #include "world/TrafficManager.h"
 
 namespace fr::test {
@@ -165,7 +165,7 @@ TaxiTestWorld::TaxiTestWorld(float groundSize) {
     }
   }
   terrain->AddComponent<MeshCollider>()->SetMesh(std::move(v), std::move(tri));
-  terrain->AddComponent<TerrainHeight>();
+  terrain->AddComponent<SampleMeshHeight>();
 
   roads_ = std::make_unique<RoadBuilder>();
   traffic_ = AddTaxiSupport();

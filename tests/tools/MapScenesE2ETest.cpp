@@ -19,6 +19,7 @@
 
 #include "core/ConfigCar.h"
 #include "core/ConfigStage.h"
+#include "core/GlobalStaticData.h"
 #include "core/nrbf/ConfigCodec.h"
 #include "platform/Log.h"
 #include "platform/physics/WheelCollider.h"
@@ -56,6 +57,18 @@ std::vector<std::shared_ptr<T>> Table(const char* name) {
     if (auto t = std::dynamic_pointer_cast<T>(row)) rows.push_back(t);
   }
   return rows;
+}
+
+// By path from a root object, inactive objects too (the stage set-up hides the arrow and the
+// markers of other trips).
+GameObject* FindAny(const std::string& path) {
+  const size_t slash = path.find('/');
+  for (GameObject* r : World::Get().roots()) {
+    if (r->name() != path.substr(0, slash)) continue;
+    if (slash == std::string::npos) return r;
+    if (Transform* t = r->transform()->Find(path.substr(slash + 1))) return t->gameObject();
+  }
+  return nullptr;
 }
 
 int Int(const ConfigString& s) {
@@ -131,10 +144,20 @@ TEST_F(MapScenesE2ETest, TheMapCheckerPassesEveryShippedMap) {
 
 TEST_F(MapScenesE2ETest, EveryMapLoadsWithTheObjectsTheGameLooksFor) {
   const json list = MapList();
+  const auto stages = Table<ConfigStage>("ConfigStage");
   for (const json& m : list["maps"]) {
     const std::string name = m["name"];
     SCOPED_TRACE(name);
     World::Reset();
+    // A stage of this map is selected, as the stage select does before the map loads.
+    GlobalStaticData::curStageConfig = nullptr;
+    for (const auto& st : stages) {
+      if (ConfigClass::Text(st->map) == name) {
+        GlobalStaticData::curStageConfig = st;
+        break;
+      }
+    }
+    ASSERT_NE(GlobalStaticData::curStageConfig, nullptr) << "no stage plays " << name;
     Problems problems;
     ASSERT_TRUE(SceneManager::LoadSceneNow(name));
     World::Get().Step(0.02f);
@@ -173,22 +196,24 @@ TEST_F(MapScenesE2ETest, EveryMapLoadsWithTheObjectsTheGameLooksFor) {
     }
 
     for (const char* path : {"Traffic", "Passenger", "PlayerCamera", "PlayerCamera/PlayerArrow", "PlayerCamera/PlayerArrow/Arrow"}) {
-      EXPECT_NE(GameObject::Find(path), nullptr) << path;
+      EXPECT_NE(FindAny(path), nullptr) << path;
     }
-    EXPECT_EQ(GameObject::Find("Taxi"), nullptr) << "the taxi comes from its template";
+    // The traffic manager made the taxi from the car template, and the controller placed it.
+    GameObject* taxi = FindAny("Taxi");
+    ASSERT_NE(taxi, nullptr) << "the traffic manager makes the taxi";
     for (const char* n : {"VornShap0", "VornShap1", "VornShap2", "VornShap3", "VornShapSelf"}) {
       GameObject* g = GameObject::Find(n);
       ASSERT_NE(g, nullptr) << n;
       EXPECT_NE(g->GetComponent<Shape>(), nullptr) << n;
     }
     for (const json& s : m["startMarkers"]) {
-      GameObject* g = GameObject::Find("Markers/StartMarkers/start_" + std::to_string(s["index"].get<int>()));
+      GameObject* g = FindAny("Markers/StartMarkers/start_" + std::to_string(s["index"].get<int>()));
       ASSERT_NE(g, nullptr);
       EXPECT_EQ(g->tag(), "RoadStart");
     }
     for (const json& e : m["endMarkers"]) {
       const std::string path = "Markers/EndMarkers/end_" + std::to_string(e["index"].get<int>());
-      GameObject* g = GameObject::Find(path);
+      GameObject* g = FindAny(path);
       ASSERT_NE(g, nullptr) << path;
       EXPECT_EQ(g->tag(), "RoadEnd");
       EXPECT_NE(g->transform()->Find("ArrowEnd"), nullptr) << path;
