@@ -34,9 +34,17 @@ double Percentile(std::vector<double> v, double p) {
 
 int App::Run() {
   Input::AddQuitHandler([] { Application::Quit(); });
+  if (!opt_.screenshot.empty() && !opt_.stage.empty()) return StageRun(opt_).Run();
   if (!opt_.screenshot.empty()) return RunScreenshot();
   if (opt_.bench) return RunBench();
-  if (!opt_.stage.empty()) return StageRun(opt_).Run();
+  if (!opt_.stage.empty() && opt_.headless) return StageRun(opt_).Run();
+  if (opt_.headless && !opt_.engineDemo) {
+    // The headless demo: stage 1 driven by a short script of lane changes, a drift and nitro.
+    std::printf("Fare Rush - headless demo drive: stage 1 with assets/demo/stage1.jsonl\n");
+    opt_.stage = "1";
+    if (opt_.script.empty()) opt_.script = std::string(FR_SOURCE_DIR) + "/assets/demo/stage1.jsonl";
+    return StageRun(opt_).Run();
+  }
   if (opt_.headless) return RunHeadless();
   return RunWindow();
 }
@@ -60,6 +68,16 @@ int App::RunHeadless() {
 }
 
 int App::RunWindow() {
+  if (!opt_.engineDemo) {
+    // Until the menus exist, the window plays a stage: stage 1, or the one asked for.
+    Options o = opt_;
+    if (o.stage.empty()) o.stage = "1";
+    const int rc = StageRun(o).Run(true);
+    if (rc >= 0) return rc;
+    std::printf("No window could be opened: playing the headless demo instead.\n");
+    opt_.headless = true;
+    return Run();
+  }
   if (!Renderer::Init({RenderMode::Window, 540, 960}) || !Renderer::hasGpu()) {
     std::printf("No window could be opened: playing the headless demo instead.\n");
     Renderer::Shutdown();

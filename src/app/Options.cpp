@@ -16,6 +16,7 @@ const char* Options::Usage() {
          "  --screenshot FILE   render offscreen and save a PNG of the frame at --at seconds\n"
          "  --at SECONDS        game time of the screenshot (default 3)\n"
          "  --bench             print per-frame timing figures\n"
+         "  --engine-demo       the small engine demo scene (lifecycle, delayed calls, tweens)\n"
          "  --help              this text\n";
 }
 
@@ -46,6 +47,8 @@ std::optional<Options> Options::Parse(const std::vector<std::string>& args, std:
       o.headless = true;
     } else if (a == "--bench") {
       o.bench = true;
+    } else if (a == "--engine-demo") {
+      o.engineDemo = true;
     } else if (a == "--help" || a == "-h") {
       o.help = true;
     } else if (a == "--frames") {

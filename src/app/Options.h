@@ -18,6 +18,7 @@ struct Options {
   std::string screenshot;
   float screenshotAt = 3.0f;
   bool bench = false;
+  bool engineDemo = false;
   bool help = false;
 
   static const char* Usage();

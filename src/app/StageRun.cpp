@@ -1,6 +1,8 @@
 #include "app/StageRun.h"
 
 #include <chrono>
+#include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <fstream>
 #include <thread>
@@ -10,12 +12,18 @@
 
 #include "core/ConfigLoader.h"
 #include "core/GlobalStaticData.h"
+#include "core/PlayerPersistentData.h"
 #include "driving/PlayerDrive.h"
 #include "driving/TaxiEngine.h"
+#include "platform/Application.h"
 #include "platform/Log.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/input/Input.h"
+#include "platform/input/KeyCode.h"
 #include "platform/Time.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Renderer.h"
+#include "platform/render/Screenshot.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/scene/World.h"
@@ -85,21 +93,55 @@ bool ReadScript(const std::string& file, std::vector<Action>& out, std::string& 
   return true;
 }
 
+// The nearest double to v written with the unit's decimals, so the JSON shows 6.64, not
+// 6.640000000000001.
+double Round(double v, double unit) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.*f", unit < 0.05 ? 2 : 1, std::round(v / unit) * unit);
+  return std::strtod(buf, nullptr);
+}
+
 void Emit(json j) {
-  j["t"] = std::round(Time::time() * 100.0f) / 100.0f;
+  j["t"] = Round(Time::time(), 0.01);
   std::printf("%s\n", j.dump().c_str());
   std::fflush(stdout);
 }
+// Desktop keys for the taxi's moves until the touch gestures exist: arrows left/right change
+// lane, A or D held drifts left or right through the next crossing, down turns back, up or space
+// fires nitro.
+void KeyboardDriving(GameObject* taxi) {
+  if (Input::GetKeyDown(KeyCode::LeftArrow)) taxi->SendMessage("ChangeLine", {true, false});
+  if (Input::GetKeyDown(KeyCode::RightArrow)) taxi->SendMessage("ChangeLine", {false, false});
+  if (Input::GetKeyDown(KeyCode::A)) taxi->SendMessage("Drift", {true});
+  if (Input::GetKeyDown(KeyCode::D)) taxi->SendMessage("Drift", {false});
+  if (Input::GetKeyUp(KeyCode::A) || Input::GetKeyUp(KeyCode::D)) taxi->SendMessage("CancelDrift");
+  if (Input::GetKeyDown(KeyCode::DownArrow)) taxi->SendMessage("TurnBack");
+  if (Input::GetKeyDown(KeyCode::UpArrow) || Input::GetKeyDown(KeyCode::Space)) taxi->SendMessage("SpeedUp");
+}
 }  // namespace
 
-int StageRun::Run() {
+int StageRun::Run(bool window) {
   std::vector<Action> script;
   std::string error;
   if (!opt_.script.empty() && !ReadScript(opt_.script, script, error)) {
     std::fprintf(stderr, "farerush: %s\n", error.c_str());
     return 2;
   }
-  Renderer::Init({RenderMode::Null});
+  if (window) {
+    if (!Renderer::Init({RenderMode::Window, 540, 960}) || !Renderer::hasGpu()) {
+      Renderer::Shutdown();
+      return -1;  // no window: the caller plays headless instead
+    }
+    AudioSystem::Init();
+  } else if (!opt_.screenshot.empty()) {
+    if (!Renderer::Init({RenderMode::Offscreen, 540, 960}) || !Renderer::hasGpu()) {
+      std::fprintf(stderr, "farerush: no OpenGL context for the screenshot\n");
+      Renderer::Shutdown();
+      return 1;
+    }
+  } else {
+    Renderer::Init({RenderMode::Null});
+  }
 
   // The tables and the profile, as the loading scene reads them.
   ConfigLoader loader;
@@ -119,6 +161,12 @@ int StageRun::Run() {
     return 2;
   }
   const std::string map = stage->map.value_or("");
+  // A scripted run plays as a player past the driving lessons (the lessons gate lane changes,
+  // drifts and nitro), unless it is the tutorial stage itself. Only in memory: nothing is saved.
+  auto& profile = PlayerPersistentData::Instance();
+  if (opt_.stage != "10000" && profile.GuideStep() <= static_cast<int32_t>(Constant::GuideStep::guide_crysh_1)) {
+    profile.SetGuideStep(static_cast<int32_t>(Constant::GuideStep::guide_crysh_1) + 1);
+  }
   World::Reset();
   Time::SetTimeScale(1.0f);
   if (!SceneManager::LoadSceneNow(map)) {
@@ -137,10 +185,19 @@ int StageRun::Run() {
     return 1;
   }
   int hud = 0;
-  drive->uiSpeedDEl.Subscribe([&hud](Constant::MsgType type, const std::string& text) {
+  float lastDistanceLine = -1;
+  std::string lastAway;
+  drive->uiSpeedDEl.Subscribe([&](Constant::MsgType type, const std::string& text) {
     ++hud;
-    // The speed and nitro gauge arrive every few frames: they go to the summary, not one line each.
+    // The nitro gauge comes every frame and the distance every physics step: the gauge only
+    // counts, the distance prints twice a second or when it turns from nearer to farther.
     if (type == Constant::MsgType::NirTime) return;
+    if (type == Constant::MsgType::SetDistance) {
+      const std::string away = text.substr(text.find('&') + 1);
+      if (away == lastAway && Time::time() - lastDistanceLine < 0.5f) return;
+      lastAway = away;
+      lastDistanceLine = Time::time();
+    }
     Emit({{"event", "hud"}, {"type", MsgName(type)}, {"text", text}});
   });
 
@@ -150,7 +207,10 @@ int StageRun::Run() {
   int lane = -1;
   bool changing = false, drifting = false, flying = false;
   size_t next = 0;
-  const float end = opt_.frames >= 0 ? opt_.frames * 0.02f : (script.empty() ? 40.0f : script.back().t + 15.0f);
+  float end = opt_.frames >= 0 ? opt_.frames * 0.02f : (script.empty() ? 40.0f : script.back().t + 15.0f);
+  if (window && opt_.frames < 0) end = 1e9f;  // until the window closes
+  using Clock = std::chrono::steady_clock;
+  auto lastFrame = Clock::now();
   int frames = 0;
   float distance = 0;
   Vector3 last = taxi->transform()->position();
@@ -161,7 +221,23 @@ int StageRun::Run() {
       const int got = taxi->SendMessage(a.send, a.args);
       Emit({{"event", "send"}, {"send", a.send}, {"args", a.args}, {"received", got > 0}});
     }
-    World::Get().Step(0.02f);
+    if (window) {
+      Input::BeginFrame();
+      if (Input::quitRequested() || Application::isQuitRequested()) break;
+      KeyboardDriving(taxi);
+      const auto now = Clock::now();
+      World::Get().Step(std::chrono::duration<float>(now - lastFrame).count());
+      lastFrame = now;
+      Renderer::Render();
+    } else {
+      World::Get().Step(0.02f);
+      if (!opt_.screenshot.empty() && Time::time() >= opt_.screenshotAt) {
+        const bool ok = Screenshot::Capture(opt_.screenshot);
+        Emit({{"event", "screenshot"}, {"file", opt_.screenshot}, {"ok", ok}});
+        if (!ok) return 1;
+        break;
+      }
+    }
     ++frames;
     if (!taxi->alive()) break;
     const Vector3 p = taxi->transform()->position();
@@ -191,7 +267,7 @@ int StageRun::Run() {
     }
     if (engine->IsFly() != flying) {
       flying = engine->IsFly();
-      Emit({{"event", flying ? "flightStart" : "flightEnd"}, {"y", p.y}});
+      Emit({{"event", flying ? "flightStart" : "flightEnd"}, {"y", Round(p.y, 0.01)}});
     }
   }
   const Vector3 p = taxi->alive() ? taxi->transform()->position() : last;
@@ -203,11 +279,12 @@ int StageRun::Run() {
         {"road", road},
         {"lane", lane},
         {"reverse", reverse},
-        {"distance", std::round(distance * 10.0f) / 10.0f},
-        {"speed", rb ? std::round(rb->velocity().magnitude() * 10.0f) / 10.0f : 0.0f},
-        {"position", {std::round(p.x * 10) / 10, std::round(p.y * 10) / 10, std::round(p.z * 10) / 10}},
+        {"distance", Round(distance, 0.1)},
+        {"speed", rb ? Round(rb->velocity().magnitude(), 0.1) : 0.0},
+        {"position", {Round(p.x, 0.1), Round(p.y, 0.1), Round(p.z, 0.1)}},
         {"hudMessages", hud}});
   World::Reset();
+  if (window) AudioSystem::Shutdown();
   Renderer::Shutdown();
   return 0;
 }

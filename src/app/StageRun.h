@@ -13,7 +13,9 @@ namespace fr {
 class StageRun {
  public:
   explicit StageRun(const Options& opt) : opt_(opt) {}
-  int Run();
+  // Headless on the fixed clock (the default), or in a window on the real clock with keyboard
+  // controls, until the window closes.
+  int Run(bool window = false);
 
  private:
   Options opt_;

@@ -26,7 +26,7 @@ TEST(Launcher, HeadlessDemoReportsTheRunInOrder) {
   const std::string dir = ::testing::TempDir() + "fr_launcher_" + std::to_string(::getpid());
   std::filesystem::remove_all(dir);
   const std::string common = " --data-dir " + dir;
-  Outcome r = Launch("--headless --seed 7" + common);
+  Outcome r = Launch("--headless --engine-demo --seed 7" + common);
   ASSERT_EQ(r.code, 0) << r.out;
   const auto at = [&](const char* s) { return r.out.find(s); };
   ASSERT_NE(at("Taxi: Awake"), std::string::npos) << r.out;
@@ -40,9 +40,9 @@ TEST(Launcher, HeadlessDemoReportsTheRunInOrder) {
   EXPECT_LT(at("destroying Coin"), at("Coin: OnDestroy"));
   EXPECT_NE(at("this is run 1, last roll"), std::string::npos) << r.out;
   // The same seed replays the same run; the settings store remembers the runs.
-  Outcome again = Launch("--headless --seed 7" + common);
+  Outcome again = Launch("--headless --engine-demo --seed 7" + common);
   EXPECT_NE(again.out.find("this is run 2, last roll"), std::string::npos) << again.out;
-  EXPECT_EQ(Launch("--headless --frames 10 --seed 7" + common).code, 0);
+  EXPECT_EQ(Launch("--headless --engine-demo --frames 10 --seed 7" + common).code, 0);
   // The log file lives in the data folder.
   EXPECT_TRUE(std::filesystem::exists(dir + "/farerush.log"));
   EXPECT_TRUE(std::filesystem::exists(dir + "/settings.db"));
