@@ -19,8 +19,10 @@
 
 #include "core/ConfigCar.h"
 #include "core/ConfigStage.h"
+#include "core/GlobalStaticData.h"
 #include "core/nrbf/ConfigCodec.h"
 #include "platform/Log.h"
+#include "platform/physics/BoxCollider.h"
 #include "platform/physics/WheelCollider.h"
 #include "platform/roads/Crossing.h"
 #include "platform/roads/Road.h"
@@ -32,6 +34,7 @@
 #include "platform/scene/World.h"
 #include "platform/spline/Shape.h"
 #include "platform/waypoints/WaypointPath.h"
+#include "world/RoadManager.h"
 #include "world/SampleMeshHeight.h"
 
 namespace fs = std::filesystem;
@@ -107,11 +110,13 @@ class MapScenesE2ETest : public ::testing::Test {
  protected:
   void SetUp() override {
     World::Reset();
+    GlobalStaticData::ResetStatics();
     Log::SetStderr(false);
     Resources::SetRoots({std::string(FR_SOURCE_DIR) + "/assets/Resources", std::string(FR_BINARY_DIR) + "/assets/Resources"});
   }
   void TearDown() override {
     World::Reset();
+    GlobalStaticData::ResetStatics();
     Resources::SetRoots({});
     Log::SetStderr(true);
   }
@@ -131,10 +136,17 @@ TEST_F(MapScenesE2ETest, TheMapCheckerPassesEveryShippedMap) {
 
 TEST_F(MapScenesE2ETest, EveryMapLoadsWithTheObjectsTheGameLooksFor) {
   const json list = MapList();
+  const auto stages = Table<ConfigStage>("ConfigStage");
   for (const json& m : list["maps"]) {
     const std::string name = m["name"];
     SCOPED_TRACE(name);
     World::Reset();
+    // A stage of this map is selected, as the stage screen does before the map loads.
+    GlobalStaticData::curStageConfig = nullptr;
+    for (const auto& st : stages) {
+      if (ConfigClass::Text(st->map) == name && !GlobalStaticData::curStageConfig) GlobalStaticData::curStageConfig = st;
+    }
+    ASSERT_NE(GlobalStaticData::curStageConfig, nullptr) << "no stage plays on this map";
     Problems problems;
     ASSERT_TRUE(SceneManager::LoadSceneNow(name));
     World::Get().Step(0.02f);
@@ -160,6 +172,43 @@ TEST_F(MapScenesE2ETest, EveryMapLoadsWithTheObjectsTheGameLooksFor) {
       EXPECT_NE(road->EndCrossing(), nullptr);
     }
 
+    // The road manager: on the stage's start road, every crossing a volume with an arrow.
+    auto* manager = net->gameObject()->GetComponent<RoadManager>();
+    ASSERT_NE(manager, nullptr);
+    ASSERT_NE(manager->m_road.get(), nullptr);
+    EXPECT_EQ(manager->m_road->name(), ConfigClass::Text(GlobalStaticData::curStageConfig->guset1_roadid));
+    for (Crossing* c : net->crossings()) {
+      EXPECT_EQ(c->gameObject()->tag(), "Cross") << c->name();
+      EXPECT_NE(c->GetComponent<BoxCollider>(), nullptr) << c->name();
+      EXPECT_NE(c->transform()->Find("ArrowCross(Clone)"), nullptr) << c->name();
+    }
+    // Every way through every crossing, chosen by the road manager itself: onto another road,
+    // which then runs away from the crossing. Only a drift against a corner's bend finds no road.
+    for (Crossing* c : net->crossings()) {
+      int connected = 0;
+      for (int a = 0; a < 4; ++a) connected += c->arm(a).connected();
+      for (int a = 0; a < 4; ++a) {
+        Road* in = c->arm(a).road.get();
+        if (!c->arm(a).connected()) continue;
+        for (int drift = 0; drift < 3; ++drift) {
+          const bool isDraft = drift > 0, isLeft = drift == 1;
+          manager->m_road.reset(in);
+          manager->m_isReverse = in->StartCrossing() == c;  // heading for this crossing
+          manager->TaxiGoEndRoad(isDraft, isLeft, nullptr);
+          const std::string what = c->name() + " from " + in->name() + " drift " + std::to_string(drift);
+          EXPECT_EQ(manager->eps.get(), c) << what;
+          Road* out = manager->m_road.get();
+          ASSERT_NE(out, nullptr) << what;
+          if (out == in) {
+            // The manager's way out of an open arm: back the way the taxi came.
+            EXPECT_TRUE(connected == 2 && isDraft) << what << " leads back onto the same road";
+            continue;
+          }
+          EXPECT_EQ(manager->m_isReverse ? out->EndCrossing() : out->StartCrossing(), c) << what;
+        }
+      }
+    }
+
     // The ground under the roads, as the taxi's height sampler reads it.
     GameObject* terrain = GameObject::Find("Terrain");
     ASSERT_NE(terrain, nullptr);
@@ -172,9 +221,11 @@ TEST_F(MapScenesE2ETest, EveryMapLoadsWithTheObjectsTheGameLooksFor) {
       EXPECT_NEAR(sampler->SampleHeight(mid + Vector3{0.3f, 0, 0.3f}), mid.y, 0.06f) << road->name();
     }
 
-    for (const char* path : {"Traffic", "Passenger", "PlayerCamera", "PlayerCamera/PlayerArrow", "PlayerCamera/PlayerArrow/Arrow"}) {
-      EXPECT_NE(GameObject::Find(path), nullptr) << path;
-    }
+    for (const char* path : {"Traffic", "Passenger", "PlayerCamera"}) EXPECT_NE(GameObject::Find(path), nullptr) << path;
+    // The road manager hides the camera arrow until the taxi sets off.
+    ASSERT_NE(GameObject::Find("PlayerCamera"), nullptr);
+    EXPECT_NE(GameObject::Find("PlayerCamera")->transform()->Find("PlayerArrow/Arrow"), nullptr);
+    EXPECT_EQ(manager->goArrow.get(), GameObject::Find("PlayerCamera")->transform()->Find("PlayerArrow")->gameObject());
     EXPECT_EQ(GameObject::Find("Taxi"), nullptr) << "the taxi comes from its template";
     for (const char* n : {"VornShap0", "VornShap1", "VornShap2", "VornShap3", "VornShapSelf"}) {
       GameObject* g = GameObject::Find(n);
@@ -224,6 +275,7 @@ TEST_F(MapScenesE2ETest, ATaxiFromItsTemplateSettlesAtEveryStageStart) {
     const std::string map = ConfigClass::Text(stage->map), id = ConfigClass::Text(stage->id);
     SCOPED_TRACE("stage " + id + " on " + map);
     World::Reset();
+    GlobalStaticData::curStageConfig = stage;
     ASSERT_TRUE(SceneManager::LoadSceneNow(map));
     World::Get().Step(0.02f);
     GameObject* marker = GameObject::Find("Markers/StartMarkers/start_" + std::to_string(Int(stage->guest1_start)));
