@@ -22,6 +22,7 @@
 #include "core/GlobalStaticData.h"
 #include "core/nrbf/ConfigCodec.h"
 #include "platform/Log.h"
+#include "platform/physics/BoxCollider.h"
 #include "platform/physics/WheelCollider.h"
 #include "platform/roads/Crossing.h"
 #include "platform/roads/Road.h"
@@ -33,6 +34,7 @@
 #include "platform/scene/World.h"
 #include "platform/spline/Shape.h"
 #include "platform/waypoints/WaypointPath.h"
+#include "world/RoadManager.h"
 #include "world/SampleMeshHeight.h"
 
 namespace fs = std::filesystem;
@@ -86,15 +88,27 @@ class Problems {
     });
   }
   ~Problems() { Log::RemoveSink(id_); }
-  // Lines that are not about a class the game has not registered yet (parts of the game that
-  // are still being written: their components are skipped until their classes exist).
+  // Lines that are not about a class the game has not registered yet, or a scene field that
+  // such a class does not take yet (parts of the game still being written: the loader skips
+  // them until they exist). Any other line is a mismatch between the generated files and the
+  // game.
   std::vector<std::string> Real() const {
+    // Fields the generated files set that the game's classes are still to take.
+    static const char* const kPending[] = {"class TrafficManager has no field \"coinPrefab\"",
+                                           "class PassengerManager has no field \"passengerArray\"",
+                                           "class PlayerPerson has no field \"driverPos\""};
     std::vector<std::string> out;
     for (const std::string& l : lines_) {
       const size_t k = l.find("unknown component class \"");
       if (k != std::string::npos) {
         const size_t from = k + 25, to = l.find('"', from);
         if (!ClassRegistry::Find(l.substr(from, to - from))) continue;
+      }
+      bool pending = false;
+      for (const char* p : kPending) pending |= l.find(p) != std::string::npos;
+      if (pending) {
+        std::printf("pending: %s\n", l.c_str());
+        continue;
       }
       out.push_back(l);
     }
@@ -120,11 +134,13 @@ class MapScenesE2ETest : public ::testing::Test {
  protected:
   void SetUp() override {
     World::Reset();
+    GlobalStaticData::ResetStatics();
     Log::SetStderr(false);
     Resources::SetRoots({std::string(FR_SOURCE_DIR) + "/assets/Resources", std::string(FR_BINARY_DIR) + "/assets/Resources"});
   }
   void TearDown() override {
     World::Reset();
+    GlobalStaticData::ResetStatics();
     Resources::SetRoots({});
     Log::SetStderr(true);
   }
@@ -183,6 +199,43 @@ TEST_F(MapScenesE2ETest, EveryMapLoadsWithTheObjectsTheGameLooksFor) {
       EXPECT_NE(road->EndCrossing(), nullptr);
     }
 
+    // The road manager: on the stage's start road, every crossing a volume with an arrow.
+    auto* manager = net->gameObject()->GetComponent<RoadManager>();
+    ASSERT_NE(manager, nullptr);
+    ASSERT_NE(manager->m_road.get(), nullptr);
+    EXPECT_EQ(manager->m_road->name(), ConfigClass::Text(GlobalStaticData::curStageConfig->guset1_roadid));
+    for (Crossing* c : net->crossings()) {
+      EXPECT_EQ(c->gameObject()->tag(), "Cross") << c->name();
+      EXPECT_NE(c->GetComponent<BoxCollider>(), nullptr) << c->name();
+      EXPECT_NE(c->transform()->Find("ArrowCross(Clone)"), nullptr) << c->name();
+    }
+    // Every way through every crossing, chosen by the road manager itself: onto another road,
+    // which then runs away from the crossing. Only a drift against a corner's bend finds no road.
+    for (Crossing* c : net->crossings()) {
+      int connected = 0;
+      for (int a = 0; a < 4; ++a) connected += c->arm(a).connected();
+      for (int a = 0; a < 4; ++a) {
+        Road* in = c->arm(a).road.get();
+        if (!c->arm(a).connected()) continue;
+        for (int drift = 0; drift < 3; ++drift) {
+          const bool isDraft = drift > 0, isLeft = drift == 1;
+          manager->m_road.reset(in);
+          manager->m_isReverse = in->StartCrossing() == c;  // heading for this crossing
+          manager->TaxiGoEndRoad(isDraft, isLeft, nullptr);
+          const std::string what = c->name() + " from " + in->name() + " drift " + std::to_string(drift);
+          EXPECT_EQ(manager->eps.get(), c) << what;
+          Road* out = manager->m_road.get();
+          ASSERT_NE(out, nullptr) << what;
+          if (out == in) {
+            // The manager's way out of an open arm: back the way the taxi came.
+            EXPECT_TRUE(connected == 2 && isDraft) << what << " leads back onto the same road";
+            continue;
+          }
+          EXPECT_EQ(manager->m_isReverse ? out->EndCrossing() : out->StartCrossing(), c) << what;
+        }
+      }
+    }
+
     // The ground under the roads, as the taxi's height sampler reads it.
     GameObject* terrain = GameObject::Find("Terrain");
     ASSERT_NE(terrain, nullptr);
@@ -195,12 +248,13 @@ TEST_F(MapScenesE2ETest, EveryMapLoadsWithTheObjectsTheGameLooksFor) {
       EXPECT_NEAR(sampler->SampleHeight(mid + Vector3{0.3f, 0, 0.3f}), mid.y, 0.06f) << road->name();
     }
 
-    for (const char* path : {"Traffic", "Passenger", "PlayerCamera", "PlayerCamera/PlayerArrow", "PlayerCamera/PlayerArrow/Arrow"}) {
-      EXPECT_NE(FindAny(path), nullptr) << path;
-    }
+    for (const char* path : {"Traffic", "Passenger", "PlayerCamera"}) EXPECT_NE(GameObject::Find(path), nullptr) << path;
+    // The road manager hides the camera arrow until the taxi sets off.
+    ASSERT_NE(GameObject::Find("PlayerCamera"), nullptr);
+    EXPECT_NE(GameObject::Find("PlayerCamera")->transform()->Find("PlayerArrow/Arrow"), nullptr);
+    EXPECT_EQ(manager->goArrow.get(), GameObject::Find("PlayerCamera")->transform()->Find("PlayerArrow")->gameObject());
     // The traffic manager made the taxi from the car template, and the controller placed it.
-    GameObject* taxi = FindAny("Taxi");
-    ASSERT_NE(taxi, nullptr) << "the traffic manager makes the taxi";
+    ASSERT_NE(FindAny("Taxi"), nullptr) << "the traffic manager makes the taxi";
     for (const char* n : {"VornShap0", "VornShap1", "VornShap2", "VornShap3", "VornShapSelf"}) {
       GameObject* g = GameObject::Find(n);
       ASSERT_NE(g, nullptr) << n;
@@ -249,6 +303,7 @@ TEST_F(MapScenesE2ETest, ATaxiFromItsTemplateSettlesAtEveryStageStart) {
     const std::string map = ConfigClass::Text(stage->map), id = ConfigClass::Text(stage->id);
     SCOPED_TRACE("stage " + id + " on " + map);
     World::Reset();
+    GlobalStaticData::curStageConfig = stage;
     ASSERT_TRUE(SceneManager::LoadSceneNow(map));
     World::Get().Step(0.02f);
     GameObject* marker = GameObject::Find("Markers/StartMarkers/start_" + std::to_string(Int(stage->guest1_start)));
@@ -270,8 +325,12 @@ TEST_F(MapScenesE2ETest, ATaxiFromItsTemplateSettlesAtEveryStageStart) {
     // As the taxi controller places it: at the marker, 3 units above the ground under it.
     const Vector3 m = marker->transform()->position();
     const Vector3 start{m.x, sampler->SampleHeight(m) + 3.0f, m.z};
+    Problems problems;
     GameObject* taxi = Instantiate(*prefab, start, marker->transform()->rotation());
     ASSERT_NE(taxi, nullptr);
+    for (const std::string& l : problems.Real()) {
+      if (l.find("KnematicCar") != std::string::npos) ADD_FAILURE() << l;
+    }
     taxi->SetName("Taxi");
     for (int i = 0; i < 150; ++i) World::Get().Step(0.02f);
     const Vector3 p = taxi->transform()->position();

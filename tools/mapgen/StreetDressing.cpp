@@ -166,11 +166,11 @@ void StreetDressing::Water(CityChunks& chunks) const {
         const Vector3& b = r.center[k + 1];
         if (terrain_.WaterDepth((a.x + b.x) * 0.5f, (a.z + b.z) * 0.5f) < 0.5f) continue;
         if (pier < 0 || std::fabs(a.x - cx) < std::fabs(r.center[static_cast<size_t>(pier)].x - cx)) pier = static_cast<int>(k);
-        const Vector3 side = (r.right[k] - r.left[k]).normalized();
+        const Vector3 sideA = (r.right[k] - r.left[k]).normalized(), sideB = (r.right[k + 1] - r.left[k + 1]).normalized();
         MeshData& m = chunks.Plain(a.x, a.z);
         for (float sgn : {-1.0f, 1.0f}) {
           const float off = (r.width * 0.5f + RoadLayout::kPavement - 0.2f) * sgn;
-          const Vector3 pa = a + side * off, pb = b + side * off;
+          const Vector3 pa = a + sideA * off, pb = b + sideB * off;
           const Vector3 mid = (pa + pb) * 0.5f;
           m.Box({mid, YawOf(b - a)}, {0, RoadLayout::kCurb, 0}, {0.4f, 1.1f, Vector3::Distance(pa, pb) + 0.05f}, kStone);
         }
