@@ -50,9 +50,12 @@ void PlayerCamera::Reflect(Reflector<PlayerCamera>& r) {
 void PlayerCamera::Start() {
   if (GameObject* player = GameObject::FindWithTag("Player")) {
     target = player->transform();
+    targetObj = player;
     rigid = player->GetComponent<Rigidbody>();
     playerDrive = player->GetComponent<PlayerDrive>();
     engine = player->GetComponent<TaxiEngine>();
+  } else if (target) {
+    targetObj = target->gameObject();
   }
   targetHeight = height;
   targetdis = distance;
@@ -60,11 +63,11 @@ void PlayerCamera::Start() {
 
 float PlayerCamera::BodyYaw() const {
   if (rigid) return rigid->rotation().eulerAngles().y;
-  return target ? target->eulerAngles().y : 0.0f;
+  return Target() ? Target()->eulerAngles().y : 0.0f;
 }
 
 void PlayerCamera::LateUpdate() {
-  if (!isConnect || GlobalStaticData::isPause || !target) return;
+  if (!isConnect || GlobalStaticData::isPause || !Target()) return;
   const float dt = Time::deltaTime();
   height = Mathf::Lerp(height, targetHeight, dt * 5.0f);
   distance = Mathf::Lerp(distance, targetdis, heightDamping * dt);
@@ -123,7 +126,7 @@ void PlayerCamera::PlaceBehind(float yaw, float dist, float up) {
 
 void PlayerCamera::TaxiWait() {
   isConnect = false;
-  if (!target) return;
+  if (!Target()) return;
   const Vector3 taxi = target->position();
   float h = 0;
   if (playerDrive && playerDrive->meshHeight) h = playerDrive->meshHeight->SampleHeight(taxi);
@@ -136,7 +139,7 @@ void PlayerCamera::TaxiWait() {
 }
 
 void PlayerCamera::TaxiWaitComplate() {
-  if (!target) return;
+  if (!Target()) return;
   PlaceBehind(BodyYaw() + 70.0f, 2.0f, 2.0f);
   rotateX = 90;
 }
@@ -150,7 +153,7 @@ void PlayerCamera::BeginAround() {
 
 void PlayerCamera::TaxiReBoost() {
   isConnect = false;
-  if (!target) return;
+  if (!Target()) return;
   PlaceBehind(BodyYaw() + 30.0f, 1.5f, 2.0f);
 }
 

@@ -3,6 +3,7 @@
 #include "platform/math/Vector3.h"
 #include "platform/scene/ClassRegistry.h"
 #include "platform/scene/Component.h"
+#include "platform/scene/GameObject.h"
 
 namespace fr {
 
@@ -57,10 +58,14 @@ class PlayerCamera : public Behaviour {
   void DoAround(float dt);
   float BodyYaw() const;
   void PlaceBehind(float yaw, float dist, float up);
+  // The taxi's transform while the taxi lives, else null.
+  Transform* Target() const { return targetObj ? target : nullptr; }
 
-  PlayerDrive* playerDrive = nullptr;
-  TaxiEngine* engine = nullptr;
-  Rigidbody* rigid = nullptr;
+  // The taxi may be destroyed under the camera (a replay, a test): held weakly.
+  Ref<GameObject> targetObj;
+  Ref<PlayerDrive> playerDrive;
+  Ref<TaxiEngine> engine;
+  Ref<Rigidbody> rigid;
   float currentDistance = 0;
   float wantedRotationAngle = 0;
   float wantedHeight = 0;

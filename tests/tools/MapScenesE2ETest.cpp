@@ -306,6 +306,9 @@ TEST_F(MapScenesE2ETest, ATaxiFromItsTemplateSettlesAtEveryStageStart) {
     GlobalStaticData::curStageConfig = stage;
     ASSERT_TRUE(SceneManager::LoadSceneNow(map));
     World::Get().Step(0.02f);
+    // The traffic manager made the selected car's taxi; this test tries every car model instead.
+    if (GameObject* made = FindAny("Taxi")) Destroy(made);
+    World::Get().Step(0.02f);
     GameObject* marker = GameObject::Find("Markers/StartMarkers/start_" + std::to_string(Int(stage->guest1_start)));
     ASSERT_NE(marker, nullptr);
     Road* road = RoadNetwork::Open()->FindRoad(ConfigClass::Text(stage->guset1_roadid));
