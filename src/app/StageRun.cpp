@@ -215,7 +215,7 @@ int StageRun::Run(bool window) {
   float distance = 0;
   Vector3 last = taxi->transform()->position();
   Emit({{"event", "state"}, {"state", StateName(state)}});
-  while (Time::time() < end) {
+  while (opt_.frames >= 0 ? frames < opt_.frames : Time::time() < end) {
     while (next < script.size() && script[next].t <= Time::time()) {
       const Action& a = script[next++];
       const int got = taxi->SendMessage(a.send, a.args);
