@@ -144,8 +144,16 @@ json MapGenerator::CameraRig() const {
   camera["nearClipPlane"] = 0.3;
   camera["farClipPlane"] = 700;
   camera["backgroundColor"] = Rgba(style_.fog);
-  cam["components"] = json::array({camera, Component("PlayerCamera")});
-  json arrow = Object("PlayerArrow", {0, -0.9f, 3.2f});
+  // Chase set-up for a portrait phone screen: far and high enough that the taxi sits in the lower
+  // third with the street ahead in view.
+  json chase = Component("PlayerCamera");
+  chase["distance"] = 6.5;
+  chase["height"] = 3.6;
+  chase["lookAtHeight"] = 1.4;
+  cam["components"] = json::array({camera, chase});
+  // The direction arrow floats above the taxi's bonnet, small enough to leave the road visible.
+  json arrow = Object("PlayerArrow", {0, 0.2f, 5.0f});
+  arrow["scale"] = json::array({0.45, 0.45, 0.45});
   json arrowMesh = Object("Arrow", {});
   json f = Component("MeshFilter");
   f["mesh"] = "Meshes/Props/PlayerArrow.json";
