@@ -36,6 +36,7 @@ int App::Run() {
   Input::AddQuitHandler([] { Application::Quit(); });
   if (!opt_.screenshot.empty() && !opt_.stage.empty()) return StageRun(opt_).Run();
   if (!opt_.screenshot.empty()) return RunScreenshot();
+  if (opt_.bench && !opt_.stage.empty()) return StageRun(opt_).Run();
   if (opt_.bench) return RunBench();
   if (!opt_.stage.empty() && opt_.headless) return StageRun(opt_).Run();
   if (opt_.headless && !opt_.engineDemo) {

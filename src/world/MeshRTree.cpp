@@ -127,13 +127,18 @@ void MeshRTree::Add(const VertexRect& vertexRect) {
 }
 
 std::vector<RNode*> MeshRTree::Search(const Vector3& pos) {
-  findCount = 0;
   std::vector<RNode*> result;
-  if (!root) return result;
-  result.reserve(8);  // a position is rarely in more leaves: one allocation per query
+  result.reserve(8);  // a position is rarely in more leaves
+  Search(pos, result);
+  return result;
+}
+
+void MeshRTree::Search(const Vector3& pos, std::vector<RNode*>& result) {
+  findCount = 0;
+  result.clear();
+  if (!root) return;
   const Vector3 probe{pos.x, root->bounds.center().y, pos.z};
   _Search(root, probe, result);
-  return result;
 }
 
 void MeshRTree::_Search(RNode* node, const Vector3& probe, std::vector<RNode*>& result) {

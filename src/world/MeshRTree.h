@@ -39,6 +39,8 @@ class MeshRTree {
 
   // Leaves whose rectangle holds pos (x and z), in depth-first child order.
   std::vector<RNode*> Search(const Vector3& pos);
+  // The same into a caller's list (cleared first), so a per-step query need not allocate.
+  void Search(const Vector3& pos, std::vector<RNode*>& result);
   int32_t GetFindStepCount() const { return findCount; }
   std::string ToString() const;
 

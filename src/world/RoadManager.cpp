@@ -240,6 +240,20 @@ Road* RoadManager::GetCrossRoad(bool isDraft, bool isDraftLeft, Road* lastRoad) 
   const int32_t next = GetNextRoadIndex(m_crossType, from, turn, isDraftLeft, 0, speIndex);
   Road* road = cross->arm(next).road.get();
   if (!road) {
+    // A bend (two roads meeting at a map corner) has only one way on, whatever the drift: the
+    // other road. Driving into the open arm or stopping dead there would be no choice at all.
+    Road* other = nullptr;
+    int connected = 0;
+    for (int a = 0; a < cross->armCount(); ++a) {
+      Road* r = cross->arm(a).road.get();
+      if (!r) continue;
+      ++connected;
+      if (r != lastRoad) other = r;
+    }
+    if (connected == 2 && other) {
+      m_isCanDraft = true;  // the bend is a turn the taxi drifts through
+      return other;
+    }
     // A crossing whose arms do not follow the expected order (or lead nowhere): rather than
     // drive into nothing, the taxi takes the road it came by again, away from the crossing.
     Log::Error("RoadManager: crossing " + Quoted(cross->name()) + " has no road on arm " + std::to_string(next) +

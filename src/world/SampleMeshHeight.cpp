@@ -70,12 +70,9 @@ float SampleMeshHeight::SampleHeight(const Vector3& localPos) {
   measuringStartPoint = start;
   if (measureCostTime) sw = StopwatchClock::now();
 
-  std::vector<RNode*> leaves = _tree->Search(start);
-  if (leaves.empty()) {
-    lastSearchAroundData.clear();
-    return 0.0f;
-  }
-  lastSearchAroundData = std::move(leaves);
+  // The leaves land in the kept list, whose capacity stays: no allocation once warmed up.
+  _tree->Search(start, lastSearchAroundData);
+  if (lastSearchAroundData.empty()) return 0.0f;
   searchPointCostStep = _tree->GetFindStepCount();
   measuringEndPoint = {start.x, start.y + 2000.0f, start.z};
   const Vector3 dir = Vector3::up();

@@ -343,6 +343,26 @@ TEST_F(RoadManagerTest, CrossingWithAnArmMissingTurnsTheTaxiBackInsteadOfLosingT
   EXPECT_TRUE(m->m_isReverse);
 }
 
+TEST_F(RoadManagerTest, ABendOfTwoRoadsAlwaysLeadsOntoTheOtherRoad) {
+  // C1 keeps only S1 (arm 0) and W1 (arm 2), like a map corner: every passage goes on to W1.
+  TestCity::Options o;
+  o.beforeAwake = [](TestCity& city) {
+    TestCity::OpenArm(city.crossing("C1"), 1);
+    TestCity::OpenArm(city.crossing("C1"), 3);
+  };
+  TestCity city(o);
+  RoadManager* m = city.manager();
+  struct Case { bool drift, left; };
+  for (const Case c : {Case{false, false}, Case{true, true}, Case{true, false}}) {
+    LogCapture log;
+    m->m_road = city.road("S1");
+    m->m_isReverse = true;
+    m->TaxiGoEndRoad(c.drift, c.left, nullptr);
+    EXPECT_EQ(m->m_road.get(), city.road("W1")) << c.drift << c.left;
+    EXPECT_FALSE(log.Contains("turns back")) << log.text();
+  }
+}
+
 TEST_F(RoadManagerTest, RoadEndingWithoutACrossingKeepsTheRoad) {
   TestCity city;
   RoadManager* m = city.manager();

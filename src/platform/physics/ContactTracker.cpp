@@ -69,7 +69,9 @@ void ContactTracker::Update() {
     bool aIsBody0;
     float limit;
   };
-  std::vector<Found> found;
+  // Scratch lists kept from step to step (their capacity stays): a steady step does not allocate.
+  static thread_local std::vector<Found> found;
+  found.clear();
   btDispatcher* d = world_.dynamics().getDispatcher();
   const int n = d->getNumManifolds();
   for (int i = 0; i < n; ++i) {
@@ -107,9 +109,10 @@ void ContactTracker::Update() {
               found.end());
 
   // Merge with the pairs of the last step.
-  std::vector<Pair> next;
-  std::vector<Event> events;
-  next.reserve(found.size());
+  static thread_local std::vector<Pair> next;
+  static thread_local std::vector<Event> events;
+  next.clear();
+  events.clear();
   size_t i = 0, j = 0;
   while (i < pairs_.size() || j < found.size()) {
     if (j == found.size() || (i < pairs_.size() && pairs_[i].key < found[j].pair.key)) {
@@ -133,7 +136,7 @@ void ContactTracker::Update() {
       ++j;
     }
   }
-  pairs_ = std::move(next);
+  pairs_.swap(next);  // `next` keeps the old list's memory for the next step
 
   // Handlers may disable or move colliders; a pair that ended meanwhile gets no late enter.
   for (Event& e : events) {

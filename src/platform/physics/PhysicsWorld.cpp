@@ -662,14 +662,25 @@ void PhysicsWorld::SyncOwnObject(Collider* c) {
 }
 
 void PhysicsWorld::SyncTransforms() {
-  auto bodies = bodies_;
+  // The lists are copied (a sync may add or drop bodies) into scratch lists that keep their
+  // memory, so the per-step and per-query syncs do not allocate. A nested sync copies anew.
+  static thread_local std::vector<Rigidbody*> bodyScratch;
+  static thread_local std::vector<Collider*> colliderScratch;
+  static thread_local int depth = 0;
+  std::vector<Rigidbody*> nestedBodies;
+  std::vector<Collider*> nestedColliders;
+  std::vector<Rigidbody*>& bodies = depth == 0 ? bodyScratch : nestedBodies;
+  std::vector<Collider*>& colliders = depth == 0 ? colliderScratch : nestedColliders;
+  ++depth;
+  bodies.assign(bodies_.begin(), bodies_.end());
   for (Rigidbody* rb : bodies) {
     if (rb->registered_) SyncBody(rb);
   }
-  auto colliders = colliders_;
+  colliders.assign(colliders_.begin(), colliders_.end());
   for (Collider* c : colliders) {
     if (c->registered_ && c->object_) SyncOwnObject(c);
   }
+  --depth;
   contacts_->FlushExits();
 }
 

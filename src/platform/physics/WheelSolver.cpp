@@ -140,9 +140,12 @@ void WheelSolver::SolveBody(Rigidbody* rb, float dt) {
 
   const btVector3 com = body->getCenterOfMassPosition();
   const btMatrix3x3 basis = body->getWorldTransform().getBasis();
-  std::vector<WheelWork> work;
-  work.reserve(rb->wheels_.size());
-  std::vector<btVector3> localAnchors;
+  // Scratch lists kept from step to step (their capacity stays), so a steady step does not
+  // allocate. Bodies are solved one after another, never nested.
+  static thread_local std::vector<WheelWork> work;
+  static thread_local std::vector<btVector3> localAnchors;
+  work.clear();
+  localAnchors.clear();
   for (WheelCollider* w : rb->wheels_) {
     if (!w->isActiveAndEnabled()) continue;
     WheelWork ww;
@@ -179,7 +182,8 @@ void WheelSolver::SolveBody(Rigidbody* rb, float dt) {
     work.push_back(ww);
   }
 
-  std::vector<btScalar> shares;
+  static thread_local std::vector<btScalar> shares;
+  shares.clear();
   SprungShares(localAnchors, shares);
   const btScalar mass = dynamic ? rb->mass_ : 0;
   const btVector3 gravity = dynamic ? body->getGravity() : btVector3(0, 0, 0);
