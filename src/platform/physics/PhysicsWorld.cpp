@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 
 #include "platform/Log.h"
 #include "platform/Time.h"
@@ -19,6 +20,38 @@
 #include "platform/scene/World.h"
 
 namespace fr {
+
+namespace {
+// A copy of a list that callbacks may change while it is walked, into buffers that keep their
+// memory from step to step: a steady step does not allocate. Nested copies take the next buffer.
+template <class T>
+class ScratchCopy {
+ public:
+  explicit ScratchCopy(const std::vector<T>& src) : list_(Acquire()) { list_.assign(src.begin(), src.end()); }
+  ~ScratchCopy() { --Depth(); }
+  ScratchCopy(const ScratchCopy&) = delete;
+  ScratchCopy& operator=(const ScratchCopy&) = delete;
+  typename std::vector<T>::iterator begin() { return list_.begin(); }
+  typename std::vector<T>::iterator end() { return list_.end(); }
+
+ private:
+  static std::deque<std::vector<T>>& Pool() {
+    static thread_local std::deque<std::vector<T>> pool;  // a deque: buffers never move
+    return pool;
+  }
+  static size_t& Depth() {
+    static thread_local size_t depth = 0;
+    return depth;
+  }
+  static std::vector<T>& Acquire() {
+    auto& pool = Pool();
+    if (pool.size() <= Depth()) pool.emplace_back();
+    return pool[Depth()++];
+  }
+  std::vector<T>& list_;
+};
+}  // namespace
+
 
 namespace {
 
@@ -603,7 +636,7 @@ void PhysicsWorld::SyncBody(Rigidbody* rb) {
   }
   // Children moved relative to the body, left it, or changed scale.
   bool reshape = false;
-  auto solids = rb->solids_;
+  ScratchCopy<Collider*> solids(rb->solids_);
   for (Collider* c : solids) {
     const Transform* ct = c->transform();
     if (ct->version() == c->seenVersion_) continue;
@@ -625,7 +658,7 @@ void PhysicsWorld::SyncBody(Rigidbody* rb) {
     }
   }
   if (reshape) RebuildBody(rb);
-  auto wheels = rb->wheels_;
+  ScratchCopy<WheelCollider*> wheels(rb->wheels_);
   for (WheelCollider* w : wheels) {
     if (!w->transform()->IsChildOf(t)) Rehome(w);
   }
@@ -662,25 +695,19 @@ void PhysicsWorld::SyncOwnObject(Collider* c) {
 }
 
 void PhysicsWorld::SyncTransforms() {
-  // The lists are copied (a sync may add or drop bodies) into scratch lists that keep their
-  // memory, so the per-step and per-query syncs do not allocate. A nested sync copies anew.
-  static thread_local std::vector<Rigidbody*> bodyScratch;
-  static thread_local std::vector<Collider*> colliderScratch;
-  static thread_local int depth = 0;
-  std::vector<Rigidbody*> nestedBodies;
-  std::vector<Collider*> nestedColliders;
-  std::vector<Rigidbody*>& bodies = depth == 0 ? bodyScratch : nestedBodies;
-  std::vector<Collider*>& colliders = depth == 0 ? colliderScratch : nestedColliders;
-  ++depth;
-  bodies.assign(bodies_.begin(), bodies_.end());
-  for (Rigidbody* rb : bodies) {
-    if (rb->registered_) SyncBody(rb);
+  // A sync may add or drop bodies: walk copies (per-step and per-query, so without allocating).
+  {
+    ScratchCopy<Rigidbody*> bodies(bodies_);
+    for (Rigidbody* rb : bodies) {
+      if (rb->registered_) SyncBody(rb);
+    }
   }
-  colliders.assign(colliders_.begin(), colliders_.end());
-  for (Collider* c : colliders) {
-    if (c->registered_ && c->object_) SyncOwnObject(c);
+  {
+    ScratchCopy<Collider*> colliders(colliders_);
+    for (Collider* c : colliders) {
+      if (c->registered_ && c->object_) SyncOwnObject(c);
+    }
   }
-  --depth;
   contacts_->FlushExits();
 }
 
@@ -716,7 +743,7 @@ void PhysicsWorld::Step(float dt) {
   for (Rigidbody* rb : bodies_) rb->impactVelocity_ = FromBt(rb->rb_->getLinearVelocity());
   world_->stepSimulation(dt, 0, dt);
   // Moving objects calls their components' OnTransformChanged: work on a copy.
-  auto bodies = bodies_;
+  ScratchCopy<Rigidbody*> bodies(bodies_);
   for (Rigidbody* rb : bodies) {
     if (rb->registered_) WriteBack(rb, dt);
   }
