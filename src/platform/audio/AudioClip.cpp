@@ -29,14 +29,14 @@ float ChunkSeconds(const Mix_Chunk* c) {
 
 // Length from the file alone (no device): WAV headers through SDL.
 float WavSeconds(SDL_RWops* rw) {
-  SDL_AudioSpec spec;
+  SDL_AudioSpec wav;
   Uint8* buf = nullptr;
   Uint32 len = 0;
-  if (!SDL_LoadWAV_RW(rw, 1, &spec, &buf, &len)) return -1;
+  if (!SDL_LoadWAV_RW(rw, 1, &wav, &buf, &len)) return -1;
   SDL_FreeWAV(buf);
-  const int bytes = SDL_AUDIO_BITSIZE(spec.format) / 8;
-  if (spec.freq <= 0 || spec.channels == 0 || bytes <= 0) return -1;
-  return static_cast<float>(len) / static_cast<float>(spec.freq * spec.channels * bytes);
+  const int bytes = SDL_AUDIO_BITSIZE(wav.format) / 8;
+  if (wav.freq <= 0 || wav.channels == 0 || bytes <= 0) return -1;
+  return static_cast<float>(len) / static_cast<float>(wav.freq * wav.channels * bytes);
 }
 
 std::vector<uint8_t> MakeWav(const std::vector<int16_t>& mono, int rate) {
