@@ -8,6 +8,7 @@
 #include "platform/scene/GameObject.h"
 #include "platform/scene/World.h"
 #include "platform/spline/Shape.h"
+#include "support/LanePoints.h"
 
 using namespace fr;
 
@@ -21,20 +22,7 @@ void ExpectVec(const Vector3& a, const Vector3& b, float eps = 1e-3f) {
 
 float DistXZ(const Vector3& a, const Vector3& b) { return std::hypot(a.x - b.x, a.z - b.z); }
 
-// Points along a winding lane with slopes: steps of 6 to 12 units, heading turning smoothly.
-std::vector<Vector3> LanePoints(int count) {
-  std::vector<Vector3> pts;
-  Vector3 p{3, 0, -7};
-  float heading = 0.3f;
-  for (int i = 0; i < count; ++i) {
-    pts.push_back(p);
-    heading += 0.35f * std::sin(i * 0.7f) + 0.05f;
-    const float step = 9.0f + 3.0f * std::sin(i * 1.3f);
-    p += Vector3{std::sin(heading), 0, std::cos(heading)} * step;
-    p.y = 2.5f * std::sin(i * 0.4f);
-  }
-  return pts;
-}
+using fr::test::LanePoints;
 
 class SplineTest : public ::testing::Test {
  protected:
