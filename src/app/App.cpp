@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/DemoScene.h"
+#include "app/FrameStats.h"
 #include "app/StageRun.h"
 #include "platform/Application.h"
 #include "platform/Log.h"
@@ -24,12 +25,6 @@ namespace {
 // 50 frames a second, exactly: headless runs and benchmarks replay the same way every time.
 constexpr float kFixedFrame = 0.02f;
 
-double Percentile(std::vector<double> v, double p) {
-  if (v.empty()) return 0;
-  std::sort(v.begin(), v.end());
-  const size_t i = std::min(v.size() - 1, static_cast<size_t>(p * static_cast<double>(v.size() - 1) + 0.5));
-  return v[i];
-}
 }  // namespace
 
 int App::Run() {
@@ -133,25 +128,12 @@ int App::RunBench() {
   if (!Renderer::Init({RenderMode::Offscreen, 540, 960})) Renderer::Init({RenderMode::Null});
   const int wanted = LoadContent();
   const int frames = opt_.frames >= 0 ? opt_.frames : std::max(wanted, 500);
-  std::vector<double> sim, draw, calls, tris;
-  using Clock = std::chrono::steady_clock;
+  FrameStats stats;
   for (int i = 0; i < frames; ++i) {
     Input::BeginFrame();
-    const auto t0 = Clock::now();
-    World::Get().Step(kFixedFrame);
-    const auto t1 = Clock::now();
-    Renderer::Render();
-    const auto t2 = Clock::now();
-    sim.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
-    draw.push_back(std::chrono::duration<double, std::micro>(t2 - t1).count());
-    calls.push_back(Renderer::stats().drawCalls);
-    tris.push_back(static_cast<double>(Renderer::stats().triangles));
+    stats.TimedFrame(kFixedFrame);
   }
-  std::printf("bench: %d frames, renderer %s\n", frames, Renderer::hasGpu() ? "OpenGL (offscreen)" : "null");
-  std::printf("  simulation  median %8.1f us   p99 %8.1f us\n", Percentile(sim, 0.5), Percentile(sim, 0.99));
-  std::printf("  rendering   median %8.1f us   p99 %8.1f us\n", Percentile(draw, 0.5), Percentile(draw, 0.99));
-  std::printf("  draw calls  median %8.0f      max %8.0f\n", Percentile(calls, 0.5), Percentile(calls, 1.0));
-  std::printf("  triangles   median %8.0f      max %8.0f\n", Percentile(tris, 0.5), Percentile(tris, 1.0));
+  stats.Print(stdout, "engine demo");
   World::Reset();
   Renderer::Shutdown();
   return 0;

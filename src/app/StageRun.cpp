@@ -11,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/FrameStats.h"
 #include "core/ConfigLoader.h"
 #include "core/GlobalStaticData.h"
 #include "core/PlayerPersistentData.h"
@@ -106,11 +107,6 @@ void Emit(json j) {
   j["t"] = Round(Time::time(), 0.01);
   std::printf("%s\n", j.dump().c_str());
   std::fflush(stdout);
-}
-double Percentile(std::vector<double> v, double p) {
-  if (v.empty()) return 0;
-  std::sort(v.begin(), v.end());
-  return v[std::min(v.size() - 1, static_cast<size_t>(p * static_cast<double>(v.size() - 1) + 0.5))];
 }
 
 // Desktop keys for the taxi's moves until the touch gestures exist: arrows left/right change
@@ -221,7 +217,7 @@ int StageRun::Run(bool window) {
   if (window && opt_.frames < 0) end = 1e9f;  // until the window closes
   using Clock = std::chrono::steady_clock;
   auto lastFrame = Clock::now();
-  std::vector<double> simUs, drawUs, drawCalls, triangles;
+  FrameStats stats;
   int frames = 0;
   float distance = 0;
   Vector3 last = taxi->transform()->position();
@@ -241,15 +237,7 @@ int StageRun::Run(bool window) {
       lastFrame = now;
       Renderer::Render();
     } else if (opt_.bench) {
-      const auto t0 = Clock::now();
-      World::Get().Step(0.02f);
-      const auto t1 = Clock::now();
-      Renderer::Render();
-      const auto t2 = Clock::now();
-      simUs.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
-      drawUs.push_back(std::chrono::duration<double, std::micro>(t2 - t1).count());
-      drawCalls.push_back(Renderer::stats().drawCalls);
-      triangles.push_back(static_cast<double>(Renderer::stats().triangles));
+      stats.TimedFrame(0.02f);
     } else {
       World::Get().Step(0.02f);
       if (!opt_.screenshot.empty() && Time::time() >= opt_.screenshotAt) {
@@ -304,14 +292,7 @@ int StageRun::Run(bool window) {
         {"speed", rb ? Round(rb->velocity().magnitude(), 0.1) : 0.0},
         {"position", {Round(p.x, 0.1), Round(p.y, 0.1), Round(p.z, 0.1)}},
         {"hudMessages", hud}});
-  if (opt_.bench) {
-    std::fprintf(stderr, "bench: stage %s, %d frames, renderer %s\n", opt_.stage.c_str(), frames,
-                 Renderer::hasGpu() ? "OpenGL (offscreen)" : "null");
-    std::fprintf(stderr, "  simulation  median %8.1f us   p99 %8.1f us\n", Percentile(simUs, 0.5), Percentile(simUs, 0.99));
-    std::fprintf(stderr, "  rendering   median %8.1f us   p99 %8.1f us\n", Percentile(drawUs, 0.5), Percentile(drawUs, 0.99));
-    std::fprintf(stderr, "  draw calls  median %8.0f      max %8.0f\n", Percentile(drawCalls, 0.5), Percentile(drawCalls, 1.0));
-    std::fprintf(stderr, "  triangles   median %8.0f      max %8.0f\n", Percentile(triangles, 0.5), Percentile(triangles, 1.0));
-  }
+  if (opt_.bench) stats.Print(stderr, "stage " + opt_.stage);
   World::Reset();
   if (window) AudioSystem::Shutdown();
   Renderer::Shutdown();
