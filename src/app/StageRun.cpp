@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/FrameStats.h"
+#include "app/ScriptedTouches.h"
 #include "core/ConfigLoader.h"
 #include "core/GlobalStaticData.h"
 #include "core/PlayerPersistentData.h"
@@ -25,6 +26,7 @@
 #include "platform/Time.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Renderer.h"
+#include "platform/render/Screen.h"
 #include "platform/render/Screenshot.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/SceneManager.h"
@@ -62,7 +64,7 @@ struct Action {
   std::vector<json> args;
 };
 
-bool ReadScript(const std::string& file, std::vector<Action>& out, std::string& error) {
+bool ReadScript(const std::string& file, std::vector<Action>& out, ScriptedTouches& touches, std::string& error) {
   std::ifstream in(file);
   if (!in) {
     error = "cannot read the script " + file;
@@ -74,6 +76,13 @@ bool ReadScript(const std::string& file, std::vector<Action>& out, std::string& 
     ++n;
     if (line.find_first_not_of(" \t\r") == std::string::npos || line[line.find_first_not_of(" \t")] == '#') continue;
     json j = json::parse(line, nullptr, false);
+    if (!j.is_discarded() && j.is_object() && j.contains("touch")) {
+      if (!touches.Add(j, error)) {
+        error = file + ":" + std::to_string(n) + ": " + error;
+        return false;
+      }
+      continue;
+    }
     if (j.is_discarded() || !j.is_object() || !j.contains("t") || !j["t"].is_number() || !j.contains("send") ||
         !j["send"].is_string()) {
       error = file + ":" + std::to_string(n) + ": expected {\"t\": seconds, \"send\": \"Method\", \"args\": [...]}";
@@ -125,8 +134,9 @@ void KeyboardDriving(GameObject* taxi) {
 
 int StageRun::Run(bool window) {
   std::vector<Action> script;
+  ScriptedTouches touches;
   std::string error;
-  if (!opt_.script.empty() && !ReadScript(opt_.script, script, error)) {
+  if (!opt_.script.empty() && !ReadScript(opt_.script, script, touches, error)) {
     std::fprintf(stderr, "farerush: %s\n", error.c_str());
     return 2;
   }
@@ -213,7 +223,8 @@ int StageRun::Run(bool window) {
   int lane = -1;
   bool changing = false, drifting = false, flying = false;
   size_t next = 0;
-  float end = opt_.frames >= 0 ? opt_.frames * 0.02f : (script.empty() ? 40.0f : script.back().t + 15.0f);
+  const float lastScripted = std::max(script.empty() ? 0.0f : script.back().t, touches.lastTime());
+  float end = opt_.frames >= 0 ? opt_.frames * 0.02f : (script.empty() && touches.empty() ? 40.0f : lastScripted + 15.0f);
   if (window && opt_.frames < 0) end = 1e9f;  // until the window closes
   using Clock = std::chrono::steady_clock;
   auto lastFrame = Clock::now();
@@ -228,6 +239,8 @@ int StageRun::Run(bool window) {
       const int got = taxi->SendMessage(a.send, a.args);
       Emit({{"event", "send"}, {"send", a.send}, {"args", a.args}, {"received", got > 0}});
     }
+    touches.InjectDue(Time::time(), Screen::width(), Screen::height());
+    if (!window) Input::BeginFrame();
     if (window) {
       Input::BeginFrame();
       if (Input::quitRequested() || Application::isQuitRequested()) break;
