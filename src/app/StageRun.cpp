@@ -18,6 +18,7 @@
 #include "core/PlayerPersistentData.h"
 #include "driving/PlayerDrive.h"
 #include "driving/TaxiEngine.h"
+#include "flow/SoundManager.h"
 #include "platform/Application.h"
 #include "platform/Log.h"
 #include "platform/audio/AudioSystem.h"
@@ -170,6 +171,7 @@ int StageRun::Run(bool window) {
     std::fprintf(stderr, "farerush: the configuration tables could not be read (see the log)\n");
     return 1;
   }
+  SoundManager::Get().LoadSounds("SoundRes");  // as the gameplay manager does at start-up
   GlobalStaticData::SetCurStageConfig(opt_.stage);
   auto stage = GlobalStaticData::curStageConfig;
   if (!stage || !stage->id || *stage->id != opt_.stage) {
