@@ -32,6 +32,7 @@
 #include "platform/scene/GameObject.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/scene/World.h"
+#include "world/TrafficManager.h"
 
 namespace fr {
 
@@ -235,6 +236,11 @@ int StageRun::Run(bool window) {
   float distance = 0;
   Vector3 last = taxi->transform()->position();
   Emit({{"event", "state"}, {"state", StateName(state)}});
+  TrafficManager* traffic = nullptr;
+  if (GameObject* t = GameObject::Find("Traffic")) traffic = t->GetComponent<TrafficManager>();
+  int agents = traffic ? traffic->agentCount() : 0;
+  float coins = profile.Coins();
+  Emit({{"event", "traffic"}, {"agents", agents}});
   while (opt_.frames >= 0 ? frames < opt_.frames : Time::time() < end) {
     while (next < script.size() && script[next].t <= Time::time()) {
       const Action& a = script[next++];
@@ -267,6 +273,18 @@ int StageRun::Run(bool window) {
     const Vector3 p = taxi->transform()->position();
     distance += Vector3::Distance(p, last);
     last = p;
+    if (traffic) {
+      // Agents leave the traffic when hit (or cleared at the end); coins pay 10 each.
+      const int nowAgents = traffic->agentCount();
+      if (nowAgents != agents) {
+        Emit({{"event", "traffic"}, {"agents", nowAgents}});
+        agents = nowAgents;
+      }
+    }
+    if (profile.Coins() != coins) {
+      coins = profile.Coins();
+      Emit({{"event", "coins"}, {"coins", coins}});
+    }
     if (drive->taxiState != state) {
       state = drive->taxiState;
       Emit({{"event", "state"}, {"state", StateName(state)}});
