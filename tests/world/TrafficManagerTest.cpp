@@ -105,6 +105,16 @@ class TrafficTest : public ::testing::Test {
     auto* tm = t->AddComponent<TrafficManager>();  // wakes at once: populates the world
     return tm;
   }
+  // On flat ground: a car line of 20 waypoints with `cars` cars and a pavement line beside it
+  // with `people` pedestrians.
+  TrafficManager* Street(int cars, int people) {
+    Ground();
+    Line("npccar_01", 20);
+    Line("walk_01", 20, 30);
+    Configure("npccar_01", cars, 0);
+    Configure("walk_01", people, 0);
+    return MakeTraffic();
+  }
   template <class T>
   static std::vector<T*> Agents(TrafficManager* tm) {
     std::vector<T*> out;
@@ -228,12 +238,7 @@ TEST_F(TrafficTest, BadLinesAndTemplatesAreLoggedByNameAndTheRestIsMade) {
 }
 
 TEST_F(TrafficTest, AgentsHoldAtTheBoostDriveAfterItAndNeverSinkOrComeBackWhenHit) {
-  Ground();
-  Line("npccar_01", 20);
-  Line("walk_01", 20, 30);
-  Configure("npccar_01", 3, 0);
-  Configure("walk_01", 1, 0);
-  TrafficManager* tm = MakeTraffic();
+  TrafficManager* tm = Street(3, 1);
   Step(2);
   auto cars = Agents<AICar>(tm);
   auto people = Agents<AIPeople>(tm);
@@ -287,12 +292,7 @@ TEST_F(TrafficTest, AgentsHoldAtTheBoostDriveAfterItAndNeverSinkOrComeBackWhenHi
 }
 
 TEST_F(TrafficTest, HitReactionsOfCarsAndPedestrians) {
-  Ground();
-  Line("npccar_01", 20);
-  Line("walk_01", 20, 30);
-  Configure("npccar_01", 3, 0);
-  Configure("walk_01", 1, 0);
-  TrafficManager* tm = MakeTraffic();
+  TrafficManager* tm = Street(3, 1);
   tm->LoadTrafficInfo();
   tm->StartTrafficInfo({});
   Step(5);
@@ -355,10 +355,7 @@ TEST_F(TrafficTest, HitReactionsOfCarsAndPedestrians) {
 }
 
 TEST_F(TrafficTest, BigCarHitsStopOrShakeAndCountForEightSeconds) {
-  Ground();
-  Line("npccar_01", 20);
-  Configure("npccar_01", 2, 0);
-  TrafficManager* tm = MakeTraffic();
+  TrafficManager* tm = Street(2, 0);
   tm->LoadTrafficInfo();
   tm->StartTrafficInfo({});
   Step(5);
