@@ -13,8 +13,9 @@ PAGE = 2048      # largest page side
 
 
 class Sprite:
-    def __init__(self, name, w, h, fn, border=(0, 0, 0, 0), invented=True):
+    def __init__(self, name, w, h, fn, border=(0, 0, 0, 0), invented=True, fit=1.0):
         self.name, self.w, self.h, self.fn = name, w, h, fn
+        self.fit = fit                # drawing scaled about the centre, to keep it off the edges
         self.border = tuple(border)   # left, bottom, right, top
         self.invented = invented
         self.surf = None
@@ -24,18 +25,22 @@ class Sprite:
 REGISTRY = []
 
 
-def add(name, w, h, fn, border=(0, 0, 0, 0), invented=True):
+def add(name, w, h, fn, border=(0, 0, 0, 0), invented=True, fit=1.0):
     if any(s.name == name for s in REGISTRY):
         raise SystemExit(f"spritegen: sprite {name} twice")
     l, b, r, t = border
     if l + r > w or b + t > h:
         raise SystemExit(f"spritegen: {name}: border {border} does not fit {w}x{h}")
-    REGISTRY.append(Sprite(name, w, h, fn, border, invented))
+    REGISTRY.append(Sprite(name, w, h, fn, border, invented, fit))
 
 
 def render_all():
     for s in REGISTRY:
         cv = Canvas(s.w, s.h)
+        if s.fit != 1.0:
+            cv.c.translate(s.w / 2, s.h / 2)
+            cv.c.scale(s.fit, s.fit)
+            cv.c.translate(-s.w / 2, -s.h / 2)
         s.fn(cv)
         s.surf = cv.surf
         s.surf.flush()

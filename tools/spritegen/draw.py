@@ -63,6 +63,7 @@ class Canvas:
     def shadow(self, path, dx=0.0, dy=6.0, blur=8.0, alpha=0.35, col=(0.05, 0.07, 0.18)):
         layer = cairo.ImageSurface(cairo.FORMAT_ARGB32, self.w, self.h)
         lc = cairo.Context(layer)
+        lc.set_matrix(self.c.get_matrix())
         lc.translate(dx, dy)
         path(lc)
         lc.set_source_rgba(0, 0, 0, 1)
@@ -75,8 +76,11 @@ class Canvas:
         m = np.ndarray((self.h, mask.get_stride()), dtype=np.uint8, buffer=mask.get_data())
         m[:, :self.w] = np.clip(alpha_ch * 255.0 + 0.5, 0, 255).astype(np.uint8)
         mask.mark_dirty()
+        self.c.save()
+        self.c.identity_matrix()   # the layer is already in device pixels
         self.c.set_source_rgb(*col[:3])
         self.c.mask_surface(mask, 0, 0)
+        self.c.restore()
 
     def glow(self, path, col, blur=10.0, alpha=0.8):
         self.shadow(path, 0, 0, blur, alpha, col)

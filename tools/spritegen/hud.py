@@ -166,7 +166,7 @@ def combo_star(cv):
 def big_word(cv, word, col, rays_=True, size=0.62):
     c, w, h = cv.c, cv.w, cv.h
     if rays_:
-        I.rays(c, w / 2, h / 2, w * 0.5, (1, 0.95, 0.6), 0.55, 16)
+        I.rays(c, w / 2, h / 2, min(w, h) * 0.5, (1, 0.95, 0.6), 0.55, 16)
     grad = [(0, shade(col, 1.6)), (0.5, shade(col, 1.15)), (1, shade(col, 0.8))]
     c.save()
     # thick double outline: white then ink
@@ -364,7 +364,7 @@ def finger(cv):
     skin = (1.0, 0.86, 0.72)
     c.save(); c.translate(w / 2, h / 2); c.rotate(-0.35); c.translate(-w / 2, -h / 2)
     def hand(c):
-        x0 = w * 0.38
+        x0 = w * 0.3
         c.move_to(x0, h * 0.12)
         c.arc(x0 + w * 0.08, h * 0.12, w * 0.08, math.pi, 0)
         c.line_to(x0 + w * 0.16, h * 0.45)
@@ -380,11 +380,11 @@ def finger(cv):
     cv.shadow(hand, 6, 8, 6, 0.4)
     fill_stroke(c, hand, vgrad(0, h, [(0, skin), (1, shade(skin, 0.88))]), 7)
     c.set_source_rgba(*INK, 0.6); c.set_line_width(4)
-    for x in (0.54, 0.72):
+    for x in (0.46, 0.64):
         c.move_to(w * x, h * 0.5); c.line_to(w * x, h * 0.6); c.stroke()
-    rrect(c, w * 0.405, h * 0.05, w * 0.11, h * 0.06, w * 0.03); c.set_source_rgba(1, 1, 1, 0.7); c.fill()
+    rrect(c, w * 0.325, h * 0.05, w * 0.11, h * 0.06, w * 0.03); c.set_source_rgba(1, 1, 1, 0.7); c.fill()
     # a white cuff
-    fill_stroke(c, lambda c: rrect(c, w * 0.44, h * 0.88, w * 0.5, h * 0.1, 12), (0.95, 0.96, 1.0), 6)
+    fill_stroke(c, lambda c: rrect(c, w * 0.34, h * 0.88, w * 0.5, h * 0.1, 12), (0.95, 0.96, 1.0), 6)
     c.restore()
 
 
@@ -435,7 +435,7 @@ def register():
     add("Hud/target_frame", 200, 200, target_frame)
     add("Hud/intro_slide", 380, 170, intro_slide, border=(60, 60, 110, 60))
     for key, label, col in (("ct", "THROUGH!", CYAN), ("cp", "PICK UP!", GREEN), ("cc", "CRASH!", RED), ("cs", "STOP!", ORANGE)):
-        add("Hud/combo_" + key, 420, 150, lambda cv, label=label, col=col: combo_badge(cv, label, col))
+        add("Hud/combo_" + key, 420, 150, lambda cv, label=label, col=col: combo_badge(cv, label, col), fit=0.9)
     add("Hud/combo_star", 180, 180, combo_star)
     add("Hud/combo_bar_bg", 320, 32, U.bar9, border=(16, 16, 16, 16))
     add("Hud/combo_bar_fill", 320, 32, lambda cv: U.bar9(cv, YELLOW), border=(16, 16, 16, 16))
@@ -451,7 +451,7 @@ def register():
     add("Guide/character", 440, 600, character)
     add("Guide/bubble", 220, 190, bubble, border=(70, 80, 70, 70))
     add("Guide/bubble_tail", 90, 80, bubble_tail)
-    add("Guide/finger", 220, 260, finger)
+    add("Guide/finger", 220, 260, finger, fit=0.86)
     add("Guide/tap_ring", 220, 220, tap_ring)
     add("Guide/arrow", 170, 210, guide_arrow)
     add("Guide/swipe", 360, 120, swipe)

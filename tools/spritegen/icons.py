@@ -101,7 +101,7 @@ def car(cv, look):
     # profile points (x from 0..1 of width, y as fraction of height above base)
     roofs = {
         "sedan": [(0.05, 0.12), (0.05, 0.36), (0.22, 0.42), (0.33, 0.72), (0.66, 0.72), (0.78, 0.44), (0.95, 0.38), (0.96, 0.12)],
-        "hatch": [(0.08, 0.12), (0.07, 0.42), (0.18, 0.48), (0.30, 0.78), (0.72, 0.80), (0.86, 0.50), (0.93, 0.42), (0.93, 0.12)],
+        "hatch": [(0.08, 0.12), (0.07, 0.42), (0.18, 0.48), (0.30, 0.72), (0.72, 0.74), (0.86, 0.50), (0.93, 0.42), (0.93, 0.12)],
         "wagon": [(0.04, 0.12), (0.04, 0.36), (0.20, 0.42), (0.30, 0.72), (0.88, 0.72), (0.93, 0.44), (0.96, 0.38), (0.96, 0.12)],
         "coupe": [(0.04, 0.12), (0.04, 0.32), (0.24, 0.38), (0.38, 0.64), (0.64, 0.64), (0.82, 0.38), (0.97, 0.30), (0.97, 0.12)],
     }[kind]
@@ -443,7 +443,7 @@ def register():
     add("Icons/reward_coin02", 200, 200, lambda cv: reward_big(cv, "coin"), invented=False)
     add("Icons/reward_fuel02", 200, 200, lambda cv: reward_big(cv, "fuel"), invented=False)
     for name, look in CAR_LOOKS.items():
-        add("Icons/" + name, 400, 240, lambda cv, look=look: car(cv, look), invented=False)
+        add("Icons/" + name, 400, 240, lambda cv, look=look: car(cv, look), invented=False, fit=0.92)
     add("Icons/quest_stage", 150, 150, lambda cv: badge(cv, BLUE, G.checker_flag), invented=False)
     add("Icons/quest_upgrade", 150, 150, lambda cv: badge(cv, ORANGE, glyph_upgrade), invented=False)
     add("Icons/quest_crash", 150, 150, lambda cv: badge(cv, RED, glyph_crash), invented=False)

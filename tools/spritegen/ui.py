@@ -592,10 +592,10 @@ def register():
     # stage select
     add("Stage/wheel", 640, 640, wheel)
     add("Stage/globe", 480, 480, globe)
-    add("Stage/cloud_0", 360, 180, lambda cv: cloud(cv, 0))
-    add("Stage/cloud_1", 300, 160, lambda cv: cloud(cv, 1))
+    add("Stage/cloud_0", 360, 180, lambda cv: cloud(cv, 0), fit=0.84)
+    add("Stage/cloud_1", 300, 160, lambda cv: cloud(cv, 1), fit=0.84)
     add("Stage/btn_main", 320, 340, lambda cv: mission_button(cv, TAXI, False))
-    add("Stage/btn_crush", 320, 340, lambda cv: mission_button(cv, RED, True))
+    add("Stage/btn_crush", 320, 340, lambda cv: mission_button(cv, RED, True), fit=0.86)
     add("Stage/cost_on", 64, 72, lambda cv: cost_mark(cv, True))
     add("Stage/cost_off", 64, 72, lambda cv: cost_mark(cv, False))
     # garage
