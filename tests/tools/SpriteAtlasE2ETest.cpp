@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <array>
 #include <filesystem>
 #include <fstream>
@@ -163,6 +164,29 @@ TEST_F(SpriteAtlasE2ETest, PagesAreSafeTexturesAndEverySpriteIsDrawnInsideItsRec
         }
     }
   }
+}
+
+// The menu backdrop scrolls by moving a raw image's texture rect, so its texture must repeat:
+// a power-of-two square whose opposite edges continue each other.
+TEST(SpriteBackdropE2ETest, TheScrollingBackdropTileRepeatsWithoutASeam) {
+  const fs::path file = fs::path(FR_SOURCE_DIR) / "assets/Resources/Textures/bg_menu.png";
+  SDL_Surface* raw = IMG_Load(file.string().c_str());
+  ASSERT_NE(raw, nullptr) << file << ": " << IMG_GetError();
+  SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
+  SDL_FreeSurface(raw);
+  ASSERT_NE(s, nullptr);
+  EXPECT_TRUE(s->w == s->h && (s->w & (s->w - 1)) == 0) << s->w << "x" << s->h;
+  auto at = [&](int x, int y) { return static_cast<const uint8_t*>(s->pixels) + static_cast<size_t>(y) * s->pitch + x * 4; };
+  auto seam = [&](bool vertical) {
+    double sum = 0;
+    for (int i = 0; i < s->w; ++i)
+      for (int ch = 0; ch < 3; ++ch)
+        sum += std::abs(vertical ? at(i, 0)[ch] - at(i, s->h - 1)[ch] : at(0, i)[ch] - at(s->w - 1, i)[ch]);
+    return sum / (s->w * 3);
+  };
+  EXPECT_LT(seam(false), 2.0) << "left and right edges do not meet";
+  EXPECT_LT(seam(true), 2.0) << "top and bottom edges do not meet";
+  SDL_FreeSurface(s);
 }
 
 }  // namespace

@@ -25,12 +25,18 @@ ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 def main():
     icons.register()
     ui.register()
+    ui.register_extras()
     hud.register()
     atlas.render_all()
     out = os.path.join(ROOT, "assets", "Resources", "Atlas")
     sizes = atlas.write_atlas(out)
     atlas.write_contact_sheet(os.path.join(ROOT, "docs", "ui", "sprites.png"))
     demo.write_demo(os.path.join(ROOT, "docs", "ui", "sprites-demo.png"))
+    # The scrolling menu backdrop is a raw image whose texture rect moves: it needs a texture of
+    # its own that repeats, so the tile is also written outside the atlas.
+    tile = next(s for s in atlas.REGISTRY if s.name == "UI/bg_tile")
+    os.makedirs(os.path.join(ROOT, "assets", "Resources", "Textures"), exist_ok=True)
+    tile.surf.write_to_png(os.path.join(ROOT, "assets", "Resources", "Textures", "bg_menu.png"))
     with open(os.path.join(ROOT, "docs", "ui", "sprite-names.txt"), "w") as f:
         for s in sorted(atlas.REGISTRY, key=lambda s: s.name):
             f.write(f"{s.name}\t{s.w}x{s.h}\t{'invented' if s.invented else 'named by the game'}\n")

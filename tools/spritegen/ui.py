@@ -314,7 +314,7 @@ def bg_tile(cv):
     c, w, h = cv.c, cv.w, cv.h
     c.set_source_rgb(0.36, 0.62, 0.98); c.paint()
     c.set_source_rgba(1, 1, 1, 0.08)
-    for k in range(-2, 6):
+    for k in range(-6, 6):
         x = k * 64
         poly(c, [(x, 0), (x + 32, 0), (x + 32 + h, h), (x + h, h)])
     c.fill()
@@ -607,3 +607,41 @@ def register():
     # quests
     add("Quest/collected", 150, 150, collected)
     add("Quest/icon_frame", 170, 170, icon_frame)
+
+
+# -- effects and the placeholder ----------------------------------------------------------------
+def sparkle(cv):
+    c, w, h = cv.c, cv.w, cv.h
+    cv.glow(lambda c: circle(c, w / 2, h / 2, w * 0.16), (1, 0.95, 0.6), 10, 0.9)
+    star(c, w / 2, h / 2, w * 0.48, w * 0.07, 4, 0)
+    c.set_source(rgrad(w / 2, h / 2, 0, w * 0.48, [(0, (1, 1, 1, 1)), (0.5, (1, 0.95, 0.6, 0.9)), (1, (1, 0.85, 0.3, 0.0))])); c.fill()
+    star(c, w / 2, h / 2, w * 0.26, w * 0.05, 4, math.pi / 4)
+    c.set_source_rgba(1, 1, 1, 0.8); c.fill()
+
+
+def burst_ring(cv):
+    c, w, h = cv.c, cv.w, cv.h
+    cx, cy = w / 2, h / 2
+    for k in range(12):
+        a = k * math.pi / 6
+        c.save(); c.translate(cx, cy); c.rotate(a)
+        rrect(c, w * 0.28, -w * 0.025, w * 0.18, w * 0.05, w * 0.025)
+        c.set_source(vgrad(-w * 0.03, w * 0.03, [(0, (1, 1, 0.8)), (1, (1, 0.75, 0.1))])); c.fill()
+        c.restore()
+    circle(c, cx, cy, w * 0.22); c.set_source_rgba(1, 1, 1, 0.9); c.set_line_width(w * 0.03); c.stroke()
+
+
+def missing(cv):
+    """Drawn in place of a sprite that cannot be found: loud on purpose."""
+    c, w, h = cv.c, cv.w, cv.h
+    for j in range(4):
+        for i in range(4):
+            c.rectangle(i * w / 4, j * h / 4, w / 4, h / 4)
+            c.set_source_rgb(*((1, 0, 1) if (i + j) % 2 == 0 else (0.15, 0.0, 0.2))); c.fill()
+    text(c, "?", w / 2, h / 2, h * 0.7, (1, 1, 1), lw=h * 0.08, shadow=False)
+
+
+def register_extras():
+    add("Fx/sparkle", 128, 128, sparkle)
+    add("Fx/burst", 256, 256, burst_ring)
+    add("UI/missing", 64, 64, missing)
