@@ -169,7 +169,7 @@ TEST_F(SpriteAtlasE2ETest, PagesAreSafeTexturesAndEverySpriteIsDrawnInsideItsRec
 // The menu backdrop scrolls by moving a raw image's texture rect, so its texture must repeat:
 // a power-of-two square whose opposite edges continue each other.
 TEST(SpriteBackdropE2ETest, TheScrollingBackdropTileRepeatsWithoutASeam) {
-  const fs::path file = fs::path(FR_SOURCE_DIR) / "assets/Resources/Textures/bg_menu.png";
+  const fs::path file = fs::path(FR_SOURCE_DIR) / "assets/Resources/Textures/UI/bg_menu.png";
   SDL_Surface* raw = IMG_Load(file.string().c_str());
   ASSERT_NE(raw, nullptr) << file << ": " << IMG_GetError();
   SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);

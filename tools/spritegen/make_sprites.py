@@ -1,6 +1,7 @@
 #!/usr/bin/python3
 """Writes the game's sprite atlas, assets/Resources/Atlas/ (pages ui_N.png with ui_N.json and
-index.json), and the contact sheet docs/ui/sprites.png.
+index.json), the menu backdrop texture assets/Resources/Textures/UI/bg_menu.png, the contact sheet
+docs/ui/sprites.png and the mock screens docs/ui/sprites-demo.png.
 
 Run with Debian's python3 and its python3-cairo and python3-numpy packages:
     /usr/bin/python3 tools/spritegen/make_sprites.py
@@ -35,8 +36,8 @@ def main():
     # The scrolling menu backdrop is a raw image whose texture rect moves: it needs a texture of
     # its own that repeats, so the tile is also written outside the atlas.
     tile = next(s for s in atlas.REGISTRY if s.name == "UI/bg_tile")
-    os.makedirs(os.path.join(ROOT, "assets", "Resources", "Textures"), exist_ok=True)
-    tile.surf.write_to_png(os.path.join(ROOT, "assets", "Resources", "Textures", "bg_menu.png"))
+    os.makedirs(os.path.join(ROOT, "assets", "Resources", "Textures", "UI"), exist_ok=True)
+    tile.surf.write_to_png(os.path.join(ROOT, "assets", "Resources", "Textures", "UI", "bg_menu.png"))
     with open(os.path.join(ROOT, "docs", "ui", "sprite-names.txt"), "w") as f:
         for s in sorted(atlas.REGISTRY, key=lambda s: s.name):
             f.write(f"{s.name}\t{s.w}x{s.h}\t{'invented' if s.invented else 'named by the game'}\n")
