@@ -1,0 +1,120 @@
+#include "platform/ui/UISystem.h"
+
+#include <algorithm>
+
+#include "platform/render/Renderer.h"
+#include "platform/render/Screen.h"
+#include "platform/scene/World.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/UIBatcher.h"
+
+namespace fr {
+
+namespace {
+struct State {
+  std::vector<Canvas*> canvases;  // registered (enabled) canvases
+  UIFrameStats stats;
+  UIBatcher batcher;
+  std::vector<UIVertex> screen;
+  bool hooked = false;
+};
+State& S() {
+  static State* s = new State();
+  return *s;
+}
+
+}  // namespace
+
+void UISystem::EnsureHooked() {
+  auto& s = S();
+  if (s.hooked) return;
+  s.hooked = true;
+  // Events first in the after-update phase, so that the tweens a tap starts move this frame.
+  World::Get().AddHook(World::Phase::AfterUpdate, [] { EventSystem::Process(); }, -100);
+  World::Get().AddResetHook([] {
+    S().canvases.clear();
+    EventSystem::Reset();
+  });
+  Renderer::AddOverlay([] { UISystem::Draw(); }, 0);
+}
+
+void UISystem::Register(Canvas* c) {
+  EnsureHooked();
+  auto& v = S().canvases;
+  if (std::find(v.begin(), v.end(), c) == v.end()) v.push_back(c);
+}
+
+void UISystem::Unregister(Canvas* c) {
+  auto& v = S().canvases;
+  v.erase(std::remove(v.begin(), v.end(), c), v.end());
+}
+
+std::vector<Canvas*> UISystem::RootCanvases() {
+  std::vector<Canvas*> out;
+  for (Canvas* c : S().canvases) {
+    if (c->alive() && c->isActiveAndEnabled() && c->isRootCanvas()) out.push_back(c);
+  }
+  std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+  return out;
+}
+
+void UISystem::UpdateLayout() {
+  for (Canvas* c : RootCanvases()) c->Rebuild(Screen::width(), Screen::height());
+}
+
+void UISystem::Draw() {
+  auto& s = S();
+  s.stats = {};
+  for (Canvas* c : RootCanvases()) {
+    c->Rebuild(Screen::width(), Screen::height());
+    ++s.stats.canvases;
+    s.batcher.Begin();
+    for (const CanvasItem& it : c->items()) {
+      if (!it.draw || !it.graphic->alive()) continue;
+      const auto& mesh = it.graphic->GetMesh(c->scaleFactor());
+      if (mesh.empty()) continue;
+      Color k = it.graphic->tint();
+      k.a *= it.alpha;
+      if (k.a <= 0) continue;
+      s.screen.resize(mesh.size());
+      const Affine2D& m = it.toScreen;
+      for (size_t i = 0; i < mesh.size(); ++i) {
+        const UIVertex& v = mesh[i];
+        UIVertex& o = s.screen[i];
+        o.position = m.Apply(v.position);
+        o.uv = v.uv;
+        o.color = {v.color.r * k.r, v.color.g * k.g, v.color.b * k.b, v.color.a * k.a};
+      }
+      s.batcher.Add(it.graphic->mainTexture(), s.screen, it.clipped ? &it.clip : nullptr);
+      ++s.stats.graphics;
+    }
+    s.stats.drawCalls += s.batcher.Flush();
+    for (const auto& call : s.batcher.calls()) s.stats.vertices += static_cast<int>(call.vertexCount);
+  }
+}
+
+std::vector<UIRaycastHit> UISystem::RaycastAll(Vector2 p) {
+  std::vector<UIRaycastHit> hits;
+  auto canvases = RootCanvases();
+  for (auto ci = canvases.rbegin(); ci != canvases.rend(); ++ci) {
+    const auto& items = (*ci)->items();
+    for (auto it = items.rbegin(); it != items.rend(); ++it) {
+      if (!it->raycast || !it->graphic->alive() || !it->graphic->isActiveAndEnabled()) continue;
+      if (it->clipped && !(it->clip.width > 0 && it->clip.height > 0 && it->clip.Contains(p))) continue;
+      if (!it->graphic->Raycast(p)) continue;
+      hits.push_back({it->graphic, *ci});
+    }
+  }
+  return hits;
+}
+
+UIRaycastHit UISystem::Raycast(Vector2 p) {
+  auto hits = RaycastAll(p);
+  return hits.empty() ? UIRaycastHit{} : hits.front();
+}
+
+const UIFrameStats& UISystem::stats() { return S().stats; }
+
+}  // namespace fr
