@@ -109,7 +109,7 @@ void Images(Transform* root) {
 }
 
 void Texts(Transform* root) {
-  K::Title(root, "Texts", "sizes, alignment, wrapping, best fit, effects");
+  K::Title(root, "Texts", "alignment, wrapping, best fit, effects");
   RectTransform* card = K::Card(root, "Texts", {0, 150}, {940, 900});
   Transform* c = card->transform();
   K::Label(K::Box(c, "Big", {0, 330}, {860, 110}), "Fare Rush", 96, P::orange(), TextAnchor::MiddleCenter, true);
@@ -123,8 +123,9 @@ void Texts(Transform* root) {
   const float widths[] = {560, 380, 220};
   for (int i = 0; i < 3; ++i) {
     RectTransform* box = K::Box(c, "Fit", {0, -190.0f - 90 * i}, {widths[i], 72});
-    K::Img(box, "UI/pill", Color::Lerp(P::green(), P::pink(), i / 2.0f))->SetPixelsPerUnitMultiplier(2.2f);
-    Text* t = K::Label(K::Stretch(box->transform(), "T", 22), "BEST FIT TEXT", 60, P::paper(), TextAnchor::MiddleCenter);
+    const Color fits[] = {P::green(), P::blue(), P::pink()};
+    K::Img(box, "UI/pill", fits[i])->SetPixelsPerUnitMultiplier(2.2f);
+    Text* t = K::Label(K::Rect(box->transform(), "T", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-48, -8}), "BEST FIT TEXT", 60, P::paper(), TextAnchor::MiddleCenter);
     t->SetWrap(false);
     t->SetBestFit(true, 16, 56);
   }
