@@ -36,7 +36,7 @@ float RubberDelta(float over, float viewSize) {
 }  // namespace
 
 RectTransform* ScrollRect::View() const {
-  if (viewport && viewport->alive()) return viewport;
+  if (RectTransform* v = viewport.get()) return v;
   return GetComponent<RectTransform>();
 }
 

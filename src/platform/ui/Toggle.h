@@ -9,7 +9,7 @@ namespace fr {
 // `onValueChanged` with the new state.
 class Toggle : public Selectable, public IPointerClickHandler {
  public:
-  Graphic* graphic = nullptr;
+  Ref<Graphic> graphic;
   UIValueEvent<bool> onValueChanged;
 
   bool isOn() const { return isOn_; }

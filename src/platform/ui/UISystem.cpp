@@ -19,6 +19,9 @@ struct State {
   UIBatcher batcher;
   std::vector<UIVertex> screen;
   bool hooked = false;
+  // The canvases' item lists point at graphics; they are only trusted until the end of the
+  // frame that built them (objects are destroyed there).
+  bool fresh = false;
 };
 State& S() {
   static State* s = new State();
@@ -33,8 +36,10 @@ void UISystem::EnsureHooked() {
   s.hooked = true;
   // Events first in the after-update phase, so that the tweens a tap starts move this frame.
   World::Get().AddHook(World::Phase::AfterUpdate, [] { EventSystem::Process(); }, -100);
+  World::Get().AddHook(World::Phase::EndOfFrame, [] { S().fresh = false; });
   World::Get().AddResetHook([] {
     S().canvases.clear();
+    S().fresh = false;
     EventSystem::Reset();
   });
   Renderer::AddOverlay([] { UISystem::Draw(); }, 0);
@@ -62,11 +67,13 @@ std::vector<Canvas*> UISystem::RootCanvases() {
 
 void UISystem::UpdateLayout() {
   for (Canvas* c : RootCanvases()) c->Rebuild(Screen::width(), Screen::height());
+  S().fresh = true;
 }
 
 void UISystem::Draw() {
   auto& s = S();
   s.stats = {};
+  s.fresh = true;
   for (Canvas* c : RootCanvases()) {
     c->Rebuild(Screen::width(), Screen::height());
     ++s.stats.canvases;
@@ -96,6 +103,7 @@ void UISystem::Draw() {
 }
 
 std::vector<UIRaycastHit> UISystem::RaycastAll(Vector2 p) {
+  if (!S().fresh) UpdateLayout();
   std::vector<UIRaycastHit> hits;
   auto canvases = RootCanvases();
   for (auto ci = canvases.rbegin(); ci != canvases.rend(); ++ci) {

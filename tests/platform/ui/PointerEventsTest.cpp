@@ -8,6 +8,8 @@
 #include "platform/ui/EventTrigger.h"
 #include "platform/ui/Mask.h"
 #include "platform/ui/ScrollRect.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/Toggle.h"
 
 using namespace fr;
 using namespace fr::testing;
@@ -123,4 +125,55 @@ TEST_F(PointerEvents, ADragInsideAScrollAreaTakesThePressFromTheButton) {
   Touch(K::TouchEnded, {270, 540});
   EXPECT_TRUE(clicks.empty());
   EXPECT_GT(content->anchoredPosition.y, 0);
+}
+
+TEST_F(PointerEvents, TogglesFlipAndSlidersFollowTheFinger) {
+  Image* box = MakeImage(canvas->transform(), "Box", {0, -600}, {120, 120});
+  auto* toggle = box->gameObject()->AddComponent<Toggle>();
+  Image* mark = MakeImage(box->transform(), "Mark", {0, 0}, {80, 80});
+  mark->raycastTarget = false;
+  toggle->graphic = mark;
+  std::vector<bool> changes;
+  toggle->onValueChanged.AddListener([&](bool on) { changes.push_back(on); });
+  Frames(1);
+  Tap({270, 180});
+  EXPECT_FALSE(toggle->isOn());
+  EXPECT_FALSE(mark->gameObject()->activeSelf());
+  Tap({270, 180});
+  EXPECT_EQ(changes, (std::vector<bool>{false, true}));
+  EXPECT_TRUE(mark->gameObject()->activeSelf());
+
+  // A slider 400 units (200 px) long at the bottom; its fill stretches with the value.
+  Image* track = MakeImage(canvas->transform(), "Track", {0, -800}, {400, 40});
+  auto* slider = track->gameObject()->AddComponent<Slider>();
+  RectTransform* fill = MakeRect(track->transform(), "Fill", {0, 0}, {0, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+  fill->gameObject()->AddComponent<Image>()->raycastTarget = false;
+  slider->fillRect = fill;
+  slider->minValue = 0;
+  slider->maxValue = 10;
+  slider->wholeNumbers = true;
+  Frames(1);
+  Touch(K::TouchBegan, {270 - 50, 80});  // a quarter of the way
+  EXPECT_EQ(slider->value(), 3);         // 2.5 rounds to the nearest whole number
+  Touch(K::TouchMoved, {270 + 100, 80}); // the far end, and past it
+  Touch(K::TouchMoved, {270 + 150, 80});
+  Touch(K::TouchEnded, {270 + 150, 80});
+  EXPECT_EQ(slider->value(), 10);
+  EXPECT_EQ(fill->anchorMax.x, 1);
+}
+
+TEST_F(PointerEvents, GroupAlphaAndPressTintReachTheDrawnVertices) {
+  auto* group = canvas->gameObject()->AddComponent<CanvasGroup>();
+  group->alpha = 0.5f;
+  Touch(K::TouchBegan, {300, 480});  // Front is held down
+  UISystem::Draw();
+  // Back first, then Front: each quad's alpha is the group's; Front also has the press tint.
+  const auto& v = Canvas2D::vertices();
+  ASSERT_EQ(v.size(), 12u);
+  EXPECT_FLOAT_EQ(v[0].color.a, 0.5f);
+  EXPECT_FLOAT_EQ(v[0].color.r, 1);
+  EXPECT_FLOAT_EQ(v[6].color.r, front->pressedColor.r);
+  EXPECT_FLOAT_EQ(v[6].color.a, 0.5f);
+  Canvas2D::Clear();
+  Touch(K::TouchEnded, {300, 480});
 }
