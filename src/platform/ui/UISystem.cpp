@@ -74,6 +74,10 @@ void UISystem::Draw() {
   auto& s = S();
   s.stats = {};
   s.fresh = true;
+  // Layout works in screen pixels; the 2D canvas may have been given units of its own.
+  const Vector2 units = Canvas2D::canvasSize();
+  const float kx = Screen::width() > 0 ? units.x / Screen::width() : 1;
+  const float ky = Screen::height() > 0 ? units.y / Screen::height() : 1;
   for (Canvas* c : RootCanvases()) {
     c->Rebuild(Screen::width(), Screen::height());
     ++s.stats.canvases;
@@ -86,7 +90,7 @@ void UISystem::Draw() {
       k.a *= it.alpha;
       if (k.a <= 0) continue;
       s.screen.resize(mesh.size());
-      const Affine2D& m = it.toScreen;
+      const Affine2D m = Affine2D::Scale(kx, ky) * it.toScreen;
       for (size_t i = 0; i < mesh.size(); ++i) {
         const UIVertex& v = mesh[i];
         UIVertex& o = s.screen[i];
@@ -94,7 +98,8 @@ void UISystem::Draw() {
         o.uv = v.uv;
         o.color = {v.color.r * k.r, v.color.g * k.g, v.color.b * k.b, v.color.a * k.a};
       }
-      s.batcher.Add(it.graphic->mainTexture(), s.screen, it.clipped ? &it.clip : nullptr);
+      const Rect clip{it.clip.x * kx, it.clip.y * ky, it.clip.width * kx, it.clip.height * ky};
+      s.batcher.Add(it.graphic->mainTexture(), s.screen, it.clipped ? &clip : nullptr);
       ++s.stats.graphics;
     }
     s.stats.drawCalls += s.batcher.Flush();
