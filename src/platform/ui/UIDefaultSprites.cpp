@@ -46,45 +46,45 @@ void Cell(const std::shared_ptr<Texture>& tex, const char* name, int x0, int y0,
 }  // namespace
 
 void UIDefaultSprites::Register() {
-  if (SpriteRegistry::Find("UI/rounded") && SpriteRegistry::Find("UI/white")) return;
+  if (SpriteRegistry::Find("Builtin/rounded") && SpriteRegistry::Find("Builtin/white")) return;
   auto tex = std::make_shared<Texture>(kPage, kPage, std::vector<uint8_t>(kPage * kPage * 4, 0));
-  tex->SetName("UI/default sprites");
+  tex->SetName("built-in UI shapes");
   // Plain colour: the middle of a solid block, so filtering never reaches an edge.
-  Cell(tex, "UI/white", 0, 0, 6, 6, {}, [](float, float) { return std::pair{1.0f, 1.0f}; });
+  Cell(tex, "Builtin/white", 0, 0, 6, 6, {}, [](float, float) { return std::pair{1.0f, 1.0f}; });
   // Keep the registered rect inside the block.
-  if (auto w = SpriteRegistry::Find("UI/white"); w && w->pixelRect().width == 6) {
-    SpriteRegistry::Add(std::make_shared<Sprite>("UI/white", tex, Rect{2, 2, 2, 2}));
+  if (auto w = SpriteRegistry::Find("Builtin/white"); w && w->pixelRect().width == 6) {
+    SpriteRegistry::Add(std::make_shared<Sprite>("Builtin/white", tex, Rect{2, 2, 2, 2}));
   }
   auto box = [](float w, float h, float r) {
     return [w, h, r](float x, float y) {
       return std::pair{1.0f, Coverage(RoundedBoxDistance(x - w / 2, y - h / 2, w / 2 - 1, h / 2 - 1, r))};
     };
   };
-  Cell(tex, "UI/rounded", 8, 0, 64, 64, {28, 28, 28, 28}, box(64, 64, 26));
-  Cell(tex, "UI/circle", 76, 0, 64, 64, {}, [](float x, float y) {
+  Cell(tex, "Builtin/rounded", 8, 0, 64, 64, {28, 28, 28, 28}, box(64, 64, 26));
+  Cell(tex, "Builtin/circle", 76, 0, 64, 64, {}, [](float x, float y) {
     return std::pair{1.0f, Coverage(std::hypot(x - 32, y - 32) - 31)};
   });
-  Cell(tex, "UI/ring", 144, 0, 64, 64, {}, [](float x, float y) {
+  Cell(tex, "Builtin/ring", 144, 0, 64, 64, {}, [](float x, float y) {
     const float d = std::fabs(std::hypot(x - 32, y - 32) - 27) - 4;
     return std::pair{1.0f, Coverage(d)};
   });
-  Cell(tex, "UI/shadow", 0, 72, 96, 96, {44, 44, 44, 44}, [](float x, float y) {
+  Cell(tex, "Builtin/shadow", 0, 72, 96, 96, {44, 44, 44, 44}, [](float x, float y) {
     const float d = RoundedBoxDistance(x - 48, y - 48, 30, 30, 22);
     const float a = d <= 0 ? 1.0f : std::exp(-d * d / (2 * 7.0f * 7.0f));
     return std::pair{1.0f, a};
   });
-  Cell(tex, "UI/gloss", 100, 72, 64, 64, {28, 28, 28, 28}, [](float x, float y) {
+  Cell(tex, "Builtin/gloss", 100, 72, 64, 64, {28, 28, 28, 28}, [](float x, float y) {
     const float cover = Coverage(RoundedBoxDistance(x - 32, y - 32, 31, 31, 26));
     const float fade = std::clamp(1.0f - y / 34.0f, 0.0f, 1.0f);
     return std::pair{1.0f, cover * fade * fade};
   });
-  Cell(tex, "UI/check", 168, 72, 48, 48, {}, [](float x, float y) {
+  Cell(tex, "Builtin/check", 168, 72, 48, 48, {}, [](float x, float y) {
     const float d = std::min(SegmentDistance(x, y, 9, 25, 20, 36), SegmentDistance(x, y, 20, 36, 39, 13)) - 4.5f;
     return std::pair{1.0f, Coverage(d)};
   });
-  Cell(tex, "UI/pill", 0, 172, 64, 32, {16, 16, 16, 16}, box(64, 32, 15));
-  Cell(tex, "UI/rounded_small", 70, 172, 32, 32, {12, 12, 12, 12}, box(32, 32, 11));
-  Cell(tex, "UI/rounded_grad", 108, 172, 64, 64, {28, 28, 28, 28}, [](float x, float y) {
+  Cell(tex, "Builtin/pill", 0, 172, 64, 32, {16, 16, 16, 16}, box(64, 32, 15));
+  Cell(tex, "Builtin/rounded_small", 70, 172, 32, 32, {12, 12, 12, 12}, box(32, 32, 11));
+  Cell(tex, "Builtin/rounded_grad", 108, 172, 64, 64, {28, 28, 28, 28}, [](float x, float y) {
     const float cover = Coverage(RoundedBoxDistance(x - 32, y - 32, 31, 31, 26));
     return std::pair{1.0f - 0.22f * (y / 64.0f), cover};
   });

@@ -2,12 +2,11 @@
 
 namespace fr {
 
-// The toolkit's own shapes, drawn in code on one small page, for screens and tools that want
-// clean rounded shapes before (or without) an authored atlas: "UI/white", "UI/rounded" (a
-// nine-slice rounded box), "UI/rounded_small", "UI/rounded_grad" (the same, lighter at the top),
-// "UI/gloss" (a highlight for the upper half of a button), "UI/shadow" (a soft box shadow),
-// "UI/circle", "UI/ring", "UI/pill" and "UI/check". All white, meant to be tinted. A name an
-// authored atlas already has is left to the atlas.
+// The toolkit's own shapes, drawn in code on one small page, for tools and screens that want
+// clean rounded shapes whatever the authored atlas holds: "Builtin/white", "Builtin/rounded" (a
+// nine-slice rounded box), "Builtin/rounded_small", "Builtin/rounded_grad" (lighter at the top),
+// "Builtin/gloss" (a highlight for a button's upper half), "Builtin/shadow" (a soft box shadow),
+// "Builtin/circle", "Builtin/ring", "Builtin/pill" and "Builtin/check". All white, to be tinted.
 class UIDefaultSprites {
  public:
   static void Register();

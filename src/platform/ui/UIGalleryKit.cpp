@@ -90,21 +90,21 @@ void UIGalleryKit::Background(Transform* root) {
     float alpha;
   } bubbles[] = {{{-420, 700}, 520, 0.10f}, {{430, 180}, 380, 0.08f}, {{-300, -650}, 620, 0.07f}, {{380, -900}, 300, 0.09f}};
   for (const auto& b : bubbles) {
-    Img(Box(bg->transform(), "Bubble", b.pos, {b.size, b.size}), "UI/circle", {1, 1, 1, b.alpha}, Image::Type::Simple);
+    Img(Box(bg->transform(), "Bubble", b.pos, {b.size, b.size}), "Builtin/circle", {1, 1, 1, b.alpha}, Image::Type::Simple);
   }
 }
 
 RectTransform* UIGalleryKit::Card(Transform* parent, const std::string& title, Vector2 pos, Vector2 size) {
   RectTransform* shadow = Box(parent, title + " shadow", {pos.x, pos.y - 14}, {size.x + 60, size.y + 60});
-  Img(shadow, "UI/shadow", {0.05f, 0.08f, 0.3f, 0.35f})->SetPixelsPerUnitMultiplier(1.5f);
+  Img(shadow, "Builtin/shadow", {0.05f, 0.08f, 0.3f, 0.35f})->SetPixelsPerUnitMultiplier(1.5f);
   RectTransform* card = Box(parent, title, pos, size);
-  Img(card, "UI/rounded", P::paper())->SetPixelsPerUnitMultiplier(1.6f);
+  Img(card, "Builtin/rounded", P::paper())->SetPixelsPerUnitMultiplier(1.6f);
   if (!title.empty()) {
     RectTransform* ribbon = Rect(card->transform(), "Ribbon", {0.5f, 1}, {0.5f, 1}, {0.5f, 0.5f}, {0, 0},
                                  {std::min(size.x - 80, 120.0f + 34.0f * title.size()), 110});
-    Img(ribbon, "UI/pill", P::orange())->SetPixelsPerUnitMultiplier(3.4f);
+    Img(ribbon, "Builtin/pill", P::orange())->SetPixelsPerUnitMultiplier(3.4f);
     RectTransform* gloss = Rect(ribbon->transform(), "Gloss", {0, 0.45f}, {1, 1}, {0.5f, 0.5f}, {0, -4}, {-24, -8});
-    Img(gloss, "UI/pill", {1, 1, 1, 0.25f})->SetPixelsPerUnitMultiplier(3.4f);
+    Img(gloss, "Builtin/pill", {1, 1, 1, 0.25f})->SetPixelsPerUnitMultiplier(3.4f);
     Label(Stretch(ribbon->transform(), "Title"), title, 54, P::paper(), TextAnchor::MiddleCenter, true);
   }
   return card;
@@ -113,15 +113,15 @@ RectTransform* UIGalleryKit::Card(Transform* parent, const std::string& title, V
 Button* UIGalleryKit::FancyButton(Transform* parent, const std::string& label, const Color& c, Vector2 pos,
                                   Vector2 size, int fontSize) {
   RectTransform* shadow = Box(parent, label + " shadow", {pos.x, pos.y - 12}, {size.x + 44, size.y + 44});
-  Img(shadow, "UI/shadow", {0.05f, 0.08f, 0.3f, 0.4f})->SetPixelsPerUnitMultiplier(1.4f);
+  Img(shadow, "Builtin/shadow", {0.05f, 0.08f, 0.3f, 0.4f})->SetPixelsPerUnitMultiplier(1.4f);
   RectTransform* base = Box(parent, label + " base", {pos.x, pos.y - 10}, size);
-  Img(base, "UI/rounded", Darker(c, 0.72f))->SetPixelsPerUnitMultiplier(1.3f);
+  Img(base, "Builtin/rounded", Darker(c, 0.72f))->SetPixelsPerUnitMultiplier(1.3f);
   RectTransform* body = Box(parent, label, pos, size);
-  Image* face = Img(body, "UI/rounded_grad", c);
+  Image* face = Img(body, "Builtin/rounded_grad", c);
   face->SetPixelsPerUnitMultiplier(1.3f);
   face->raycastTarget = true;
   RectTransform* gloss = Rect(body->transform(), "Gloss", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, -4}, {-20, -16});
-  Img(gloss, "UI/gloss", {1, 1, 1, 0.55f})->SetPixelsPerUnitMultiplier(1.3f);
+  Img(gloss, "Builtin/gloss", {1, 1, 1, 0.55f})->SetPixelsPerUnitMultiplier(1.3f);
   Label(Stretch(body->transform(), "Label", 10), label, fontSize, P::paper(), TextAnchor::MiddleCenter, true);
   auto* b = body->gameObject()->AddComponent<Button>();
   b->targetGraphic = face;
@@ -130,14 +130,14 @@ Button* UIGalleryKit::FancyButton(Transform* parent, const std::string& label, c
 
 Button* UIGalleryKit::RoundButton(Transform* parent, const std::string& glyph, const Color& c, Vector2 pos, float size) {
   RectTransform* shadow = Box(parent, glyph + " shadow", {pos.x, pos.y - 14}, {size + 12, size + 12});
-  Img(shadow, "UI/circle", {0.05f, 0.08f, 0.3f, 0.22f}, Image::Type::Simple);
+  Img(shadow, "Builtin/circle", {0.05f, 0.08f, 0.3f, 0.22f}, Image::Type::Simple);
   RectTransform* base = Box(parent, glyph + " base", {pos.x, pos.y - 8}, {size, size});
-  Img(base, "UI/circle", Darker(c, 0.72f), Image::Type::Simple);
+  Img(base, "Builtin/circle", Darker(c, 0.72f), Image::Type::Simple);
   RectTransform* body = Box(parent, glyph, pos, {size, size});
-  Image* face = Img(body, "UI/circle", c, Image::Type::Simple);
+  Image* face = Img(body, "Builtin/circle", c, Image::Type::Simple);
   face->raycastTarget = true;
   RectTransform* ring = Stretch(body->transform(), "Ring", 4);
-  Img(ring, "UI/ring", {1, 1, 1, 0.5f}, Image::Type::Simple);
+  Img(ring, "Builtin/ring", {1, 1, 1, 0.5f}, Image::Type::Simple);
   Label(Stretch(body->transform(), "Glyph"), glyph, static_cast<int>(size * 0.5f), P::paper(), TextAnchor::MiddleCenter,
         true);
   auto* b = body->gameObject()->AddComponent<Button>();
@@ -147,7 +147,7 @@ Button* UIGalleryKit::RoundButton(Transform* parent, const std::string& glyph, c
 
 void UIGalleryKit::Title(Transform* root, const std::string& title, const std::string& subtitle) {
   RectTransform* bar = Rect(root, "TitleBar", {0, 1}, {1, 1}, {0.5f, 1}, {0, -40}, {-80, 230});
-  Img(bar, "UI/rounded", {1, 1, 1, 0.18f})->SetPixelsPerUnitMultiplier(1.6f);
+  Img(bar, "Builtin/rounded", {1, 1, 1, 0.18f})->SetPixelsPerUnitMultiplier(1.6f);
   Label(Rect(bar->transform(), "Title", {0, 0.4f}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-60, 0}), title, 84, P::paper(),
         TextAnchor::MiddleCenter, true);
   Label(Rect(bar->transform(), "Subtitle", {0, 0}, {1, 0.42f}, {0.5f, 0.5f}, {0, 6}, {-60, 0}), subtitle, 40,
@@ -156,11 +156,11 @@ void UIGalleryKit::Title(Transform* root, const std::string& title, const std::s
 
 RectTransform* UIGalleryKit::Coin(Transform* parent, Vector2 pos, float size) {
   RectTransform* coin = Box(parent, "Coin", pos, {size, size});
-  Img(coin, "UI/circle", Darker(P::gold(), 0.78f), Image::Type::Simple);
+  Img(coin, "Builtin/circle", Darker(P::gold(), 0.78f), Image::Type::Simple);
   RectTransform* face = Stretch(coin->transform(), "Face", size * 0.07f);
   face->anchoredPosition = {0, size * 0.04f};
-  Img(face, "UI/circle", P::gold(), Image::Type::Simple);
-  Img(Stretch(face->transform(), "Ring", size * 0.09f), "UI/ring", {1, 1, 1, 0.55f}, Image::Type::Simple);
+  Img(face, "Builtin/circle", P::gold(), Image::Type::Simple);
+  Img(Stretch(face->transform(), "Ring", size * 0.09f), "Builtin/ring", {1, 1, 1, 0.55f}, Image::Type::Simple);
   Label(Stretch(face->transform(), "Star"), "\u2605", static_cast<int>(size * 0.5f), Darker(P::gold(), 0.8f));
   return coin;
 }
