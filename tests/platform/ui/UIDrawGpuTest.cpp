@@ -49,12 +49,12 @@ TEST_F(UIDrawGpu, ImagesLandWhereLaidOutAndMasksClip) {
   GameObject* root = GameObject::Create("Canvas");
   root->AddComponent<Canvas>();
   using K = UIGalleryKit;
-  K::Img(K::Stretch(root->transform(), "Back"), "UI/white", {0, 0, 1, 1});
+  K::Img(K::Stretch(root->transform(), "Back"), "Builtin/white", {0, 0, 1, 1});
   // A red square in the lower-left quarter, a green one under a mask that keeps its left half.
-  K::Img(K::Rect(root->transform(), "Red", {0, 0}, {0, 0}, {0, 0}, {100, 100}, {300, 300}), "UI/white", {1, 0, 0, 1});
+  K::Img(K::Rect(root->transform(), "Red", {0, 0}, {0, 0}, {0, 0}, {100, 100}, {300, 300}), "Builtin/white", {1, 0, 0, 1});
   RectTransform* window = K::Rect(root->transform(), "Window", {0, 0}, {0, 0}, {0, 0}, {500, 1000}, {200, 400});
   window->gameObject()->AddComponent<Mask>();
-  K::Img(K::Rect(window->transform(), "Green", {0, 0}, {0, 0}, {0, 0}, {0, 0}, {400, 400}), "UI/white", {0, 1, 0, 1});
+  K::Img(K::Rect(window->transform(), "Green", {0, 0}, {0, 0}, {0, 0}, {0, 0}, {400, 400}), "Builtin/white", {0, 1, 0, 1});
   Renderer::Render(false);
   std::vector<uint8_t> px;
   int w = 0, h = 0;
