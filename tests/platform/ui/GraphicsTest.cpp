@@ -112,7 +112,8 @@ TEST_F(Graphics, AtlasPagesLoadAndMissingNamesDrawThePlaceholderOnce) {
   std::ofstream(atlas + "/ui_0.json") << R"({"texture": "ui_0.png", "sprites": {
       "Icons/coin": {"rect": [0, 0, 32, 16], "border": [0, 0, 0, 0], "pivot": [0.5, 0.5]},
       "Frames/panel": {"rect": [32, 0, 32, 32], "border": [8, 6, 8, 10], "pivot": [0.5, 0.5]},
-      "Bad/outside": {"rect": [60, 0, 32, 32]}}})";
+      "Bad/outside": {"rect": [60, 0, 32, 32]},
+      "Bad/border": {"rect": [0, 16, 16, 16], "border": [10, 0, 10, 0]}}})";
   std::ofstream(atlas + "/index.json") << R"({"pages": ["ui_0.json"]})";
   const auto roots = Resources::Roots();
   Resources::SetRoots({dir.path()});
@@ -126,6 +127,7 @@ TEST_F(Graphics, AtlasPagesLoadAndMissingNamesDrawThePlaceholderOnce) {
   EXPECT_FLOAT_EQ(coin->uv().width, 0.5f);
   EXPECT_FLOAT_EQ(coin->uv().height, 0.5f);
   EXPECT_FALSE(SpriteRegistry::Has("Bad/outside"));  // refused: outside the page
+  EXPECT_FALSE(SpriteRegistry::Get("Bad/border")->hasBorder());  // corners wider than it: not sliced
 
   // A sliced frame keeps its border in reference units and its uv border on the page.
   Canvas* canvas = MakeCanvas();

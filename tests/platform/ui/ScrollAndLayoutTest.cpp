@@ -132,3 +132,13 @@ TEST_F(UIFixture, HorizontalGroupAlignsAndSharesFlexibleRoom) {
   UISystem::UpdateLayout();
   EXPECT_NEAR(b->size().x, 1000 - 100 - 10, 1e-3f);
 }
+
+TEST_F(ScrollList, ARateFromAFileAboveOneStillSlowsTheGlide) {
+  scroll->decelerationRate = 5;
+  scroll->SetVelocity({0, 2000});
+  Frames(5);
+  const float v = scroll->velocity().y;
+  EXPECT_LT(v, 2000);
+  Frames(600);
+  EXPECT_EQ(scroll->velocity().y, 0);
+}
