@@ -33,6 +33,7 @@ class Text : public Graphic {
   int shownFontSize() const { return shownSize_; }
 
   Texture* mainTexture() const override;
+  bool snapsToPixels() const override { return true; }
   float preferredWidth() override;
   float preferredHeight() override;
 

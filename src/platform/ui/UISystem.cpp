@@ -1,6 +1,7 @@
 #include "platform/ui/UISystem.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/render/Renderer.h"
 #include "platform/render/Screen.h"
@@ -90,7 +91,15 @@ void UISystem::Draw() {
       k.a *= it.alpha;
       if (k.a <= 0) continue;
       s.screen.resize(mesh.size());
-      const Affine2D m = Affine2D::Scale(kx, ky) * it.toScreen;
+      Affine2D m = it.toScreen;
+      if (it.graphic->snapsToPixels() && m.b == 0 && m.c == 0) {
+        // Unrotated: shift by the distance of a glyph corner to a whole pixel. The last vertex
+        // is the graphic's own (mesh effects put their copies first).
+        const Vector2 p0 = m.Apply(mesh.back().position);
+        m.tx += std::round(p0.x) - p0.x;
+        m.ty += std::round(p0.y) - p0.y;
+      }
+      m = Affine2D::Scale(kx, ky) * m;
       for (size_t i = 0; i < mesh.size(); ++i) {
         const UIVertex& v = mesh[i];
         UIVertex& o = s.screen[i];
