@@ -27,9 +27,10 @@ float SegmentDistance(float px, float py, float ax, float ay, float bx, float by
 }
 
 // Paints one sprite cell: `shade` gives (brightness, alpha) for a pixel centre in cell
-// coordinates (x right, y down, origin at the cell's top-left), and registers the sprite.
+// coordinates (x right, y down, origin at the cell's top-left), and registers the sprite over
+// the cell less `inset` pixels on each side.
 void Cell(const std::shared_ptr<Texture>& tex, const char* name, int x0, int y0, int w, int h, Vector4 border,
-          const std::function<std::pair<float, float>(float, float)>& shade) {
+          const std::function<std::pair<float, float>(float, float)>& shade, int inset = 0) {
   for (int y = 0; y < h; ++y) {
     for (int x = 0; x < w; ++x) {
       const auto [v, a] = shade(x + 0.5f, y + 0.5f);
@@ -38,23 +39,20 @@ void Cell(const std::shared_ptr<Texture>& tex, const char* name, int x0, int y0,
       tex->SetPixel(x0 + x, kPage - 1 - (y0 + y), b, b, b, static_cast<uint8_t>(std::lround(std::clamp(a, 0.0f, 1.0f) * 255)));
     }
   }
-  if (SpriteRegistry::Find(name)) return;
-  SpriteRegistry::Add(std::make_shared<Sprite>(name, tex, Rect{static_cast<float>(x0), static_cast<float>(y0),
-                                                               static_cast<float>(w), static_cast<float>(h)},
-                                               border));
+  SpriteRegistry::Add(std::make_shared<Sprite>(
+      name, tex,
+      Rect{static_cast<float>(x0 + inset), static_cast<float>(y0 + inset), static_cast<float>(w - 2 * inset),
+           static_cast<float>(h - 2 * inset)},
+      border));
 }
 }  // namespace
 
 void UIDefaultSprites::Register() {
-  if (SpriteRegistry::Find("Builtin/rounded") && SpriteRegistry::Find("Builtin/white")) return;
+  if (SpriteRegistry::Find("Builtin/rounded")) return;
   auto tex = std::make_shared<Texture>(kPage, kPage, std::vector<uint8_t>(kPage * kPage * 4, 0));
   tex->SetName("built-in UI shapes");
   // Plain colour: the middle of a solid block, so filtering never reaches an edge.
-  Cell(tex, "Builtin/white", 0, 0, 6, 6, {}, [](float, float) { return std::pair{1.0f, 1.0f}; });
-  // Keep the registered rect inside the block.
-  if (auto w = SpriteRegistry::Find("Builtin/white"); w && w->pixelRect().width == 6) {
-    SpriteRegistry::Add(std::make_shared<Sprite>("Builtin/white", tex, Rect{2, 2, 2, 2}));
-  }
+  Cell(tex, "Builtin/white", 0, 0, 6, 6, {}, [](float, float) { return std::pair{1.0f, 1.0f}; }, 2);
   auto box = [](float w, float h, float r) {
     return [w, h, r](float x, float y) {
       return std::pair{1.0f, Coverage(RoundedBoxDistance(x - w / 2, y - h / 2, w / 2 - 1, h / 2 - 1, r))};
