@@ -84,8 +84,18 @@ void PlayerDrive::Reflect(Reflector<PlayerDrive>& r) {
       .Method("TurnBackComplete", &PlayerDrive::TurnBackComplete)
       .Method("TurnBackCompleteState", &PlayerDrive::TurnBackCompleteState)
       .Method("SetTimeScale", &PlayerDrive::SetTimeScale)
+      .Method("ArriveDestination", &PlayerDrive::ArriveDestination)
+      .Method("TimeOver", &PlayerDrive::TimeOver)
+      .Method("PlayStopEffect", &PlayerDrive::PlayStopEffect)
+      .Method("ReBoost", &PlayerDrive::ReBoost)
+      .Method("ReBoostCamera", &PlayerDrive::ReBoostCamera)
+      .Method("DealGameOver", &PlayerDrive::DealGameOver)
       .Method("DealCrazyThrough", &PlayerDrive::DealCrazyThrough)
-      .Method("PlayHiEffect", &PlayerDrive::PlayHiEffect);
+      .Method("DealCrazyPick", &PlayerDrive::DealCrazyPick)
+      .Method("DealCrazyCrash", &PlayerDrive::DealCrazyCrash)
+      .Method("DealCrazyStop", &PlayerDrive::DealCrazyStop)
+      .Method("PlayHiEffect", &PlayerDrive::PlayHiEffect)
+      .Method("PlayDriftEffect", &PlayerDrive::PlayDriftEffect);
 }
 
 FR_REGISTER(PlayerDrive, Behaviour);
@@ -233,6 +243,8 @@ GameObject* PlayerDrive::Marker(const char* field, bool isStart) {
 }
 
 void PlayerDrive::InitStartPosition() {
+  // A run left in slow motion (paused and quit during an arrival) must not slow this one.
+  SetTimeScale(1.0f);
   Rigidbody* body = GetComponent<Rigidbody>();
   if (body) body->SetUseGravity(true);
   const auto& cfg = GlobalStaticData::curStageConfig;
@@ -689,9 +701,8 @@ void PlayerDrive::TurnBackCompleteState() {
   if (taxiState != TaxiState::Idel) taxiState = TaxiState::Moving;
 }
 
-void PlayerDrive::SetTimeScale(float timeScale) {
-  Time::SetTimeScale(timeScale);
-  Time::SetFixedDeltaTime(0.02f * timeScale);
-}
+void PlayerDrive::SetTimeScale(float timeScale) { chain_.SetTimeScale(timeScale); }
+
+void PlayerDrive::OnDestroy() { chain_.StopSounds(); }
 
 }  // namespace fr

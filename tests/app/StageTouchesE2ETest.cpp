@@ -78,8 +78,11 @@ TEST_F(StageTouchesE2E, SwipesAndHoldsDriveTheTaxiThroughTheTraffic) {
   // No error line in the log (unknown components, missing templates, lines without waypoints).
   EXPECT_EQ(r.out.find("[error]"), std::string::npos) << r.out;
 
-  // The same seed and touches play the same stage.
-  const auto again = Run("--headless --stage 1 --seed 5 --script " + Script(kTouches));
+  // The same seed and touches play the same stage from the same profile (the first run saved
+  // its own at the game over, so the replay starts from a fresh one).
+  const std::string fresh = dir_ + "/replay";
+  std::filesystem::create_directories(fresh);
+  const auto again = Launch("--headless --stage 1 --seed 5 --script " + Script(kTouches) + " --data-dir " + fresh);
   EXPECT_EQ(Events(again.out), ev);
 }
 

@@ -274,6 +274,14 @@ json PrefabBuilder::Taxi(int model) {
   }
   riders["children"] = riderList;
   parts.push_back(riders);
+  // The trips' passengers are made here, so that they ride on the back seat (beside the second
+  // crush rider's place, which is empty outside the crush stage).
+  json passenger = Object("Passenger", {0.4f, seat - kHipY * scale, -0.85f});
+  passenger["scale"] = Vec({scale, scale, scale});
+  json pm = Component("PassengerManager");
+  pm["passengerArray"] = json::array({"Prefabs/Passenger/Passenger0", "Prefabs/Passenger/Passenger1"});
+  passenger["components"] = json::array({pm});
+  parts.push_back(passenger);
   for (json& e : Effects(car)) parts.push_back(std::move(e));
   modelObj["children"] = std::move(parts);
   kids.push_back(modelObj);
