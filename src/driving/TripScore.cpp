@@ -52,12 +52,16 @@ void TripScore::WinEffect() {
   if (PlayerEffect* fx = d_.pe.get()) fx->ControlOnceEffect(Constant::eff_win, false, Vector3::zero(), 1);
 }
 
+void TripScore::Bonus(int32_t& times, int32_t& total, const char* kind) {
+  const int32_t points = DrawBonus();
+  times += 1;
+  total += points;
+  Combo(ComboText(points, kind), kind, static_cast<float>(points));
+}
+
 void TripScore::DealCrazyThrough() {
   DynamicStageInfo& run = GlobalStaticData::curStateInfo;
-  const int32_t points = DrawBonus();
-  run.crazyThroughTime += 1;
-  run.crazyThrough += points;
-  Combo(ComboText(points, "ct"), "ct", static_cast<float>(points));
+  Bonus(run.crazyThroughTime, run.crazyThrough, "ct");
   PlayHiEffect();
 }
 
@@ -73,10 +77,7 @@ void TripScore::DealCrazyPick() {
 
 void TripScore::DealCrazyCrash(int32_t carType) {
   DynamicStageInfo& run = GlobalStaticData::curStateInfo;
-  const int32_t points = DrawBonus();
-  run.crazyCrashTime += 1;
-  run.crazyCrash += points;
-  Combo(ComboText(points, "cc"), "cc", static_cast<float>(points));
+  Bonus(run.crazyCrashTime, run.crazyCrash, "cc");
   WinEffect();
   PlayHiEffect();
   SoundManager::Get().PlayClip(Constant::ad_crash, false, 1.0f);

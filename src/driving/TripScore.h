@@ -36,6 +36,8 @@ class TripScore {
 
  private:
   int32_t DrawBonus() const;
+  // Draws the points of a through or crash bonus, counts it and shows its combo.
+  void Bonus(int32_t& times, int32_t& total, const char* kind);
   void Combo(const std::string& text, const char* kind, float points);
   void Cheer(const PlayerPassenger& p);
   void WinEffect();

@@ -6,14 +6,11 @@
 
 #include <cmath>
 #include <filesystem>
-#include <sstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "support/Launch.h"
+#include "support/TempDir.h"
 
 using fr::test::Launch;
 using nlohmann::json;
@@ -22,31 +19,14 @@ namespace {
 
 class StageOutcomesE2E : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = ::testing::TempDir() + "fr_outcomes_" + std::to_string(::getpid());
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
-
   // A fresh profile per run (a run saves its own at the game over).
   fr::test::Outcome Play(const std::string& stage, const std::string& demo, const std::string& profile) {
-    const std::string data = dir_ + "/" + profile;
+    const std::string data = dir_.Join(profile);
     std::filesystem::create_directories(data);
     return Launch("--headless --stage " + stage + " --script " + std::string(FR_SOURCE_DIR) + "/assets/demo/" + demo +
                   " --data-dir " + data);
   }
-  static std::vector<json> Events(const std::string& out) {
-    std::vector<json> ev;
-    std::istringstream in(out);
-    std::string line;
-    while (std::getline(in, line)) {
-      if (line.empty() || line[0] != '{') continue;
-      json j = json::parse(line, nullptr, false);
-      if (!j.is_discarded()) ev.push_back(j);
-    }
-    return ev;
-  }
+  static std::vector<json> Events(const std::string& out) { return fr::test::EventLines(out); }
   static std::vector<json> Of(const std::vector<json>& ev, const std::string& kind) {
     std::vector<json> out;
     for (const auto& e : ev) {
@@ -61,7 +41,7 @@ class StageOutcomesE2E : public ::testing::Test {
     for (const auto& v : summary["position"]) EXPECT_TRUE(std::isfinite(v.get<double>()));
     EXPECT_GT(summary["position"][1].get<double>(), -30.0);
   }
-  std::string dir_;
+  fr::test::TempDir dir_;
 };
 
 }  // namespace
@@ -136,7 +116,7 @@ TEST_F(StageOutcomesE2E, ThreeFaresPlayedWithTouchesChainToAWonStage) {
   ExpectSanePosition(summary[0]);
 
   // The won stage is in the saved profile: the next run on it starts with it.
-  const auto next = Launch("--headless --stage 11 --frames 5 --data-dir " + dir_ + "/a");
+  const auto next = Launch("--headless --stage 11 --frames 5 --data-dir " + dir_.Join("a"));
   ASSERT_EQ(next.code, 0);
   const auto later = Of(Events(next.out), "summary");
   ASSERT_EQ(later.size(), 1u);

@@ -32,17 +32,7 @@ class StageTouchesE2E : public ::testing::Test {
     return p;
   }
   fr::test::Outcome Run(const std::string& args) { return Launch(args + " --data-dir " + dir_); }
-  static std::vector<json> Events(const std::string& out) {
-    std::vector<json> ev;
-    std::istringstream in(out);
-    std::string line;
-    while (std::getline(in, line)) {
-      if (line.empty() || line[0] != '{') continue;
-      json j = json::parse(line, nullptr, false);
-      if (!j.is_discarded()) ev.push_back(j);
-    }
-    return ev;
-  }
+  static std::vector<json> Events(const std::string& out) { return fr::test::EventLines(out); }
   static const json* First(const std::vector<json>& ev, const std::string& kind, float after = 0) {
     for (const auto& e : ev) {
       if (e.value("event", "") == kind && e.value("t", 0.0) >= after) return &e;
