@@ -13,6 +13,7 @@ namespace fr {
 // pixels starts a drag on the nearest object that takes drags (a button inside a scroll area
 // gets its up then, and no click). Enter and exit follow the finger across objects. Objects
 // under a non-interactable canvas group get nothing, and they still hide what lies beneath.
+// A mouse counts only while its button is down (it is touch 0 then): there is no hover.
 class EventSystem {
  public:
   // One frame: the world loop calls it (after Update, before the tweens).

@@ -38,6 +38,10 @@ class Graphic : public Behaviour {
   // Whether a screen point hits this graphic (inside its rectangle by default).
   virtual bool Raycast(Vector2 screenPoint) const;
 
+  // Whether drawing moves the mesh by under a pixel so that it starts on a whole pixel (texts:
+  // their glyph images then map one to one onto the screen and stay sharp).
+  virtual bool snapsToPixels() const { return false; }
+
   // Layout input: the size the content wants (0 when it has no opinion).
   virtual float preferredWidth() { return 0; }
   virtual float preferredHeight() { return 0; }

@@ -11,7 +11,7 @@ FR_REGISTER(Image, Graphic);
 
 void Image::Reflect(Reflector<Image>& r) {
   r.Field("sprite", &Image::sprite_)
-      .Field("type", &Image::type_)
+      .Field("imageType", &Image::type_)  // "type" names the component class in scene files
       .Field("fillMethod", &Image::fillMethod_)
       .Field("fillAmount", &Image::fillAmount_)
       .Field("fillOrigin", &Image::fillOrigin_)

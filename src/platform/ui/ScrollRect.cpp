@@ -1,5 +1,6 @@
 #include "platform/ui/ScrollRect.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/Time.h"
@@ -36,7 +37,7 @@ float RubberDelta(float over, float viewSize) {
 }  // namespace
 
 RectTransform* ScrollRect::View() const {
-  if (viewport && viewport->alive()) return viewport;
+  if (RectTransform* v = viewport.get()) return v;
   return GetComponent<RectTransform>();
 }
 
@@ -160,7 +161,8 @@ void ScrollRect::LateUpdate() {
         On(pos, a) = Mathf::SmoothDamp(now, now + Get(offset, a), vel, elasticity, Mathf::Infinity, dt);
         if (std::fabs(vel) < 1) vel = 0;
       } else if (inertia) {
-        vel *= std::pow(decelerationRate, dt);
+        // A rate from a file outside 0..1 would make the glide speed up, not slow down.
+        vel *= std::pow(std::clamp(decelerationRate, 0.0f, 0.999f), dt);
         if (std::fabs(vel) < 1) vel = 0;
         On(pos, a) += vel * dt;
       } else {

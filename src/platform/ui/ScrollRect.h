@@ -21,8 +21,8 @@ class ScrollRect : public Behaviour, public IInitializePotentialDragHandler, pub
  public:
   enum class MovementType { Unrestricted = 0, Elastic = 1, Clamped = 2 };
 
-  RectTransform* content = nullptr;
-  RectTransform* viewport = nullptr;  // this object's rectangle when not set
+  Ref<RectTransform> content;
+  Ref<RectTransform> viewport;  // this object's rectangle when not set
   bool horizontal = true;
   bool vertical = true;
   MovementType movementType = MovementType::Elastic;

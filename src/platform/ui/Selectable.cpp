@@ -20,7 +20,7 @@ void Selectable::Reflect(Reflector<Selectable>& r) {
 }
 
 Graphic* Selectable::Target() const {
-  if (targetGraphic && targetGraphic->alive()) return targetGraphic;
+  if (Graphic* g = targetGraphic.get()) return g;
   return GetComponent<Graphic>();
 }
 

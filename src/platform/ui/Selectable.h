@@ -21,7 +21,7 @@ class Selectable : public Behaviour, public IPointerDownHandler, public IPointer
 
   bool interactable = true;
   Transition transition = Transition::ColorTint;
-  Graphic* targetGraphic = nullptr;  // the graphic on the same object when not set
+  Ref<Graphic> targetGraphic;  // the graphic on the same object when not set
   Color normalColor = Color::white();
   Color pressedColor{0.8f, 0.8f, 0.8f, 1};
   Color disabledColor{0.75f, 0.75f, 0.75f, 0.6f};

@@ -46,13 +46,13 @@ void Slider::UpdateVisuals() {
   const int axis = direction == Direction::LeftToRight || direction == Direction::RightToLeft ? 0 : 1;
   const bool reversed = direction == Direction::RightToLeft || direction == Direction::TopToBottom;
   const float n = normalizedValue();
-  if (fillRect && fillRect->alive()) {
+  if (fillRect) {
     Vector2 lo{0, 0}, hi{1, 1};
     (axis == 0 ? (reversed ? lo.x : hi.x) : (reversed ? lo.y : hi.y)) = reversed ? 1 - n : n;
     fillRect->anchorMin = lo;
     fillRect->anchorMax = hi;
   }
-  if (handleRect && handleRect->alive()) {
+  if (handleRect) {
     Vector2 lo{0, 0}, hi{1, 1};
     const float at = reversed ? 1 - n : n;
     (axis == 0 ? lo.x : lo.y) = at;

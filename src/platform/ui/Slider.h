@@ -13,8 +13,8 @@ class Slider : public Selectable, public IInitializePotentialDragHandler, public
  public:
   enum class Direction { LeftToRight = 0, RightToLeft = 1, BottomToTop = 2, TopToBottom = 3 };
 
-  RectTransform* fillRect = nullptr;
-  RectTransform* handleRect = nullptr;
+  Ref<RectTransform> fillRect;
+  Ref<RectTransform> handleRect;
   Direction direction = Direction::LeftToRight;
   float minValue = 0;
   float maxValue = 1;

@@ -97,8 +97,14 @@ int SpriteRegistry::AddPage(const nlohmann::json& page, const std::string& textu
     }
     if (e.contains("border") && !Floats(e["border"], b, 4)) Log::Error("sprites: " + pageName + ": bad border for " + it.key());
     if (e.contains("pivot") && !Floats(e["pivot"], pv, 2)) Log::Error("sprites: " + pageName + ": bad pivot for " + it.key());
+    for (float& v : b) v = std::max(0.0f, v);
+    if (b[0] + b[2] > r[2] || b[1] + b[3] > r[3]) {
+      // Corners wider than the sprite would turn its middle inside out: drop the slicing.
+      Log::Error("sprites: " + pageName + ": border wider than the sprite for " + it.key());
+      b[0] = b[1] = b[2] = b[3] = 0;
+    }
     Add(std::make_shared<Sprite>(it.key(), tex, Rect{r[0], r[1], r[2], r[3]},
-                                 Vector4(std::max(0.0f, b[0]), std::max(0.0f, b[1]), std::max(0.0f, b[2]), std::max(0.0f, b[3])),
+                                 Vector4(b[0], b[1], b[2], b[3]),
                                  Vector2(pv[0], pv[1])));
     ++added;
   }

@@ -64,7 +64,8 @@ void Text::SetBestFit(bool on, int minSize, int maxSize) {
 }
 
 std::shared_ptr<Font> Text::FontAt(int px, std::shared_ptr<Font>& slot) {
-  px = std::max(1, px);
+  // Sizes come from files: keep the rasteriser to sizes a screen can show.
+  px = std::clamp(px, 1, kMaxPixels);
   if (slot && slot->pixelSize() == px) return slot;
   if (fontMissing_) return nullptr;
   slot = Font::Load(fontPath_, px);
@@ -87,6 +88,7 @@ bool Text::MeshOutOfDate(float) const {
 
 int Text::FitSize(float scale, const Rect& r) {
   if (!bestFit_) return fontSize_;
+  minSize_ = std::max(1, std::min(minSize_, maxSize_));  // as read from a file, maybe reversed
   // Measure once at the largest size; text metrics scale (close enough) linearly below it.
   auto f = FontAt(static_cast<int>(std::lround(maxSize_ * scale)), measureFont_);
   if (!f) return fontSize_;

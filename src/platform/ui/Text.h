@@ -15,6 +15,7 @@ namespace fr {
 class Text : public Graphic {
  public:
   static constexpr const char* kDefaultFont = "Fonts/DejaVuSans-Bold.ttf";
+  static constexpr int kMaxPixels = 512;  // the largest glyph size rasterised
 
   const std::string& text() const { return text_; }
   void SetText(const std::string& t);
@@ -32,6 +33,7 @@ class Text : public Graphic {
   int shownFontSize() const { return shownSize_; }
 
   Texture* mainTexture() const override;
+  bool snapsToPixels() const override { return true; }
   float preferredWidth() override;
   float preferredHeight() override;
 

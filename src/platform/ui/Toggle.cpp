@@ -13,7 +13,10 @@ void Toggle::Reflect(Reflector<Toggle>& r) {
 void Toggle::Start() { ShowState(); }
 
 void Toggle::ShowState() {
-  if (graphic && graphic->alive()) graphic->SetEnabled(isOn_);
+  if (!graphic) return;
+  // A mark on an object of its own comes and goes with its children (a switch's knob and face).
+  if (graphic->gameObject() != gameObject()) graphic->gameObject()->SetActive(isOn_);
+  else graphic->SetEnabled(isOn_);
 }
 
 void Toggle::SetIsOn(bool on, bool notify) {

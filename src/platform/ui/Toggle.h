@@ -5,10 +5,11 @@
 namespace fr {
 
 // An on/off switch: a tap flips `isOn`, shows or hides `graphic` (the check mark, or the "on"
-// face of a switch) and calls `onValueChanged` with the new state.
+// face of a switch: on an object of its own, that object with its children) and calls
+// `onValueChanged` with the new state.
 class Toggle : public Selectable, public IPointerClickHandler {
  public:
-  Graphic* graphic = nullptr;
+  Ref<Graphic> graphic;
   UIValueEvent<bool> onValueChanged;
 
   bool isOn() const { return isOn_; }

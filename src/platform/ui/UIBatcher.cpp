@@ -1,6 +1,7 @@
 #include "platform/ui/UIBatcher.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace fr {
 
@@ -66,6 +67,8 @@ void UIBatcher::Begin() {
   verts_.clear();
   items_.clear();
   textures_.clear();
+  for (auto& c : cells_) c.clear();
+  seen_.clear();
 }
 
 void UIBatcher::Add(const Texture* texture, const std::vector<UIVertex>& sv, const Rect* clip) {
@@ -88,10 +91,24 @@ void UIBatcher::Add(const Texture* texture, const std::vector<UIVertex>& sv, con
   const Rect bounds{x0, y0, x1 - x0, y1 - y0};
   int rank = static_cast<int>(std::find(textures_.begin(), textures_.end(), texture) - textures_.begin());
   if (rank == static_cast<int>(textures_.size())) textures_.push_back(texture);
+  // Grid cells the bounds cover (clamped, so that off-screen items still meet their neighbours).
+  auto cell = [](float v) { return std::clamp(static_cast<int>(std::floor(v / kCell)), 0, kGrid - 1); };
+  const int cx0 = cell(bounds.x), cx1 = cell(bounds.xMax()), cy0 = cell(bounds.y), cy1 = cell(bounds.yMax());
+  const auto self = static_cast<uint32_t>(items_.size());
+  ++stamp_;
+  seen_.resize(items_.size() + 1, 0);
   int depth = 0;
-  for (const Item& o : items_) {
-    if (!Overlap(o.bounds, bounds)) continue;
-    depth = std::max(depth, o.depth + (o.texture == texture ? 0 : 1));
+  for (int cy = cy0; cy <= cy1; ++cy) {
+    for (int cx = cx0; cx <= cx1; ++cx) {
+      auto& list = cells_[cy * kGrid + cx];
+      for (uint32_t j : list) {
+        if (seen_[j] == stamp_) continue;
+        seen_[j] = stamp_;
+        const Item& o = items_[j];
+        if (Overlap(o.bounds, bounds)) depth = std::max(depth, o.depth + (o.texture == texture ? 0 : 1));
+      }
+      list.push_back(self);
+    }
   }
   items_.push_back({texture, bounds, first, count, depth, rank});
 }

@@ -45,6 +45,12 @@ class UIBatcher {
   std::vector<uint32_t> order_;
   std::vector<const Texture*> textures_;
   std::vector<Call> calls_;
+  // Which items touch each cell of a coarse screen grid: only those can overlap a new one.
+  static constexpr int kGrid = 16;
+  static constexpr float kCell = 64;
+  std::vector<uint32_t> cells_[kGrid * kGrid];
+  uint32_t stamp_ = 0;
+  std::vector<uint32_t> seen_;
 };
 
 }  // namespace fr

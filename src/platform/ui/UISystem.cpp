@@ -1,6 +1,7 @@
 #include "platform/ui/UISystem.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/render/Renderer.h"
 #include "platform/render/Screen.h"
@@ -19,6 +20,9 @@ struct State {
   UIBatcher batcher;
   std::vector<UIVertex> screen;
   bool hooked = false;
+  // The canvases' item lists point at graphics; they are only trusted until the end of the
+  // frame that built them (objects are destroyed there).
+  bool fresh = false;
 };
 State& S() {
   static State* s = new State();
@@ -33,8 +37,10 @@ void UISystem::EnsureHooked() {
   s.hooked = true;
   // Events first in the after-update phase, so that the tweens a tap starts move this frame.
   World::Get().AddHook(World::Phase::AfterUpdate, [] { EventSystem::Process(); }, -100);
+  World::Get().AddHook(World::Phase::EndOfFrame, [] { S().fresh = false; });
   World::Get().AddResetHook([] {
     S().canvases.clear();
+    S().fresh = false;
     EventSystem::Reset();
   });
   Renderer::AddOverlay([] { UISystem::Draw(); }, 0);
@@ -62,11 +68,17 @@ std::vector<Canvas*> UISystem::RootCanvases() {
 
 void UISystem::UpdateLayout() {
   for (Canvas* c : RootCanvases()) c->Rebuild(Screen::width(), Screen::height());
+  S().fresh = true;
 }
 
 void UISystem::Draw() {
   auto& s = S();
   s.stats = {};
+  s.fresh = true;
+  // Layout works in screen pixels; the 2D canvas may have been given units of its own.
+  const Vector2 units = Canvas2D::canvasSize();
+  const float kx = Screen::width() > 0 ? units.x / Screen::width() : 1;
+  const float ky = Screen::height() > 0 ? units.y / Screen::height() : 1;
   for (Canvas* c : RootCanvases()) {
     c->Rebuild(Screen::width(), Screen::height());
     ++s.stats.canvases;
@@ -79,7 +91,15 @@ void UISystem::Draw() {
       k.a *= it.alpha;
       if (k.a <= 0) continue;
       s.screen.resize(mesh.size());
-      const Affine2D& m = it.toScreen;
+      Affine2D m = it.toScreen;
+      if (it.graphic->snapsToPixels() && m.b == 0 && m.c == 0) {
+        // Unrotated: shift by the distance of a glyph corner to a whole pixel. The last vertex
+        // is the graphic's own (mesh effects put their copies first).
+        const Vector2 p0 = m.Apply(mesh.back().position);
+        m.tx += std::round(p0.x) - p0.x;
+        m.ty += std::round(p0.y) - p0.y;
+      }
+      m = Affine2D::Scale(kx, ky) * m;
       for (size_t i = 0; i < mesh.size(); ++i) {
         const UIVertex& v = mesh[i];
         UIVertex& o = s.screen[i];
@@ -87,7 +107,8 @@ void UISystem::Draw() {
         o.uv = v.uv;
         o.color = {v.color.r * k.r, v.color.g * k.g, v.color.b * k.b, v.color.a * k.a};
       }
-      s.batcher.Add(it.graphic->mainTexture(), s.screen, it.clipped ? &it.clip : nullptr);
+      const Rect clip{it.clip.x * kx, it.clip.y * ky, it.clip.width * kx, it.clip.height * ky};
+      s.batcher.Add(it.graphic->mainTexture(), s.screen, it.clipped ? &clip : nullptr);
       ++s.stats.graphics;
     }
     s.stats.drawCalls += s.batcher.Flush();
@@ -96,6 +117,7 @@ void UISystem::Draw() {
 }
 
 std::vector<UIRaycastHit> UISystem::RaycastAll(Vector2 p) {
+  if (!S().fresh) UpdateLayout();
   std::vector<UIRaycastHit> hits;
   auto canvases = RootCanvases();
   for (auto ci = canvases.rbegin(); ci != canvases.rend(); ++ci) {

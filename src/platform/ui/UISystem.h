@@ -38,7 +38,8 @@ class UISystem {
   static void UpdateLayout();
   // Lays out and draws every root canvas into the frame's 2D canvas.
   static void Draw();
-  // Raycast targets under a screen point, front first (as of the last layout).
+  // Raycast targets under a screen point, front first (as laid out this frame; a layout pass
+  // runs first when there was none since the last end of frame).
   static std::vector<UIRaycastHit> RaycastAll(Vector2 screenPoint);
   // The front one, or an empty hit.
   static UIRaycastHit Raycast(Vector2 screenPoint);

@@ -11,6 +11,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/UIGalleryKit.h"
 #include "platform/ui/UISystem.h"
 
 namespace fr::testing {
@@ -38,14 +39,7 @@ class UIFixture : public ::testing::Test {
   // A child rectangle: anchors min/max, pivot, anchored position and size delta.
   static RectTransform* MakeRect(Transform* parent, const char* name, Vector2 aMin, Vector2 aMax, Vector2 pivot,
                                  Vector2 pos, Vector2 size) {
-    GameObject* go = GameObject::Create(name, parent);
-    auto* rt = go->AddComponent<RectTransform>();
-    rt->anchorMin = aMin;
-    rt->anchorMax = aMax;
-    rt->pivot = pivot;
-    rt->anchoredPosition = pos;
-    rt->sizeDelta = size;
-    return rt;
+    return UIGalleryKit::Rect(parent, name, aMin, aMax, pivot, pos, size);
   }
   static Image* MakeImage(Transform* parent, const char* name, Vector2 pos, Vector2 size) {
     RectTransform* rt = MakeRect(parent, name, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, pos, size);
