@@ -82,6 +82,12 @@ BasePanel* UIManager::GetPanel(UIPanelType panelType) {
   return panel;
 }
 
+void UIManager::AdoptPanel(UIPanelType panelType, BasePanel* panel) {
+  if (!panel) return;
+  panel->panelType = panelType;
+  mPanelPool[panelType] = panel;
+}
+
 void UIManager::PushPanel(UIPanelType panelType) {
   if (IsCurrentPanel(panelType)) return;
   // Made (or found) first, so that a type without a usable template changes nothing at all.

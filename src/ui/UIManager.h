@@ -48,6 +48,9 @@ class UIManager : public Behaviour {
   bool CanTopClick() const;
   void RefreshDataOnSwitchScene();
 
+  // Puts a panel made in code (a demo screen, a test's panel) into the pool under `panelType`,
+  // so that pushing the type shows it as if it had been made from its template.
+  void AdoptPanel(UIPanelType panelType, BasePanel* panel);
   // For tests and the event stream: the stack from bottom to top.
   std::vector<BasePanel*> StackSnapshot() const;
   // The template path the panel list gives a type, or "" when it names none.
