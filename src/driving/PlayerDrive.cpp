@@ -163,18 +163,19 @@ void PlayerDrive::Update() {
   const float dt = Time::deltaTime();
 
   // Look ahead for traffic: any car within reach, and a big car within the lane-change reach.
+  // One sweep over the car layer (every car collider is a trigger there) serves both: the
+  // nearest car it meets answers each question by its distance. The ground is on a layer of its
+  // own, so the ball never grinds along the terrain mesh.
   const Vector3 pos = m_transform->position();
   const Vector3 fwd = m_transform->forward();
   RaycastHit hit;
   bIsInNpcCarRay = false;
-  if (Physics::SphereCast(pos, 3.0f, fwd, carHitDistance, hit) && hit.transform()) {
-    const GameObject* other = hit.transform()->gameObject();
-    bIsInNpcCarRay = Utils::IsGameObjectCar(other->tag(), other->name());
-  }
   bIsInNpcBigCarRay = false;
-  if (Physics::SphereCast(pos, 3.0f, fwd, carHitChangeLineDis, hit) && hit.transform()) {
+  const float reach = std::max(carHitDistance, carHitChangeLineDis);
+  if (Physics::SphereCast(pos, 3.0f, fwd, reach, hit, 1 << Constant::carLayer, true) && hit.transform()) {
     const GameObject* other = hit.transform()->gameObject();
-    bIsInNpcBigCarRay = Utils::IsGameObjectBigCar(other->tag(), other->name());
+    bIsInNpcCarRay = hit.distance <= carHitDistance && Utils::IsGameObjectCar(other->tag(), other->name());
+    bIsInNpcBigCarRay = hit.distance <= carHitChangeLineDis && Utils::IsGameObjectBigCar(other->tag(), other->name());
   }
 
   if (taxiState == TaxiState::TurnBack) {

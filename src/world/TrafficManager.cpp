@@ -3,7 +3,9 @@
 #include <string>
 
 #include "platform/Log.h"
+#include "platform/physics/Physics.h"
 #include "platform/scene/ClassRegistry.h"
+#include "core/Constant.h"
 #include "core/GlobalStaticData.h"
 #include "core/PlayerPersistentData.h"
 #include "platform/scene/GameObject.h"
@@ -20,7 +22,12 @@ void TrafficManager::Reflect(Reflector<TrafficManager>& r) {
 
 FR_REGISTER(TrafficManager, Behaviour);
 
-void TrafficManager::Awake() { LoadTaxi(); }
+void TrafficManager::Awake() {
+  // Cars are triggers that move by script: they have nothing to say to the ground, and pairing
+  // their volumes with the terrain mesh would only cost time.
+  Physics::IgnoreLayerCollision(Constant::groundLayer, Constant::carLayer);
+  LoadTaxi();
+}
 
 GameObject* TrafficManager::LoadTaxi() {
   std::string path = "Prefabs/Cars/Play/KnematicCar1";
