@@ -203,6 +203,18 @@ void PlayerDrive::Update() {
 
 void PlayerDrive::Send(MsgType type, const std::string& text) { uiSpeedDEl.Send(type, text); }
 
+const char* PlayerDrive::StateRefusal() const {
+  switch (taxiState) {
+    case TaxiState::Idel: return "the taxi is stopped";
+    case TaxiState::Boost: return "the taxi is boosting off";
+    case TaxiState::Wait: return "the taxi is waiting at the start";
+    case TaxiState::Draft: return "drifting";
+    case TaxiState::TurnBack: return "turning back";
+    case TaxiState::CrossRoadTurn: return "inside a crossing";
+    default: return "not while driving on";
+  }
+}
+
 void PlayerDrive::HoldForBadData(const std::string& problem) {
   Log::Error("PlayerDrive: " + problem + "; the taxi waits where it is");
   taxiState = TaxiState::Wait;
@@ -542,7 +554,12 @@ void PlayerDrive::BoostComplete() {
 
 void PlayerDrive::SpeedUp() {
   TaxiEngine* e = engine.get();
-  if (!e || nirVelue < 1.0f || isDrift || GlobalStaticData::IsGuideOverSpeedUp() || e->IsSpeedUp()) return;
+  refusal_ = nullptr;
+  if (!e) return Refuse("no engine");
+  if (nirVelue < 1.0f) return Refuse("the nitro gauge is not full");
+  if (isDrift) return Refuse("drifting");
+  if (GlobalStaticData::IsGuideOverSpeedUp()) return Refuse("the tutorial does not allow it yet");
+  if (e->IsSpeedUp()) return Refuse("nitro already runs");
   // The full-screen radial blur of the nitro belongs to the renderer, which does not offer it yet.
   if (PlayerEffect* fx = pe.get()) fx->ControlLoopEffect(true, Constant::eff_speedup);
   PlayHiEffect();
@@ -562,17 +579,21 @@ void PlayerDrive::StopSpeedUpEffect() {
 
 void PlayerDrive::ChangeLine(bool changeLeft, bool undo) {
   TaxiEngine* e = engine.get();
-  if (!e) return;
+  refusal_ = nullptr;
+  if (!e) return Refuse("no engine");
   // Taking back a lane change is part of the bounce off a big car, so the bounce itself does
   // not refuse it.
-  if (e->IsHitBounce() && !undo) return;
-  if (taxiState != TaxiState::Moving && taxiState != TaxiState::CrossRoadTurn) return;
-  if (isDrift || e->changeLineInfo.next_kn >= 0 || IsFly() || GlobalStaticData::IsGuideOverChangeLine()) return;
+  if (e->IsHitBounce() && !undo) return Refuse("bouncing off a car");
+  if (taxiState != TaxiState::Moving && taxiState != TaxiState::CrossRoadTurn) return Refuse(StateRefusal());
+  if (isDrift) return Refuse("drifting");
+  if (e->changeLineInfo.next_kn >= 0) return Refuse("a lane change is under way");
+  if (IsFly()) return Refuse("flying");
+  if (GlobalStaticData::IsGuideOverChangeLine()) return Refuse("the tutorial does not allow it yet");
   isChangeLeft = changeLeft;
   lastCurve = e->curve;
   // Left and right in travel direction.
   const int32_t target = e->isReverse ? (changeLeft ? e->curve + 1 : e->curve - 1) : (changeLeft ? e->curve - 1 : e->curve + 1);
-  if (target < 0 || target > lineTotal - 1) return;  // already in the outermost lane
+  if (target < 0 || target > lineTotal - 1) return Refuse("already in the outermost lane");
   e->curve = std::clamp(target, 0, lineTotal - 1);
   const bool crush = GlobalStaticData::IsCrysh();
   if (PlayerPerson* driver = m_playerPerson.get()) driver->ChangeLine(changeLeft);
@@ -602,9 +623,10 @@ void PlayerDrive::ChangeLineComplete() {
 }
 
 void PlayerDrive::Drift(bool isDraftLeft) {
+  refusal_ = nullptr;
   if (taxiState == TaxiState::Idel || taxiState == TaxiState::Boost || taxiState == TaxiState::Draft ||
       taxiState == TaxiState::Wait) {
-    return;
+    return Refuse(StateRefusal());
   }
   if (GlobalStaticData::IsGuideOverDrift()) {
     ChangeLine(isDraftLeft, false);
@@ -632,6 +654,7 @@ void PlayerDrive::Drift(bool isDraftLeft) {
 }
 
 void PlayerDrive::CancelDrift() {
+  refusal_ = isInputDrift ? nullptr : "no drift is held";
   if (isInputDrift) {
     if (PlayerPerson* driver = m_playerPerson.get()) driver->DriftComplate(isDraftingLeft);
     if (!GlobalStaticData::IsCrysh()) {
@@ -658,10 +681,14 @@ void PlayerDrive::DriftComplate() {
 
 void PlayerDrive::TurnBack() {
   TaxiEngine* e = engine.get();
-  if (!e || IsFly() || taxiState != TaxiState::Moving || isDrift || isInputDrift || e->drifAngle != 0.0f ||
-      e->changeLineInfo.next_kn >= 0 || e->IsSpeedUp() || GlobalStaticData::IsGuideOverTurnBack()) {
-    return;
-  }
+  refusal_ = nullptr;
+  if (!e) return Refuse("no engine");
+  if (IsFly()) return Refuse("flying");
+  if (taxiState != TaxiState::Moving) return Refuse(StateRefusal());
+  if (isDrift || isInputDrift || e->drifAngle != 0.0f) return Refuse("drifting");
+  if (e->changeLineInfo.next_kn >= 0) return Refuse("a lane change is under way");
+  if (e->IsSpeedUp()) return Refuse("nitro runs");
+  if (GlobalStaticData::IsGuideOverTurnBack()) return Refuse("the tutorial does not allow it yet");
   if (PlayerCamera* cam = playerCamera.get()) cam->TurnBack();
   taxiState = TaxiState::TurnBack;
   GuideManager::Instance()->TriggerGuideOverForSpecial(Constant::GuideStepSpecial::guide_turnBack2);
