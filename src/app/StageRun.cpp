@@ -142,8 +142,8 @@ void Emit(json j) {
 }
 
 // Desktop keys for the taxi's moves until the touch gestures exist: arrows left/right change
-// lane, A or D held drifts left or right through the next crossing, down turns back, up or space
-// fires nitro.
+// lane, A or D held drifts left or right through the next crossing, down turns back, up fires
+// nitro. (Space is the developers' camera-shake key, which the taxi's controller reads itself.)
 void KeyboardDriving(GameObject* taxi) {
   if (Input::GetKeyDown(KeyCode::LeftArrow)) taxi->SendMessage("ChangeLine", {true, false});
   if (Input::GetKeyDown(KeyCode::RightArrow)) taxi->SendMessage("ChangeLine", {false, false});
@@ -151,7 +151,7 @@ void KeyboardDriving(GameObject* taxi) {
   if (Input::GetKeyDown(KeyCode::D)) taxi->SendMessage("Drift", {false});
   if (Input::GetKeyUp(KeyCode::A) || Input::GetKeyUp(KeyCode::D)) taxi->SendMessage("CancelDrift");
   if (Input::GetKeyDown(KeyCode::DownArrow)) taxi->SendMessage("TurnBack");
-  if (Input::GetKeyDown(KeyCode::UpArrow) || Input::GetKeyDown(KeyCode::Space)) taxi->SendMessage("SpeedUp");
+  if (Input::GetKeyDown(KeyCode::UpArrow)) taxi->SendMessage("SpeedUp");
 }
 }  // namespace
 

@@ -22,10 +22,13 @@
 #include "platform/Log.h"
 #include "platform/Random.h"
 #include "platform/Time.h"
+#include "platform/input/Input.h"
+#include "platform/input/KeyCode.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/RaycastHit.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/WheelCollider.h"
+#include "platform/render/Renderer.h"
 #include "platform/roads/Crossing.h"
 #include "platform/roads/Road.h"
 #include "platform/scene/ClassRegistry.h"
@@ -161,6 +164,11 @@ void PlayerDrive::Update() {
   if (GlobalStaticData::isPause) return;
   TaxiEngine* e = engine.get();
   const float dt = Time::deltaTime();
+
+  // The developers' shake key.
+  if (Input::GetKeyUp(KeyCode::Space)) {
+    if (PlayerCamera* cam = playerCamera.get()) cam->Shake();
+  }
 
   // Look ahead for traffic: any car within reach, and a big car within the lane-change reach.
   // One sweep over the car layer (every car collider is a trigger there) serves both: the
@@ -560,7 +568,7 @@ void PlayerDrive::SpeedUp() {
   if (isDrift) return Refuse("drifting");
   if (GlobalStaticData::IsGuideOverSpeedUp()) return Refuse("the tutorial does not allow it yet");
   if (e->IsSpeedUp()) return Refuse("nitro already runs");
-  // The full-screen radial blur of the nitro belongs to the renderer, which does not offer it yet.
+  Renderer::PlayRadialBlur(1.0f);
   if (PlayerEffect* fx = pe.get()) fx->ControlLoopEffect(true, Constant::eff_speedup);
   PlayHiEffect();
   SoundManager::Get().PlayClip(Random::Range(0, 2) == 0 ? Constant::ad_boost1 : Constant::ad_boost2, false, 1.0f);
