@@ -154,10 +154,20 @@ void PlayerDrive::Start() {
   PlayerPersistentData& profile = PlayerPersistentData::Instance();
   nirTime = GlobalStaticData::IsGuide() ? 5.0f : profile.GetNirTime();
   if (TaxiEngine* e = engine.get()) {
-    e->delay = profile.GetAccel();
+    e->delay = AccelSmoothingTime(profile.GetAccel());
     e->maxSpeed = profile.GetMaxspeed();
   }
   InitStartPosition();
+}
+
+float PlayerDrive::AccelSmoothingTime(float accel) {
+  // The tables give acceleration as a rating that grows with the car and its level (the car
+  // screen's bar is accel / 10), but the engine needs the smoothing time of its driving force,
+  // where more is slower. Time and rating are inversely proportional, pinned so that the first
+  // cab new (accel 3) keeps its 3 s: every upgrade then gets off the line quicker.
+  constexpr float kTimeTimesAccel = 9.0f;
+  constexpr float kWithoutRating = 5.0f;  // the engine's own value
+  return accel > 0.0f && std::isfinite(accel) ? kTimeTimesAccel / accel : kWithoutRating;
 }
 
 void PlayerDrive::Update() {

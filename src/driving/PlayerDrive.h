@@ -116,6 +116,9 @@ class PlayerDrive : public Behaviour {
   void DealCrazyThrough() {}
   void PlayHiEffect() {}
 
+  // The engine's smoothing time (TaxiEngine::delay) for a car whose table accel is `accel`.
+  static float AccelSmoothingTime(float accel);
+
   // --- Properties -----------------------------------------------------------------------------
   float SpeedHitNpcFly() const { return speedHitNpcFly; }
   PlayerCamera* PlayerCam() const { return playerCamera.get(); }
