@@ -287,6 +287,7 @@ void PlayerDrive::InitStartPosition() {
     m_transform->SetPosition(placed);
   }
   taxiState = TaxiState::Wait;
+  if (PlayerCamera* cam = playerCamera.get()) cam->ShowWaitView();
 
   if (GlobalStaticData::IsCrysh()) {
     Invoke("Boost", 1.0f);
