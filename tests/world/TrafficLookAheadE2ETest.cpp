@@ -9,13 +9,13 @@
 #include "core/GlobalStaticData.h"
 #include "driving/PlayerDrive.h"
 #include "platform/Log.h"
-#include "platform/Random.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Resources.h"
 #include "platform/scene/World.h"
 #include "support/TaxiTestWorld.h"
 #include "support/TempDir.h"
+#include "driving/TaxiDriveFixture.h"
 #include "support/TestCity.h"
 #include "world/SampleMeshHeight.h"
 #include "world/TrafficManager.h"
@@ -25,19 +25,12 @@ using namespace fr::test;
 
 namespace {
 
-class TrafficLookAheadTest : public ::testing::Test {
+class TrafficLookAheadTest : public TaxiDriveTest {
  protected:
-  void SetUp() override {
-    Log::SetStderr(false);
-    World::Reset();
-    Random::InitState(7);
-    SetUpGame(dir_);
-  }
   void TearDown() override {
     World::Reset();
     city_.reset();
-    TearDownGame();
-    Log::SetStderr(true);
+    TaxiDriveTest::TearDown();
   }
 
   // The test city, its ground as the maps have it, and the taxi waiting at Start1 on S1.
@@ -50,37 +43,32 @@ class TrafficLookAheadTest : public ::testing::Test {
       TrafficManager* traffic = AddTaxiSupport(c.camera());
       AddMarker(traffic, c.startMarker(1)->transform()->position(), true);
       AddMarker(traffic, c.endMarker(1)->transform()->position(), false);
-      taxi_ = AddTaxi();
+      taxi = AddTaxi();
     };
     city_ = std::make_unique<TestCity>(o);
     Resources::SetRoots({Resources::Roots().front(), std::string(FR_BINARY_DIR) + "/assets/Resources"});
-    Steps(50);  // down onto its wheels
-  }
-  static void Steps(int n) {
-    for (int i = 0; i < n; ++i) World::Get().Step(0.02f);
+    Step(50);  // down onto its wheels
   }
   // A copy of the shipped template `path` standing `ahead` units in front of the taxi.
   GameObject* PlaceAhead(const std::string& path, float ahead) {
     auto prefab = Resources::LoadPrefab(path);
     EXPECT_NE(prefab, nullptr) << path;
     if (!prefab) return nullptr;
-    Transform* t = taxi_.taxi->transform();
+    Transform* t = taxi.taxi->transform();
     Vector3 at = t->position() + t->forward() * ahead;
     at.y = 0;
     return Instantiate(*prefab, at, t->rotation(), nullptr);
   }
 
-  TempDir dir_;
-  TaxiParts taxi_;
   std::unique_ptr<TestCity> city_;
 };
 
 TEST_F(TrafficLookAheadTest, SeesTheShippedCarsAheadAndNeverTheGround) {
   Build();
-  PlayerDrive* drive = taxi_.drive;
+  PlayerDrive* drive = taxi.drive;
   ASSERT_EQ(drive->taxiState, Constant::TaxiState::Wait);
   // Nothing but the ground ahead.
-  Steps(2);
+  Step(2);
   EXPECT_FALSE(drive->bIsInNpcCarRay);
   EXPECT_FALSE(drive->bIsInNpcBigCarRay);
 
@@ -104,11 +92,11 @@ TEST_F(TrafficLookAheadTest, SeesTheShippedCarsAheadAndNeverTheGround) {
     GameObject* car = PlaceAhead(c.path, c.ahead);
     ASSERT_NE(car, nullptr);
     EXPECT_EQ(car->layer(), Constant::carLayer);
-    Steps(2);
+    Step(2);
     EXPECT_EQ(drive->bIsInNpcCarRay, c.car);
     EXPECT_EQ(drive->bIsInNpcBigCarRay, c.bigCar);
     Destroy(car);
-    Steps(2);
+    Step(2);
     EXPECT_FALSE(drive->bIsInNpcCarRay);
   }
 }
