@@ -60,11 +60,12 @@ class Constant {
   static constexpr int32_t lineWidth = 8;   // lane width in world units
   static constexpr int32_t TIME_NIR = 2;
   static constexpr float inputPower = 1000000.0f;  // the taxi engine's base input force
-  // Physics layers. The ground mesh has one of its own and every car collider (traffic and
-  // parked, all triggers) another, so that the taxi's look-ahead sweeps only cars, never the
-  // ground, and the cars' triggers never pair with the ground.
-  static constexpr int32_t groundLayer = 8;
-  static constexpr int32_t carLayer = 9;
+  // Physics layers. Every car (traffic and parked, the car and all its child colliders, all
+  // triggers) is on one, so that a cast can look for cars alone with the mask
+  // 1 << trafficCarLayer; the ground mesh is on another, so that such casts never grind along
+  // the terrain and the cars' triggers never pair with it.
+  static constexpr int32_t trafficCarLayer = 8;
+  static constexpr int32_t groundLayer = 9;
 
   // --- Stage name tables --------------------------------------------------------------------
   // Indexed by StageDifficultType; icons load as "Icons/" + name.

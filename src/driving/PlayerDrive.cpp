@@ -190,7 +190,7 @@ void PlayerDrive::Update() {
   bIsInNpcCarRay = false;
   bIsInNpcBigCarRay = false;
   const float reach = std::max(carHitDistance, carHitChangeLineDis);
-  if (Physics::SphereCast(pos, 3.0f, fwd, reach, hit, 1 << Constant::carLayer, true) && hit.transform()) {
+  if (Physics::SphereCast(pos, 3.0f, fwd, reach, hit, 1 << Constant::trafficCarLayer, true) && hit.transform()) {
     const GameObject* other = hit.transform()->gameObject();
     bIsInNpcCarRay = hit.distance <= carHitDistance && Utils::IsGameObjectCar(other->tag(), other->name());
     bIsInNpcBigCarRay = hit.distance <= carHitChangeLineDis && Utils::IsGameObjectBigCar(other->tag(), other->name());

@@ -91,7 +91,7 @@ TEST_F(TrafficLookAheadTest, SeesTheShippedCarsAheadAndNeverTheGround) {
     SCOPED_TRACE(std::string(c.path) + " at " + std::to_string(c.ahead));
     GameObject* car = PlaceAhead(c.path, c.ahead);
     ASSERT_NE(car, nullptr);
-    EXPECT_EQ(car->layer(), Constant::carLayer);
+    EXPECT_EQ(car->layer(), Constant::trafficCarLayer);
     Step(2);
     EXPECT_EQ(drive->bIsInNpcCarRay, c.car);
     EXPECT_EQ(drive->bIsInNpcBigCarRay, c.bigCar);
