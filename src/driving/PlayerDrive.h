@@ -131,6 +131,9 @@ class PlayerDrive : public Behaviour {
   // stack of the screens; the stage run's event stream while there is none). One listener.
   TripOutcomeListener onOutcome;
 
+  // The engine's smoothing time (TaxiEngine::delay) for a car whose table accel is `accel`.
+  static float AccelSmoothingTime(float accel);
+
   // --- Properties -----------------------------------------------------------------------------
   float SpeedHitNpcFly() const { return speedHitNpcFly; }
   PlayerCamera* PlayerCam() const { return playerCamera.get(); }
@@ -140,6 +143,9 @@ class PlayerDrive : public Behaviour {
   float NirVelue() const { return nirVelue; }
   float NirTime() const { return nirTime; }
   TaxiEngine* Engine() const { return engine.get(); }
+  // Why the last player action (ChangeLine, Drift, CancelDrift, TurnBack, SpeedUp) did nothing;
+  // null when it was taken.
+  const char* LastRefusal() const { return refusal_; }
 
   void OnDestroy() override;
 
@@ -152,6 +158,9 @@ class PlayerDrive : public Behaviour {
     if (onOutcome) onOutcome(o);
   }
   void Send(Constant::MsgType type, const std::string& text);
+  void Refuse(const char* why) { refusal_ = why; }
+  // The refusal for an action the taxi's state does not allow.
+  const char* StateRefusal() const;
   // The road data cannot be driven: the taxi stays where it is, braked.
   void HoldForBadData(const std::string& problem);
   GameObject* Marker(const char* field, bool isStart);
@@ -177,6 +186,7 @@ class PlayerDrive : public Behaviour {
   Ref<TrafficManager> trafficManager;
   Ref<GameObject> startMarker_;  // the start marker of the current trip
   std::vector<Vector3> leadIn_, lanePoints_, gap_;  // scratch of the lane builder
+  const char* refusal_ = nullptr;
   TripChain chain_{*this};
   TripScore score_{*this};
 };

@@ -2,7 +2,9 @@
 """Writes a touch script that plays a stage's trips to their destinations, for the demo scripts
 under assets/demo. At each crossing it tries no touch, a hold on the left half and a hold on the
 right half (running the headless game for each) and keeps the one whose next road is nearest the
-destination along the streets. The result holds for the seed it was found with.
+destination along the streets; when the taxi gets stuck (an oncoming car in its lane) it tries a
+swipe to either side. The result holds for the seed and the driving code it was found with: after
+changes to the taxi's driving, run it again.
 
     tools/demoroute/plan_route.py STAGE MAP GOALS SEED OUT
     e.g. tools/demoroute/plan_route.py 11 city_outskirts 4,1,2 20261223 /tmp/stage11.jsonl
@@ -30,6 +32,8 @@ def run(lines):
     return [json.loads(x) for x in out.splitlines() if x.startswith("{")]
 def hold(t, left, ms=1800):
     return {"t": round(t, 2), "touch": "hold", "at": [270 if left else 810, 1000], "ms": ms}
+def swipe(t, left):
+    return {"t": round(t, 2), "touch": "swipe", "from": [540, 1000], "to": [300 if left else 780, 990], "ms": 120}
 def arrivals(ev, upto=1e9): return [e for e in ev if e["event"] == "arrive" and e["t"] <= upto]
 def road_events(ev): return [e for e in ev if e["event"] == "road"]
 def road_at(ev, t):
@@ -57,7 +61,23 @@ while True:
         if e["t"] > tc + 1.0 and e["t"] < end and last and e["road"] != last["road"]:
             T = e["t"]; break
         if e["t"] > tc + 1.0: last = e
-    if T is None: print("no road change before", end); break
+    if T is None or T > tc + 25:
+        # Stuck (an oncoming car in the taxi's lane, say): a swipe to the other lane frees it.
+        swipes = {side: script + [swipe(tc + 1.0, side == "L")] for side in ("L", "R")}
+        with cf.ThreadPoolExecutor(2) as ex:
+            sres = dict(zip(swipes, ex.map(run, swipes.values())))
+        def first_change(ev):
+            last = road_at(ev, tc + 1.0)
+            for e in road_events(ev):
+                if e["t"] > tc + 1.0 and last and e["road"] != last["road"]:
+                    return e["t"]
+            return 1e9
+        best = min(sres, key=lambda k: first_change(sres[k]))
+        if first_change(sres[best]) >= (T or 1e9):
+            print("stuck at", tc, "and no swipe helps"); break
+        print(f"trip {k+1} stuck after {tc:.2f}: swipe {best}", flush=True)
+        script = swipes[best]
+        continue
     cur = road_at(base, T - 0.05)
     cands = {"none": script, "L": script + [hold(T - 1.3, True)], "R": script + [hold(T - 1.3, False)]}
     with cf.ThreadPoolExecutor(3) as ex:

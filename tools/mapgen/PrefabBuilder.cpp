@@ -6,6 +6,7 @@
 #include "Palette.h"
 #include "PropModels.h"
 #include "StageObjects.h"
+#include "core/Constant.h"
 
 namespace fr::mapgen {
 
@@ -211,7 +212,8 @@ json PrefabBuilder::Taxi(int model) {
   body["interpolation"] = 1;
   json drive = Component("PlayerDrive");
   drive["wheelManager"] = Ref(".");
-  drive["m_cryshPassengers"] = json::array({Ref("./TaxiModel/CrushRiders/Rider1"), Ref("./TaxiModel/CrushRiders/Rider2")});
+  drive["m_cryshPassengers"] = json::array({Ref("./TaxiModel/CrushRiders/Seat1/Rider1"),
+                                                Ref("./TaxiModel/CrushRiders/Seat2/Rider2")});
   json engine = Component("TaxiEngine");
   engine["turnBackTime"] = 0.3;
   json wheels = Component("WheelManager");
@@ -260,17 +262,19 @@ json PrefabBuilder::Taxi(int model) {
   json riders = Object("CrushRiders", {});
   json riderList = json::array();
   for (int k = 1; k <= 2; ++k) {
+    // Each rider sits at its seat's origin: the boarding clip brings a passenger from beside the
+    // door to the origin of the object it is made under.
+    json seatObj = Object("Seat" + std::to_string(k), {k == 1 ? -0.4f : 0.4f, seat - kHipY * scale, -0.85f});
+    seatObj["scale"] = Vec({scale, scale, scale});
     json r = Person("Rider" + std::to_string(k), "Meshes/People/Passenger" + std::to_string(k - 1), PassengerLook(k - 1), true);
-    r["position"] = Vec({k == 1 ? -0.4f : 0.4f, seat - kHipY * scale, -0.85f});
-    r["scale"] = Vec({scale, scale, scale});
-    r["rotation"] = json::array({0, 0, 0});
     json pp = Component("PlayerPassenger");
     pp["sex"] = k == 1 ? 2 : 1;  // the rider in the first passenger's looks is a woman
     json pa = Component("Animation");
     pa["clips"] = passengerClips_;
     pa["playAutomatically"] = false;
     r["components"] = json::array({pp, pa});
-    riderList.push_back(r);
+    seatObj["children"] = json::array({r});
+    riderList.push_back(seatObj);
   }
   riders["children"] = riderList;
   parts.push_back(riders);
@@ -306,6 +310,7 @@ json PrefabBuilder::TrafficCar(int n) {
   const float zf = car.length * 0.5f;
   json kids = json::array({Child("Model", {}, MeshParts(mesh, kPlainMaterial)),
                            Child("ProbeL", {-car.width * 0.35f, 0.8f, zf + 0.1f}), Child("ProbeR", {car.width * 0.35f, 0.8f, zf + 0.1f})});
+  root["layer"] = Constant::trafficCarLayer;
   if (big) {
     // A big car is hit through its bumpers, each a trigger of its own.
     root["tag"] = "NpcMidCar";
@@ -319,6 +324,10 @@ json PrefabBuilder::TrafficCar(int n) {
     root["components"] = json::array({KinematicBody(), BoxTrigger({0, car.height * 0.5f, 0}, {car.width, car.height, car.length}),
                                       mover, ai, Shadow(car.width + 0.5f, car.length + 0.5f)});
   }
+  // Every collider of a car is on the car layer: the bumpers are objects of their own.
+  for (json& k : kids) {
+    if (k.contains("components")) k["layer"] = Constant::trafficCarLayer;
+  }
   root["children"] = std::move(kids);
   return root;
 }
@@ -331,6 +340,7 @@ json PrefabBuilder::ParkedCar(int n) {
   const std::string mesh = out_.Mesh("Meshes/Vehicles/StaticCar" + std::to_string(n) + ".json", whole);
   json root = Object("StaticCar" + std::to_string(n), {});
   root["tag"] = "NpcStaticCar";
+  root["layer"] = Constant::trafficCarLayer;
   root["components"] = json::array({BoxTrigger({0, car.height * 0.5f, 0}, {car.width, car.height, car.length}), Component("AICar"),
                                     Shadow(car.width + 0.5f, car.length + 0.5f)});
   root["children"] = json::array({Child("Model", {}, MeshParts(mesh, kPlainMaterial))});
