@@ -223,6 +223,16 @@ std::vector<Clip> PassengerClips() {
                  Rot("Body/ArmL", {{0, {0, 0, 0}}, {0.8f, {-35, 0, -20}}}),
                  Rot("Body/ArmR", {{0, {0, 0, 0}}, {0.8f, {-35, 0, 20}}})};
   out.push_back(fail);
+  // The clips played in the seat put the passenger there, seated, so that one started before the
+  // boarding hop has ended (a cheer at a coin) does not leave it hanging beside the door.
+  for (Clip& c : out) {
+    if (c.name == "npc_jumpcar01" || c.name == "npc_getoff") continue;
+    const bool walking = c.name == "npc_walk";
+    c.curves.push_back(Pos("", {{0, walking ? door : inSeat}}));
+    if (walking) continue;
+    c.curves.push_back(Rot("LegL", {{0, {-85, 0, 0}}}));
+    c.curves.push_back(Rot("LegR", {{0, {-85, 0, 0}}}));
+  }
   return out;
 }
 
