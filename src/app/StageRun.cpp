@@ -338,10 +338,11 @@ int StageRun::Run(bool window) {
   float coins = profile.Coins();
   Emit({{"event", "traffic"}, {"agents", agents}});
   // Without a frame count, a run plays on to the end of the stage while its countdown runs or a
-  // trip's end plays out (the countdown bounds both), and stops half a second after the game over.
+  // trip's end plays out (the countdown bounds both), and stops half a second after the game over
+  // (a window stays open until it is closed).
   const auto running = [&] {
     if (opt_.frames >= 0) return frames < opt_.frames;
-    if (gameOverAt >= 0) return Time::time() < gameOverAt + 0.5f;
+    if (gameOverAt >= 0 && !window) return Time::time() < gameOverAt + 0.5f;
     return Time::time() < end || ((tripEnding || hudStandIn.timing()) && Time::time() < end + 600.0f);
   };
   while (running()) {
