@@ -612,14 +612,16 @@ void PlayerDrive::ChangeLine(bool changeLeft, bool undo) {
   TaxiEngine* e = engine.get();
   refusal_ = nullptr;
   if (!e) return Refuse("no engine");
-  // Taking back a lane change is part of the bounce off a big car, so the bounce itself does
-  // not refuse it.
-  if (e->IsHitBounce() && !undo) return Refuse("bouncing off a car");
-  if (taxiState != TaxiState::Moving && taxiState != TaxiState::CrossRoadTurn) return Refuse(StateRefusal());
-  if (isDrift) return Refuse("drifting");
-  if (e->changeLineInfo.next_kn >= 0) return Refuse("a lane change is under way");
-  if (IsFly()) return Refuse("flying");
-  if (GlobalStaticData::IsGuideOverChangeLine()) return Refuse("the tutorial does not allow it yet");
+  // Taking back a lane change is part of the bounce off a big car: nothing refuses it (refused,
+  // the taxi would stay on the new lane with the lean never undone).
+  if (!undo) {
+    if (e->IsHitBounce()) return Refuse("bouncing off a car");
+    if (taxiState != TaxiState::Moving && taxiState != TaxiState::CrossRoadTurn) return Refuse(StateRefusal());
+    if (isDrift) return Refuse("drifting");
+    if (e->changeLineInfo.next_kn >= 0) return Refuse("a lane change is under way");
+    if (IsFly()) return Refuse("flying");
+    if (GlobalStaticData::IsGuideOverChangeLine()) return Refuse("the tutorial does not allow it yet");
+  }
   isChangeLeft = changeLeft;
   lastCurve = e->curve;
   // Left and right in travel direction.
@@ -632,8 +634,10 @@ void PlayerDrive::ChangeLine(bool changeLeft, bool undo) {
     if (PlayerPassenger* pp = m_passenger.get()) pp->TurnLeftOrRight(changeLeft);
   }
   e->RefreshLineData(false, true, undo);
-  if (bIsInNpcCarRay) DealCrazyThrough();
   if (PlayerEffect* fx = pe.get()) fx->PlaySmoke(true);
+  // The car ahead of an undo is the one just hit: no bonus for that, nor a lesson learnt.
+  if (undo) return;
+  if (bIsInNpcCarRay) DealCrazyThrough();
   GuideManager::Instance()->TriggerGuideOver(changeLeft ? Constant::GuideStep::guide_changeLine_1
                                                         : Constant::GuideStep::guide_changeLine_2);
 }

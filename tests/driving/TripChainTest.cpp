@@ -260,3 +260,23 @@ TEST_F(TripChainTest, BonusesCountAndShowAsCombos) {
   }
   EXPECT_EQ(Texts(MsgType::Combo).back(), std::to_string(first.back()) + "&cs");
 }
+
+TEST_F(TripChainTest, OnlyAPlayersLaneChangePastACarPaysAThroughBonus) {
+  BuildStage("1");
+  Step();
+  DriveOff();
+  const DynamicStageInfo& run = GlobalStaticData::curStateInfo;
+  drive()->bIsInNpcCarRay = true;  // a car straight ahead
+  drive()->ChangeLine(true, false);
+  ASSERT_EQ(drive()->LastRefusal(), nullptr);
+  EXPECT_EQ(run.crazyThroughTime, 1);
+  // A big car hit during the change undoes it: the car ahead is the one hit, which pays nothing;
+  // the undo is taken even while the taxi swings into a drift.
+  drive()->taxiState = TaxiState::Draft;
+  const int lane = engine()->curve;
+  drive()->ReverseChangeLine();
+  EXPECT_EQ(drive()->LastRefusal(), nullptr);
+  EXPECT_NE(engine()->curve, lane);
+  EXPECT_EQ(run.crazyThroughTime, 1);
+  EXPECT_EQ(Count(Kind::Combo), 1);
+}
