@@ -60,6 +60,8 @@ void SampleMeshHeight::Init(const std::vector<Vector3>& vertices,
   _tree = std::make_unique<MeshRTree>();
   if (measureCostTime) sw = StopwatchClock::now();
   _tree->FastBuildFromMesh(vertices, triangles, 15, 15, objectName);
+  _flat.Build(*_tree);
+  _flatRevision = _tree->revision;
   if (measureCostTime) buildTreeTime = ElapsedMs();
   lastSearchAroundData.clear();
 }
@@ -70,31 +72,35 @@ float SampleMeshHeight::SampleHeight(const Vector3& localPos) {
   measuringStartPoint = start;
   if (measureCostTime) sw = StopwatchClock::now();
 
-  // The leaves land in the kept list, whose capacity stays: no allocation once warmed up.
-  _tree->Search(start, lastSearchAroundData);
-  if (lastSearchAroundData.empty()) return 0.0f;
-  searchPointCostStep = _tree->GetFindStepCount();
-  measuringEndPoint = {start.x, start.y + 2000.0f, start.z};
-  const Vector3 dir = Vector3::up();
+  if (_flatRevision != _tree->revision) {
+    _flat.Build(*_tree);
+    _flatRevision = _tree->revision;
+  }
 
+  // The leaves land in the kept list, whose capacity stays: no allocation once warmed up.
+  lastSearchAroundData.clear();
   bool found = false;
   float best = 0.0f;
-  for (const RNode* leaf : lastSearchAroundData) {
-    for (const VertexRect& tri : leaf->GetDatas()) {
-      // A vertical line can only hit a triangle whose rectangle holds the position; the
-      // rectangle test (with the tree's slack) is far cheaper than the triangle test.
-      if (!tri.HoldsOnGround(start)) continue;
+  const Vector3 dir = Vector3::up();
+  _flat.ForEachLeaf(start, [&](RNode* leaf, uint32_t first, uint32_t count) {
+    lastSearchAroundData.push_back(leaf);
+    // A vertical line can only hit a triangle whose rectangle holds the position; the
+    // rectangle test (with the tree's slack) is far cheaper than the triangle test.
+    _flat.ForEachHeldTriangle(first, count, start.x, start.z, [&](uint32_t i) {
       t = u = v = 0.0f;
-      const auto& c = tri.vertexs;
-      if (!Utils::IntersectTriangle(start, dir, c[0], c[1], c[2], t, u, v)) continue;
+      const auto& c = _flat.Corners(i);
+      if (!Utils::IntersectTriangle(start, dir, c[0], c[1], c[2], t, u, v)) return;
       const float y = ((1.0f - u - v) * c[0] + u * c[1] + v * c[2]).y;
-      if (!std::isfinite(y)) continue;
+      if (!std::isfinite(y)) return;
       if (!found || y > best) {
         best = y;
         found = true;
       }
-    }
-  }
+    });
+  });
+  if (lastSearchAroundData.empty()) return 0.0f;
+  searchPointCostStep = _flat.findCount();
+  measuringEndPoint = {start.x, start.y + 2000.0f, start.z};
   if (measureCostTime) searchPointCostTime = ElapsedMs();
   return found ? best : 0.0f;
 }

@@ -9,6 +9,7 @@
 #include "platform/math/Vector3.h"
 #include "platform/scene/ClassRegistry.h"
 #include "platform/scene/Component.h"
+#include "world/FlatMeshRTree.h"
 #include "world/MeshRTree.h"
 
 namespace fr {
@@ -49,6 +50,9 @@ class SampleMeshHeight : public Behaviour {
   float ElapsedMs() const;
 
   std::unique_ptr<MeshRTree> _tree;
+  // The tree laid out for queries; rebuilt when the tree's revision moves on.
+  FlatMeshRTree _flat;
+  uint64_t _flatRevision = 0;
   Vector3 measuringStartPoint;
   Vector3 measuringEndPoint;
   float t = 0, u = 0, v = 0;
