@@ -37,7 +37,7 @@ void FlatMeshRTree::Build(const MeshRTree& tree) {
     links_.push_back(link);
     isLeaf_.push_back(n->IsLeaf() ? 1 : 0);
   }
-  stack_.reserve(64);
+  stack_.reserve(boxes_.size());  // a query pushes a node at most once
 }
 
 }  // namespace fr

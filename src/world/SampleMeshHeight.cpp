@@ -64,6 +64,7 @@ void SampleMeshHeight::Init(const std::vector<Vector3>& vertices,
   _flatRevision = _tree->revision;
   if (measureCostTime) buildTreeTime = ElapsedMs();
   lastSearchAroundData.clear();
+  lastSearchAroundData.reserve(16);  // a position is rarely in more leaves
 }
 
 float SampleMeshHeight::SampleHeight(const Vector3& localPos) {

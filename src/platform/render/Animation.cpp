@@ -301,12 +301,21 @@ void Animation::OnDisable() {
 void Animation::OnDestroy() { OnDisable(); }
 
 void Animation::UpdateAll(float dt) {
-  auto list = Active();  // events may enable, disable or destroy animations
+  // A snapshot: events may enable, disable or destroy animations. The snapshot's buffer is
+  // kept between frames (a nested call, from an event, takes its own).
+  static std::vector<Animation*> snapshot;
+  static bool inUse = false;
+  std::vector<Animation*> nested;
+  std::vector<Animation*>& list = inUse ? nested : snapshot;
+  const bool outer = !inUse;
+  inUse = true;
+  list.assign(Active().begin(), Active().end());
   for (Animation* a : list) {
     auto& now = Active();
     if (std::find(now.begin(), now.end(), a) == now.end()) continue;
     if (a->isActiveAndEnabled()) a->Advance(dt);
   }
+  if (outer) inUse = false;
 }
 
 }  // namespace fr
