@@ -36,7 +36,9 @@ double Percentile(std::vector<double> v, double p) {
 }
 }  // namespace
 
+extern bool g_traceAllocs;
 void FrameStats::TimedFrame(float dt) {
+  { static const char* e = std::getenv("FR_TRACE_FRAMES"); g_traceAllocs = false; if (e) { std::string l = std::string(",") + e + ","; g_traceAllocs = l.find("," + std::to_string(simUs_.size()) + ",") != std::string::npos; } }
   using Clock = std::chrono::steady_clock;
   const uint64_t a0 = AllocationCounter::count();
   const auto t0 = Clock::now();
@@ -46,6 +48,7 @@ void FrameStats::TimedFrame(float dt) {
   const auto t2 = Clock::now();
   allocs_.push_back(static_cast<double>(AllocationCounter::count() - a0));
   eventful_.push_back(0);
+  g_traceAllocs = false;
   simUs_.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
   drawUs_.push_back(std::chrono::duration<double, std::micro>(t2 - t1).count());
   drawCalls_.push_back(Renderer::stats().drawCalls);

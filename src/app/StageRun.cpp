@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstdio>
+#include <ctime>
 #include <fstream>
 #include <string_view>
 #include <thread>
@@ -217,6 +218,13 @@ int StageRun::Run(bool window) {
 
   // The taxi is made by the traffic manager when the map wakes up.
   World::Get().Step(0.02f);
+  // For the cold-start benchmark (bench/cold_start.sh): the wall clock at the first frame, to
+  // set against the moment the process was started.
+  if (opt_.bench) {
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    std::fprintf(stderr, "first frame at %lld.%09ld s\n", static_cast<long long>(now.tv_sec), now.tv_nsec);
+  }
   GameObject* taxi = GameObject::Find("Taxi");
   PlayerDrive* drive = taxi ? taxi->GetComponent<PlayerDrive>() : nullptr;
   TaxiEngine* engine = drive ? drive->Engine() : nullptr;

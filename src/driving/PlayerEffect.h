@@ -16,7 +16,7 @@ class PlayerEffect : public Behaviour {
  public:
   void PlaySmoke(bool /*isPlay*/) {}
   void SetSmokeAngle(float /*angle*/) {}
-  void ControlLoopEffect(bool /*bStart*/, std::string /*name*/) {}
+  void ControlLoopEffect(bool /*bStart*/, const std::string& /*name*/) {}
 
   static void Reflect(Reflector<PlayerEffect>& r);
 };

@@ -9,8 +9,14 @@
 namespace {
 std::atomic<uint64_t> g_allocations{0};
 
+}
+#include <execinfo.h>
+#include <unistd.h>
+namespace fr { bool g_traceAllocs = false; }
+namespace {
 void* Counted(std::size_t n) {
   g_allocations.fetch_add(1, std::memory_order_relaxed);
+  if (fr::g_traceAllocs) { fr::g_traceAllocs = false; void* bt[24]; int k = backtrace(bt, 24); backtrace_symbols_fd(bt, k, 2); write(2, "----\n", 5); fr::g_traceAllocs = true; }
   if (void* p = std::malloc(n ? n : 1)) return p;
   throw std::bad_alloc();
 }
@@ -22,6 +28,7 @@ void* CountedAligned(std::size_t n, std::align_val_t a) {
 }
 void* CountedNoThrow(std::size_t n) noexcept {
   g_allocations.fetch_add(1, std::memory_order_relaxed);
+  if (fr::g_traceAllocs) { fr::g_traceAllocs = false; void* bt[24]; int k = backtrace(bt, 24); backtrace_symbols_fd(bt, k, 2); write(2, "----\n", 5); fr::g_traceAllocs = true; }
   return std::malloc(n ? n : 1);
 }
 

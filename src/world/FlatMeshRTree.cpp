@@ -10,6 +10,7 @@ void FlatMeshRTree::Build(const MeshRTree& tree) {
   triBoxes_.clear();
   corners_.clear();
   findCount_ = 0;
+  leafCount_ = 0;
   if (tree.root == nullptr) return;
 
   // Breadth first: a node's children are appended together when the node is laid out, so they
@@ -21,6 +22,7 @@ void FlatMeshRTree::Build(const MeshRTree& tree) {
     boxes_.push_back({b.min.x, b.min.z, -b.max.x, -b.max.z});
     Link link;
     if (n->IsLeaf()) {
+      ++leafCount_;
       link.first = static_cast<uint32_t>(triBoxes_.size());
       link.count = static_cast<uint32_t>(n->GetDatas().size());
       for (const VertexRect& tri : n->GetDatas()) {

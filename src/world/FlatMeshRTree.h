@@ -49,6 +49,7 @@ class FlatMeshRTree {
   // Nodes visited by the last query, counted as the tree's own search counts them.
   int32_t findCount() const { return findCount_; }
   size_t nodeCount() const { return boxes_.size(); }
+  size_t leafCount() const { return leafCount_; }
 
   // The node test of MeshRTree::Conatains: each edge passes when the point is inside or within
   // 0.0001 of it. (a <= b or |a - b| <= 0.0001) is exactly b - a >= -0.0001 in floats, which is
@@ -88,6 +89,7 @@ class FlatMeshRTree {
   std::vector<std::array<Vector3, 3>> corners_;  // parallel to triBoxes_
   std::vector<uint32_t> stack_;   // kept between queries: no allocation once warm
   int32_t findCount_ = 0;
+  size_t leafCount_ = 0;
 };
 
 template <class Tri>

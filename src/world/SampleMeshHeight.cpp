@@ -4,8 +4,8 @@
 
 #include "platform/Log.h"
 #include "platform/physics/MeshCollider.h"
+#include "platform/render/MeshGeometry.h"
 #include "platform/scene/GameObject.h"
-#include "platform/scene/Resources.h"
 #include "world/Utils.h"
 
 namespace fr {
@@ -27,32 +27,15 @@ void SampleMeshHeight::Awake() {
     }
     return;
   }
-  std::string path = meshPath;
-  if (path.size() > 5 && path.compare(path.size() - 5, 5, ".json") == 0) path.resize(path.size() - 5);
-  auto doc = Resources::LoadJson(path);
-  if (!doc) {
+  // The same mesh the ground draws with (and collides with): the resource cache hands every
+  // user the one copy, so the ground file is read once per scene.
+  const auto mesh = MeshGeometry::Load(meshPath);
+  if (!mesh) {
     Log::Error("SampleMeshHeight on " + name() + ": no ground mesh " + meshPath);
     return;
   }
-  std::vector<Vector3> vertices;
-  std::vector<int32_t> triangles;
-  const auto& pos = doc->value("positions", nlohmann::json::array());
-  const auto& idx = doc->value("indices", nlohmann::json::array());
-  if (!pos.is_array() || !idx.is_array() || pos.size() % 3 != 0) {
-    Log::Error("SampleMeshHeight on " + name() + ": " + meshPath + " needs flat \"positions\" and \"indices\"");
-    return;
-  }
-  vertices.reserve(pos.size() / 3);
-  for (size_t i = 0; i + 2 < pos.size(); i += 3) {
-    if (!pos[i].is_number() || !pos[i + 1].is_number() || !pos[i + 2].is_number()) {
-      Log::Error("SampleMeshHeight on " + name() + ": " + meshPath + " holds a position that is not a number");
-      return;
-    }
-    vertices.push_back({pos[i].get<float>(), pos[i + 1].get<float>(), pos[i + 2].get<float>()});
-  }
-  triangles.reserve(idx.size());
-  for (const auto& v : idx) triangles.push_back(v.is_number_integer() ? v.get<int32_t>() : -1);
-  Init(vertices, triangles, name());
+  const std::vector<int32_t> triangles(mesh->indices().begin(), mesh->indices().end());
+  Init(mesh->positions(), triangles, name());
 }
 
 void SampleMeshHeight::Init(const std::vector<Vector3>& vertices,
@@ -64,7 +47,9 @@ void SampleMeshHeight::Init(const std::vector<Vector3>& vertices,
   _flatRevision = _tree->revision;
   if (measureCostTime) buildTreeTime = ElapsedMs();
   lastSearchAroundData.clear();
-  lastSearchAroundData.reserve(16);  // a position is rarely in more leaves
+  // Room for every leaf: however many overlapping leaves hold a position, a query never
+  // grows the list.
+  lastSearchAroundData.reserve(_flat.leafCount());
 }
 
 float SampleMeshHeight::SampleHeight(const Vector3& localPos) {
@@ -76,6 +61,7 @@ float SampleMeshHeight::SampleHeight(const Vector3& localPos) {
   if (_flatRevision != _tree->revision) {
     _flat.Build(*_tree);
     _flatRevision = _tree->revision;
+    lastSearchAroundData.reserve(_flat.leafCount());
   }
 
   // The leaves land in the kept list, whose capacity stays: no allocation once warmed up.
