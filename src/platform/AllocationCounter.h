@@ -14,6 +14,8 @@ class AllocationCounter {
  public:
   // Allocations made since the program started.
   static uint64_t count();
+  // Bytes those allocations asked for (freed ones included).
+  static uint64_t bytes();
 };
 
 }  // namespace fr
