@@ -36,19 +36,17 @@ double Percentile(std::vector<double> v, double p) {
 }
 }  // namespace
 
-extern bool g_traceAllocs;
 void FrameStats::TimedFrame(float dt) {
-  { static const char* e = std::getenv("FR_TRACE_FRAMES"); g_traceAllocs = false; if (e) { std::string l = std::string(",") + e + ","; g_traceAllocs = l.find("," + std::to_string(simUs_.size()) + ",") != std::string::npos; } }
   using Clock = std::chrono::steady_clock;
-  const uint64_t a0 = AllocationCounter::count();
+  const uint64_t a0 = AllocationCounter::count(), p0 = AllocationCounter::physicsCount();
   const auto t0 = Clock::now();
   World::Get().Step(dt);
   const auto t1 = Clock::now();
   Renderer::Render();
   const auto t2 = Clock::now();
   allocs_.push_back(static_cast<double>(AllocationCounter::count() - a0));
+  physicsAllocs_.push_back(static_cast<double>(AllocationCounter::physicsCount() - p0));
   eventful_.push_back(0);
-  g_traceAllocs = false;
   simUs_.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
   drawUs_.push_back(std::chrono::duration<double, std::micro>(t2 - t1).count());
   drawCalls_.push_back(Renderer::stats().drawCalls);
@@ -79,19 +77,25 @@ void FrameStats::Print(FILE* out, const std::string& title) const {
   for (double a : allocs_) total += a;
   std::fprintf(out, "  heap allocations per frame  median %.0f   max %.0f   mean %.2f\n", Percentile(allocs_, 0.5),
                Percentile(allocs_, 1.0), allocs_.empty() ? 0.0 : total / static_cast<double>(allocs_.size()));
-  size_t steady = 0, allocating = 0;
+  // Steady frames whose allocations were all the physics engine's are counted apart: it makes a
+  // few blocks when a new body first comes within reach of another (a new pair of shapes).
+  size_t steady = 0, allocating = 0, physicsOnly = 0;
   double steadyAllocs = 0;
   std::string which;
   for (size_t i = 0; i < allocs_.size(); ++i) {
     if (!IsSteady(i)) continue;
     ++steady;
     if (allocs_[i] == 0) continue;
+    if (allocs_[i] == physicsAllocs_[i]) {
+      ++physicsOnly;
+      continue;
+    }
     ++allocating;
     steadyAllocs += allocs_[i];
     if (allocating <= 8) which += " " + std::to_string(i) + ":" + std::to_string(static_cast<long>(allocs_[i]));
   }
-  std::fprintf(out, "  steady frames %zu, allocating %zu (%.0f allocations)%s%s\n", steady, allocating, steadyAllocs,
-               which.empty() ? "" : "; frame:count", which.c_str());
+  std::fprintf(out, "  steady frames %zu, allocating %zu (%.0f allocations)%s%s; %zu more with physics-engine blocks only\n",
+               steady, allocating, steadyAllocs, which.empty() ? "" : "; frame:count", which.c_str(), physicsOnly);
   std::fprintf(out, "  memory      peak RSS %.1f MB   RSS at frame 100 %.1f MB   at the end %.1f MB\n", PeakRssMb(),
                rssAtWarmMb_, RssMb());
 

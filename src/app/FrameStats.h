@@ -22,7 +22,7 @@ class FrameStats {
   int frames() const { return static_cast<int>(simUs_.size()); }
 
  private:
-  std::vector<double> simUs_, drawUs_, drawCalls_, triangles_, allocs_;
+  std::vector<double> simUs_, drawUs_, drawCalls_, triangles_, allocs_, physicsAllocs_;
   std::vector<uint8_t> eventful_;
   double rssAtWarmMb_ = 0;  // resident memory once warmed up (frame 100), for the growth figure
 };

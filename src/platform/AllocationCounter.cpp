@@ -8,37 +8,35 @@
 
 namespace {
 std::atomic<uint64_t> g_allocations{0};
+std::atomic<uint64_t> g_physics{0};
 std::atomic<uint64_t> g_bytes{0};
 
-}
-#include <execinfo.h>
-#include <unistd.h>
-namespace fr { bool g_traceAllocs = false; }
-namespace {
-void* Counted(std::size_t n) {
+void Note(std::size_t n) {
   g_allocations.fetch_add(1, std::memory_order_relaxed);
   g_bytes.fetch_add(n, std::memory_order_relaxed);
-  if (fr::g_traceAllocs) { fr::g_traceAllocs = false; void* bt[24]; int k = backtrace(bt, 24); backtrace_symbols_fd(bt, k, 2); write(2, "----\n", 5); fr::g_traceAllocs = true; }
+}
+void* Counted(std::size_t n) {
+  Note(n);
   if (void* p = std::malloc(n ? n : 1)) return p;
   throw std::bad_alloc();
 }
 void* CountedAligned(std::size_t n, std::align_val_t a) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  g_bytes.fetch_add(n, std::memory_order_relaxed);
+  Note(n);
   const auto align = static_cast<std::size_t>(a);
   if (void* p = std::aligned_alloc(align, (n + align - 1) / align * align)) return p;
   throw std::bad_alloc();
 }
 void* CountedNoThrow(std::size_t n) noexcept {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  g_bytes.fetch_add(n, std::memory_order_relaxed);
-  if (fr::g_traceAllocs) { fr::g_traceAllocs = false; void* bt[24]; int k = backtrace(bt, 24); backtrace_symbols_fd(bt, k, 2); write(2, "----\n", 5); fr::g_traceAllocs = true; }
+  Note(n);
   return std::malloc(n ? n : 1);
 }
 
-// The physics engine allocates through its own hook, not operator new: count those too, or a
-// rebuilt body or a new contact manifold would go unseen.
-void* CountedPhysics(size_t n) { return CountedNoThrow(n); }
+// The physics engine allocates through its own hook, not operator new: count those too (and
+// apart), or a rebuilt body or a new contact pair would go unseen.
+void* CountedPhysics(size_t n) {
+  g_physics.fetch_add(1, std::memory_order_relaxed);
+  return CountedNoThrow(n);
+}
 void FreePhysics(void* p) { std::free(p); }
 const bool g_physicsCounted = [] {
   btAlignedAllocSetCustom(CountedPhysics, FreePhysics);
@@ -47,6 +45,7 @@ const bool g_physicsCounted = [] {
 }  // namespace
 
 uint64_t fr::AllocationCounter::count() { return g_allocations.load(std::memory_order_relaxed); }
+uint64_t fr::AllocationCounter::physicsCount() { return g_physics.load(std::memory_order_relaxed); }
 uint64_t fr::AllocationCounter::bytes() { return g_bytes.load(std::memory_order_relaxed); }
 
 void* operator new(std::size_t n) { return Counted(n); }

@@ -12,8 +12,10 @@ namespace fr {
 // increment per allocation.
 class AllocationCounter {
  public:
-  // Allocations made since the program started.
+  // Allocations made since the program started (the physics engine's included).
   static uint64_t count();
+  // Of those, the ones the physics engine made through its own allocation hook.
+  static uint64_t physicsCount();
   // Bytes those allocations asked for (freed ones included).
   static uint64_t bytes();
 };

@@ -3,7 +3,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
-#include <deque>
+#include <array>
 
 #include "platform/physics/BulletConvert.h"
 #include "platform/physics/Collider.h"
@@ -69,7 +69,7 @@ void ContactTracker::Update() {
     const btPersistentManifold* manifold;
     bool aIsBody0;
     float limit;
-    size_t order;  // manifold order, the tie-break of the sort below
+    int order;  // manifold order: among equal keys the first found wins
   };
   // Scratch lists kept from step to step (their capacity stays): a steady step does not allocate.
   static thread_local std::vector<Found> found;
@@ -104,11 +104,11 @@ void ContactTracker::Update() {
     f.pair.b = f.aIsBody0 ? Side{c1, p1->id} : Side{c0, p0->id};
     f.manifold = m;
     f.limit = limit;
-    f.order = found.size();
+    f.order = static_cast<int>(found.size());
     found.push_back(std::move(f));
   }
-  // A plain sort with the manifold order as the last key: as stable as stable_sort, without the
-  // buffer stable_sort allocates.
+  // Ordered by key, then as found (a plain sort with the tie broken by hand: a stable sort would
+  // take a temporary buffer every step).
   std::sort(found.begin(), found.end(), [](const Found& x, const Found& y) {
     return x.pair.key != y.pair.key ? x.pair.key < y.pair.key : x.order < y.order;
   });
@@ -216,27 +216,24 @@ void ContactTracker::DeliverTo(const Ref<Collider>& self, const Ref<Collider>& o
   // The collider's own object, then its rigid body's object when that is another one.
   GameObject* targets[2] = {s->gameObject(), nullptr};
   if (Rigidbody* rb = s->attachedRigidbody(); rb && rb->gameObject() != targets[0]) targets[1] = rb->gameObject();
-  // The receivers are taken first (a handler may add or remove components) into lists kept
-  // between deliveries, one per nesting level since a handler may set off another delivery;
-  // a deque, so a deeper level never moves the lists of the levels above it.
-  static std::deque<std::vector<Ref<Component>>> lists;
-  static size_t depth = 0;
-  if (lists.size() <= depth) lists.emplace_back();
-  std::vector<Ref<Component>>& receivers = lists[depth];
-  struct Level {
-    std::vector<Ref<Component>>& list;
-    ~Level() {
-      list.clear();
-      --depth;
-    }
-  } level{receivers};
-  ++depth;
   for (GameObject* go : targets) {
     if (!go) continue;
-    receivers.clear();
-    for (auto& comp : go->components()) receivers.emplace_back(comp.get());
-    for (auto& r : receivers) {
-      Component* comp = r.get();
+    // Handles taken first, as handlers may add or destroy components. Objects have a handful of
+    // components, so the handles live on the stack; traffic crossing trigger volumes every step
+    // must not allocate.
+    constexpr size_t kOnStack = 16;
+    std::array<Ref<Component>, kOnStack> onStack;
+    std::vector<Ref<Component>> onHeap;
+    const auto& comps = go->components();
+    Ref<Component>* receivers = onStack.data();
+    if (comps.size() > kOnStack) {
+      onHeap.resize(comps.size());
+      receivers = onHeap.data();
+    }
+    const size_t count = comps.size();
+    for (size_t k = 0; k < count; ++k) receivers[k] = comps[k].get();
+    for (size_t k = 0; k < count; ++k) {
+      Component* comp = receivers[k].get();
       if (!comp || !comp->isActiveAndEnabled()) continue;
       Collider* otherNow = other.get();
       if (!otherNow) return;

@@ -665,6 +665,9 @@ void PhysicsWorld::SyncBody(Rigidbody* rb) {
       RebuildShape(c);
       continue;
     }
+    // A collider on the body's own object keeps its pose in the body whatever the object does
+    // (a new centre or size rebuilds its shape on its own).
+    if (ct == t) continue;
     Vector3 p;
     Quaternion q;
     PoseInBody(c, t, p, q);

@@ -301,21 +301,15 @@ void Animation::OnDisable() {
 void Animation::OnDestroy() { OnDisable(); }
 
 void Animation::UpdateAll(float dt) {
-  // A snapshot: events may enable, disable or destroy animations. The snapshot's buffer is
-  // kept between frames (a nested call, from an event, takes its own).
-  static std::vector<Animation*> snapshot;
-  static bool inUse = false;
-  std::vector<Animation*> nested;
-  std::vector<Animation*>& list = inUse ? nested : snapshot;
-  const bool outer = !inUse;
-  inUse = true;
+  // A copy, since events may enable, disable or destroy animations; kept from frame to frame so
+  // that a steady frame does not allocate.
+  static std::vector<Animation*> list;
   list.assign(Active().begin(), Active().end());
   for (Animation* a : list) {
     auto& now = Active();
     if (std::find(now.begin(), now.end(), a) == now.end()) continue;
     if (a->isActiveAndEnabled()) a->Advance(dt);
   }
-  if (outer) inUse = false;
 }
 
 }  // namespace fr
