@@ -1,6 +1,8 @@
 // A steady frame of a real stage (the taxi driving on, nothing happening) allocates nothing on
 // the heap: the game's benchmark mode counts every allocation of every frame with the
-// platform's allocation counter and says how many steady frames allocated.
+// platform's allocation counter and says how many steady frames allocated. (It names apart the
+// frames whose only allocations are the physics engine's blocks for a new pair of shapes
+// coming within reach; those are not held to zero here.)
 #include <gtest/gtest.h>
 
 #include <filesystem>
