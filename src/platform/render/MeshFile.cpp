@@ -62,17 +62,15 @@ std::vector<uint8_t> MeshFile::Encode(const Mesh& m) {
   const size_t sizeAt = out.size();
   Put32(out, 0);  // payload size, filled below
   Put32(out, 0);  // checksum, filled below
-  for (const Vector3& p : m.positions) {
-    PutFloat(out, p.x);
-    PutFloat(out, p.y);
-    PutFloat(out, p.z);
-  }
-  if (flags & kNormals)
-    for (const Vector3& n : m.normals) {
-      PutFloat(out, n.x);
-      PutFloat(out, n.y);
-      PutFloat(out, n.z);
+  auto vec3 = [&out](const std::vector<Vector3>& v) {
+    for (const Vector3& p : v) {
+      PutFloat(out, p.x);
+      PutFloat(out, p.y);
+      PutFloat(out, p.z);
     }
+  };
+  vec3(m.positions);
+  if (flags & kNormals) vec3(m.normals);
   if (flags & kColors)
     for (const Color& c : m.colors) {
       PutFloat(out, c.r);
