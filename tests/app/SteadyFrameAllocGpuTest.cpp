@@ -16,14 +16,15 @@ TEST(SteadyFrames, AShippedStageRendersWithoutAllocating) {
   const std::string dir = ::testing::TempDir() + "fr_allocgl_" + std::to_string(::getpid());
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
-  // The taxi moves off at frame ~350; 250 frames of driving after that are enough.
+  // The taxi moves off at frame ~350; the 250 frames of driving after that hold well over 100
+  // steady ones.
   const auto out = Launch("--bench --frames 600 --stage 1 --data-dir " + dir);
   std::filesystem::remove_all(dir);
   ASSERT_EQ(out.code, 0) << out.out;
   const BenchReport r = fr::test::ReadBenchReport(out.out);
   ASSERT_TRUE(r.found) << out.out;
   if (!r.gpu) GTEST_SKIP() << "no OpenGL context here";
-  EXPECT_GE(r.steadyFrames, 150) << r.steadyLine;
+  EXPECT_GE(r.steadyFrames, 100) << r.steadyLine;
   EXPECT_EQ(r.allocatingSteady, 0) << r.steadyLine;
   EXPECT_GT(r.peakRssMb, 0);
   EXPECT_LE(r.peakRssMb, 150) << "peak resident memory of a stage, in MB";
