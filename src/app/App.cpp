@@ -18,6 +18,7 @@
 #include "platform/render/Renderer.h"
 #include "platform/render/Screenshot.h"
 #include "platform/scene/World.h"
+#include "platform/ui/UIGallery.h"
 
 namespace fr {
 
@@ -29,6 +30,7 @@ constexpr float kFixedFrame = 0.02f;
 
 int App::Run() {
   Input::AddQuitHandler([] { Application::Quit(); });
+  if (!opt_.uiGallery.empty()) return RunUiGallery();
   if (!opt_.screenshot.empty() && !opt_.stage.empty()) return StageRun(opt_).Run();
   if (!opt_.screenshot.empty()) return RunScreenshot();
   if (opt_.bench && !opt_.stage.empty()) return StageRun(opt_).Run();
@@ -121,6 +123,20 @@ int App::RunScreenshot() {
   World::Reset();
   Renderer::Shutdown();
   return ok ? 0 : 1;
+}
+
+int App::RunUiGallery() {
+  if (!Renderer::Init({RenderMode::Offscreen, 540, 960}) || !Renderer::hasGpu()) {
+    std::fprintf(stderr, "farerush: no OpenGL context for the UI gallery\n");
+    Renderer::Shutdown();
+    return 1;
+  }
+  // The toolkit's pages, and any the game's UI code added (UIGallery::AddPage).
+  const int written = UIGallery::WriteAll(opt_.uiGallery);
+  const int pages = static_cast<int>(UIGallery::PageNames().size());
+  Renderer::Shutdown();
+  std::printf("UI gallery: %d of %d pages written to %s\n", written, pages, opt_.uiGallery.c_str());
+  return written == pages ? 0 : 1;
 }
 
 int App::RunBench() {
