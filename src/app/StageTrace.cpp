@@ -90,10 +90,10 @@ void StageTrace::Write() {
   const int n = std::fprintf(
       out_,
       "{\"t\": %.2f, \"pos\": [%s, %s, %s], \"yaw\": %s, \"speed\": %s, \"state\": \"%s\", \"road\": %s, "
-      "\"reverse\": %s, \"lane\": %d, \"ground\": %s, \"changing\": %s}\n",
+      "\"reverse\": %s, \"lane\": %d, \"ground\": %s, \"changing\": %s, \"bounce\": %s}\n",
       static_cast<double>(Time::fixedTime()), x, y, z, w, s, StateName(drive_->taxiState),
       nlohmann::json(road ? road->roadName() : std::string()).dump().c_str(), engine_->isReverse ? "true" : "false", engine_->curve, g,
-      engine_->changeLineInfo.next_kn >= 0 ? "true" : "false");
+      engine_->changeLineInfo.next_kn >= 0 ? "true" : "false", engine_->IsHitBounce() ? "true" : "false");
   if (n < 0) failed_ = true;
 }
 

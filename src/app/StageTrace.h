@@ -12,9 +12,10 @@ class GameObject;
 
 // `--trace FILE`: one JSON line per physics step with the taxi's body after the step,
 //   {"t": 12.34, "pos": [x, y, z], "yaw": deg, "speed": u_per_s, "state": "Moving",
-//    "road": "road_8", "reverse": false, "lane": 1, "ground": h, "changing": false}
-// `ground` is the ground height under the taxi (0 where the map has none) and `changing` says a
-// lane change is under way. Scripts and tests check the drive on it (no jumps, no freezes, no
+//    "road": "road_8", "reverse": false, "lane": 1, "ground": h, "changing": false,
+//    "bounce": false}
+// `ground` is the ground height under the taxi (0 where the map has none), `changing` says a
+// lane change is under way and `bounce` that the taxi is knocked back by a car it hit. Scripts and tests check the drive on it (no jumps, no freezes, no
 // backward travel), so the numbers keep full float precision.
 class StageTrace {
  public:

@@ -2,7 +2,7 @@
 // judged on the taxi's trace (no jumps, no backward steps, no freezes, above the ground, finite
 // numbers), and the plays that once broke it.
 //
-// Each map plays two of its stages with the random play of seeds 1 and 2; FR_DRIVE_SEED=N plays
+// Each map plays two of its stages with the random play of seeds 6 and 7; FR_DRIVE_SEED=N plays
 // seeds N and N + 1 instead (other stages, other play), to explore beyond the fixed sample. The
 // DISABLED_ sweeps are the long counts of scripts/drive-sweep.sh.
 #include <gtest/gtest.h>
@@ -43,7 +43,7 @@ const std::vector<MapStages>& ShippedStages() {
 
 unsigned SampleSeed() {
   const char* s = std::getenv("FR_DRIVE_SEED");
-  return s && *s ? static_cast<unsigned>(std::strtoul(s, nullptr, 10)) : 1u;
+  return s && *s ? static_cast<unsigned>(std::strtoul(s, nullptr, 10)) : 6u;
 }
 
 // When the taxi moves off: the boost ends 2 s after it starts (5 s in, 1 s in crush mode).

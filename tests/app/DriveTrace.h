@@ -27,7 +27,7 @@ struct TraceStep {
   float x = 0, y = 0, z = 0;  // NaN where the trace wrote null
   float yaw = 0, speed = 0, ground = 0;
   std::string state, road;
-  bool reverse = false, changing = false;
+  bool reverse = false, changing = false, bounce = false;
   int lane = -1;
 };
 
@@ -106,6 +106,7 @@ inline std::vector<TraceStep> ReadTrace(const std::string& file) {
     s.road = j.value("road", "");
     s.reverse = j.value("reverse", false);
     s.changing = j.value("changing", false);
+    s.bounce = j.value("bounce", false);
     s.lane = j.value("lane", -1);
     out.push_back(std::move(s));
   }
@@ -114,9 +115,10 @@ inline std::vector<TraceStep> ReadTrace(const std::string& file) {
 
 // What no drive may ever do:
 // - a step moves no farther (on the ground plane) than the speed carries it, plus a margin;
-// - outside a turn-back or an impact (and the second after it) no step goes against the way the
-//   taxi has been travelling;
-// - while Moving, CrossRoadTurn or Boost the taxi never stays put for more than 1 s;
+// - outside a turn-back, a knock-back or an impact (and the second after it) no step goes
+//   against the way the taxi has been travelling;
+// - while Moving, CrossRoadTurn or Boost (and not knocked back by a car) the taxi never stays
+//   put for more than 1 s;
 // - the body stays above the ground and every number is finite.
 // Each episode is reported once, at its start.
 inline std::vector<Fault> CheckTrace(const std::vector<TraceStep>& steps) {
@@ -131,7 +133,9 @@ inline std::vector<Fault> CheckTrace(const std::vector<TraceStep>& steps) {
   };
   for (size_t i = 0; i < steps.size(); ++i) {
     const TraceStep& s = steps[i];
-    if (s.state == "TurnBack") lastTurnBack = s.t;
+    // A turn-back and the knock-back off a car it hit (the game sends the taxi back then) may
+    // go against the travel.
+    if (s.state == "TurnBack" || s.bounce) lastTurnBack = s.t;
     // An impact (a static car, a kerb taken too sharply) throws the body back by physics; it
     // shows as the speed falling by half or more in one step, and counts like a turn-back.
     if (i > 0 && steps[i - 1].speed > 5.0f && s.speed < 0.5f * steps[i - 1].speed) lastTurnBack = s.t;
@@ -179,7 +183,7 @@ inline std::vector<Fault> CheckTrace(const std::vector<TraceStep>& steps) {
   const size_t window = static_cast<size_t>(std::lround(1.0f / kStep));
   for (size_t i = 0; i + window < steps.size();) {
     bool allDriving = true;
-    for (size_t k = i; k <= i + window && allDriving; ++k) allDriving = Driving(steps[k].state);
+    for (size_t k = i; k <= i + window && allDriving; ++k) allDriving = Driving(steps[k].state) && !steps[k].bounce;
     if (allDriving && std::isfinite(steps[i].x) && Flat(steps[i], steps[i + window]) < 0.2f) {
       // Reported where it stops: the first step of the window that goes nowhere.
       size_t at = i;
