@@ -252,8 +252,8 @@ inline std::vector<TraceStep> RunTraced(const TempDir& dir, const std::string& s
   return steps;
 }
 
-// Seeded random play: lane changes (some taken back at once), drifts held and released,
-// turn-backs and nitro, one every 0.4-1.8 s from `from` to `to`.
+// Seeded random play: lane changes (some followed by one back in its undo form), drifts held
+// and released, turn-backs and nitro, one every 0.4-1.8 s from `from` to `to`.
 inline std::vector<TimedAction> RandomScript(unsigned seed, float from, float to) {
   std::mt19937 rng(seed);
   auto uniform = [&](float a, float b) { return std::uniform_real_distribution<float>(a, b)(rng); };
@@ -264,8 +264,10 @@ inline std::vector<TimedAction> RandomScript(unsigned seed, float from, float to
     const std::string side = left ? "true" : "false";
     if (pick < 0.40f) {
       s.push_back({t, "ChangeLine", "[" + side + ", false]"});
-      // Now and then the player takes it back at once (as the bounce off a big car does).
-      if (uniform(0.0f, 1.0f) < 0.2f) s.push_back({t + uniform(0.05f, 0.4f), "ReverseChangeLine", ""});
+      // Now and then a change back in its undo form (no completion follows it).
+      if (uniform(0.0f, 1.0f) < 0.2f) {
+        s.push_back({t + uniform(0.05f, 0.9f), "ChangeLine", std::string("[") + (left ? "false" : "true") + ", true]"});
+      }
     } else if (pick < 0.65f) {
       s.push_back({t, "Drift", "[" + side + "]"});
       s.push_back({t + uniform(0.1f, 1.6f), "CancelDrift", ""});
