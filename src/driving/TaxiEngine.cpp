@@ -257,7 +257,17 @@ void TaxiEngine::Running() {
   body->SetPosition(q);
 
   if (align) {
-    const Vector3 d = Quaternion::Euler(0.0f, drifAngle, 0.0f) * along;
+    // While a lane change carries the body over, it steers along the lane it goes to: the
+    // steep join of the working path would swing the body far round and back.
+    Vector3 heading = along;
+    if (changeLineInfo.next_kn >= 0 && !isFly) {
+      if (Shape* lane = LaneShape(curve); lane && lane->KnotCount() >= 2) {
+        const SplineHit h = lane->NearestPointXZ(p, 15);
+        const Vector3 flat(h.tangent.x, 0.0f, h.tangent.z);
+        if (flat.magnitude() > 1e-4f) heading = (isReverse ? flat * -1.0f : flat).normalized();
+      }
+    }
+    const Vector3 d = Quaternion::Euler(0.0f, drifAngle, 0.0f) * heading;
     _roadDir = d;
     const Vector3 fwd = Flat(body->rotation() * Vector3::forward()).normalized();
     const float s = SignedYaw(fwd, d);
