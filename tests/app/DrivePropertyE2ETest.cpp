@@ -2,8 +2,9 @@
 // judged on the taxi's trace (no jumps, no backward steps, no freezes, above the ground, finite
 // numbers), and the plays that once broke it.
 //
-// Each map plays two of its stages with the random play of seeds 6 and 7; FR_DRIVE_SEED=N plays
-// seeds N and N + 1 instead (other stages, other play), to explore beyond the fixed sample. The
+// Each map plays two of its stages with the random play of seeds 6 and 7 (seed 6 only under the
+// address sanitizer); FR_DRIVE_SEED=N starts at seed N instead (other stages, other play), to
+// explore beyond the fixed sample. The
 // DISABLED_ sweeps are the long counts of scripts/drive-sweep.sh.
 #include <gtest/gtest.h>
 
@@ -46,6 +47,13 @@ unsigned SampleSeed() {
   return s && *s ? static_cast<unsigned>(std::strtoul(s, nullptr, 10)) : 6u;
 }
 
+// Two plays per map; one under the address sanitizer, whose runs are some five times slower.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr unsigned kSeedsPerMap = 1;
+#else
+constexpr unsigned kSeedsPerMap = 2;
+#endif
+
 // When the taxi moves off: the boost ends 2 s after it starts (5 s in, 1 s in crush mode).
 float MovingAt(const std::string& stage) { return stage == "10001" ? 3.0f : 7.0f; }
 
@@ -67,7 +75,7 @@ class DriveProperty : public ::testing::TestWithParam<MapStages> {
 
 TEST_P(DriveProperty, RandomPlayKeepsTheDriveSound) {
   const MapStages& m = GetParam();
-  for (const unsigned seed : {SampleSeed(), SampleSeed() + 1}) {
+  for (unsigned seed = SampleSeed(); seed < SampleSeed() + kSeedsPerMap; ++seed) {
     const std::string stage = m.stages[seed % m.stages.size()];
     const float from = MovingAt(stage) + 0.3f;
     const auto script = RandomScript(seed * 31u + static_cast<unsigned>(std::stoul(stage)), from, from + 34.0f);
