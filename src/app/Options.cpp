@@ -13,6 +13,7 @@ const char* Options::Usage() {
          "  --log FILE          write the debug log to FILE\n"
          "  --stage ID          play this stage\n"
          "  --script FILE       replay timed actions from FILE (JSON lines)\n"
+         "  --trace FILE        with --stage: write the taxi's state after every physics step (JSON lines)\n"
          "  --screenshot FILE   render offscreen and save a PNG of the frame at --at seconds\n"
          "  --at SECONDS        game time of the screenshot (default 3)\n"
          "  --ui-gallery DIR    write a PNG of every kind of UI part into DIR (offscreen)\n"
@@ -82,6 +83,8 @@ std::optional<Options> Options::Parse(const std::vector<std::string>& args, std:
       if (!value(o.stage)) return std::nullopt;
     } else if (a == "--script") {
       if (!value(o.script)) return std::nullopt;
+    } else if (a == "--trace") {
+      if (!value(o.trace)) return std::nullopt;
     } else if (a == "--screenshot") {
       if (!value(o.screenshot)) return std::nullopt;
     } else if (a == "--ui-gallery") {
@@ -90,6 +93,10 @@ std::optional<Options> Options::Parse(const std::vector<std::string>& args, std:
       error = "unknown option \"" + a + "\"";
       return std::nullopt;
     }
+  }
+  if (!o.trace.empty() && o.stage.empty()) {
+    error = "--trace records a stage run: give the stage with --stage";
+    return std::nullopt;
   }
   return o;
 }

@@ -34,6 +34,13 @@ def hold(t, left, ms=1800):
     return {"t": round(t, 2), "touch": "hold", "at": [270 if left else 810, 1000], "ms": ms}
 def swipe(t, left):
     return {"t": round(t, 2), "touch": "swipe", "from": [540, 1000], "to": [300 if left else 780, 990], "ms": 120}
+def next_road(ev, after, road):
+    """The first road other than `road` the taxi enters after `after` (a turn may come later than
+    the straight run's)."""
+    for e in road_events(ev):
+        if e["t"] > after and e["road"] != road:
+            return e
+    return None
 def arrivals(ev, upto=1e9): return [e for e in ev if e["event"] == "arrive" and e["t"] <= upto]
 def road_events(ev): return [e for e in ev if e["event"] == "road"]
 def road_at(ev, t):
@@ -86,10 +93,11 @@ while True:
     sc = {}
     for c, ev in res.items():
         if len(arrivals(ev)) > k and arrivals(ev)[k]["t"] < T + 20: sc[c] = -1e6; continue
-        r = road_at(ev, T + 0.3)
+        r = next_road(ev, T - 1.5, cur["road"])
         sc[c] = net.cost_from(r["road"], r["reverse"], goal) if r else 1e9
     best = min(sc, key=sc.get)
-    print(f"trip {k+1} at {T:.2f} on {cur['road']} -> {goal}: {sc} -> {best} ({road_at(res[best], T+0.3)['road']})", flush=True)
+    nr = next_road(res[best], T - 1.5, cur["road"])
+    print(f"trip {k+1} at {T:.2f} on {cur['road']} -> {goal}: {sc} -> {best} ({nr['road'] if nr else '?'})", flush=True)
     script = cands[best]
     tc = T + 0.6
 ev = run(script)
