@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/FrameStats.h"
+#include "app/GameName.h"
 #include "core/ConfigLoader.h"
 #include "core/GlobalStaticData.h"
 #include "core/PlayerPersistentData.h"
@@ -131,7 +132,7 @@ int StageRun::Run(bool window) {
     return 2;
   }
   if (window) {
-    if (!Renderer::Init({RenderMode::Window, 540, 960}) || !Renderer::hasGpu()) {
+    if (!Renderer::Init({RenderMode::Window, 540, 960, kGameTitle}) || !Renderer::hasGpu()) {
       Renderer::Shutdown();
       return -1;  // no window: the caller plays headless instead
     }
