@@ -18,8 +18,14 @@ git -C "$work/src" checkout -q "$ref"
 cd "$work/src"
 
 # Every compiler and linker call logs its CPU time through these launchers.
+# Each log line: kind, user and system seconds, the file made.
 for kind in compile link; do
-  printf '#!/bin/sh\n/usr/bin/time -f "%s %%U %%S" -a -o "$FR_COST_LOG" "$@"\n' "$kind" >"$work/$kind"
+  cat >"$work/$kind" <<EOS
+#!/usr/bin/env bash
+out=?; prev=
+for a in "\$@"; do [ "\$prev" = -o ] && out="\$a"; prev="\$a"; done
+exec /usr/bin/time -f "$kind %U %S \$out" -a -o "\$FR_COST_LOG" "\$@"
+EOS
   chmod +x "$work/$kind"
 done
 export CMAKE_C_COMPILER_LAUNCHER="$work/compile" CMAKE_CXX_COMPILER_LAUNCHER="$work/compile"
@@ -61,6 +67,11 @@ for f in configure-release build-release tests-release configure-asan build-asan
   total=$(awk -v a="$total" -v b="$c" 'BEGIN {printf "%.1f", a + b}')
 done
 printf '%-20s %8s\n' total "$total"
+for f in build-release build-asan; do
+  echo "$f, compile CPU-min by target:"
+  awk '$1 == "compile" && match($4, /[^\/]+\.dir\//) {t = substr($4, RSTART, RLENGTH - 5); s[t] += $2 + $3}
+       END {for (t in s) printf "  %-22s %5.1f\n", t, s[t] / 60}' "$work/$f.calls" | sort -k2 -rn | head -8
+done
 
 echo "tests: release: $(grep -Eo 'out of [0-9]+' "$work/tests-release.out" | tail -1), asan: $(grep -Eo 'out of [0-9]+' "$work/tests-asan.out" | tail -1)"
 cd "$work/src"
