@@ -1,13 +1,12 @@
 #include "app/App.h"
 
-#include <SDL.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <vector>
 
 #include "app/DemoScene.h"
+#include "app/FramePacer.h"
 #include "app/FrameStats.h"
 #include "app/GameName.h"
 #include "app/StageRun.h"
@@ -19,6 +18,7 @@
 #include "platform/render/Renderer.h"
 #include "platform/render/Screenshot.h"
 #include "platform/scene/World.h"
+#include "platform/ui/UIGallery.h"
 
 namespace fr {
 
@@ -30,6 +30,7 @@ constexpr float kFixedFrame = 0.02f;
 
 int App::Run() {
   Input::AddQuitHandler([] { Application::Quit(); });
+  if (!opt_.uiGallery.empty()) return RunUiGallery();
   if (!opt_.screenshot.empty() && !opt_.stage.empty()) return StageRun(opt_).Run();
   if (!opt_.screenshot.empty()) return RunScreenshot();
   if (opt_.bench && !opt_.stage.empty()) return StageRun(opt_).Run();
@@ -83,26 +84,16 @@ int App::RunWindow() {
   }
   AudioSystem::Init();
   LoadContent();
-  using Clock = std::chrono::steady_clock;
-  auto last = Clock::now();
+  FramePacer pacer;
   int64_t frame = 0;
   while (!Application::isQuitRequested()) {
     Input::BeginFrame();
     if (Input::quitRequested()) break;
-    const auto now = Clock::now();
-    const float dt = std::chrono::duration<float>(now - last).count();
-    last = now;
-    World::Get().Step(dt);
+    World::Get().Step(pacer.BeginFrame());
     Renderer::Render();
     ++frame;
     if (opt_.frames >= 0 && frame >= opt_.frames) break;
-    // Hold the target frame rate when the display does not (no vsync, or a fast monitor).
-    const int fps = Time::targetFrameRate();
-    if (fps > 0) {
-      const auto budget = std::chrono::duration<double>(1.0 / fps);
-      const auto spent = Clock::now() - now;
-      if (spent < budget) SDL_Delay(static_cast<Uint32>(std::chrono::duration<double, std::milli>(budget - spent).count()));
-    }
+    pacer.EndFrame();
   }
   World::Reset();
   AudioSystem::Shutdown();
@@ -122,6 +113,20 @@ int App::RunScreenshot() {
   World::Reset();
   Renderer::Shutdown();
   return ok ? 0 : 1;
+}
+
+int App::RunUiGallery() {
+  if (!Renderer::Init({RenderMode::Offscreen, 540, 960}) || !Renderer::hasGpu()) {
+    std::fprintf(stderr, "farerush: no OpenGL context for the UI gallery\n");
+    Renderer::Shutdown();
+    return 1;
+  }
+  // The toolkit's pages, and any the game's UI code added (UIGallery::AddPage).
+  const int written = UIGallery::WriteAll(opt_.uiGallery);
+  const int pages = static_cast<int>(UIGallery::PageNames().size());
+  Renderer::Shutdown();
+  std::printf("UI gallery: %d of %d pages written to %s\n", written, pages, opt_.uiGallery.c_str());
+  return written == pages ? 0 : 1;
 }
 
 int App::RunBench() {

@@ -15,6 +15,7 @@ const char* Options::Usage() {
          "  --script FILE       replay timed actions from FILE (JSON lines)\n"
          "  --screenshot FILE   render offscreen and save a PNG of the frame at --at seconds\n"
          "  --at SECONDS        game time of the screenshot (default 3)\n"
+         "  --ui-gallery DIR    write a PNG of every kind of UI part into DIR (offscreen)\n"
          "  --bench             print per-frame timing figures\n"
          "  --engine-demo       the small engine demo scene (lifecycle, delayed calls, tweens)\n"
          "  --help              this text\n";
@@ -83,6 +84,8 @@ std::optional<Options> Options::Parse(const std::vector<std::string>& args, std:
       if (!value(o.script)) return std::nullopt;
     } else if (a == "--screenshot") {
       if (!value(o.screenshot)) return std::nullopt;
+    } else if (a == "--ui-gallery") {
+      if (!value(o.uiGallery)) return std::nullopt;
     } else {
       error = "unknown option \"" + a + "\"";
       return std::nullopt;

@@ -11,13 +11,16 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/FramePacer.h"
 #include "app/FrameStats.h"
 #include "app/GameName.h"
+#include "app/ScriptedTouches.h"
 #include "core/ConfigLoader.h"
 #include "core/GlobalStaticData.h"
 #include "core/PlayerPersistentData.h"
 #include "driving/PlayerDrive.h"
 #include "driving/TaxiEngine.h"
+#include "flow/SoundManager.h"
 #include "platform/Application.h"
 #include "platform/Log.h"
 #include "platform/audio/AudioSystem.h"
@@ -26,10 +29,12 @@
 #include "platform/Time.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Renderer.h"
+#include "platform/render/Screen.h"
 #include "platform/render/Screenshot.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/scene/World.h"
+#include "world/TrafficManager.h"
 
 namespace fr {
 
@@ -63,7 +68,34 @@ struct Action {
   std::vector<json> args;
 };
 
-bool ReadScript(const std::string& file, std::vector<Action>& out, std::string& error) {
+// What a script may send: the player's own moves, with the arguments the gestures give them.
+// Everything else on the taxi (time scale, start position, path set-up, ...) is the game's own
+// business; sent from outside it could put the taxi where no player could.
+struct ScriptAction {
+  const char* name;
+  int bools;  // the number of arguments, all true or false
+  const char* args;
+};
+constexpr ScriptAction kScriptActions[] = {
+    {"ChangeLine", 2, "[left, undo]"}, {"Drift", 1, "[left]"}, {"CancelDrift", 0, "none"},
+    {"TurnBack", 0, "none"},           {"SpeedUp", 0, "none"},
+};
+
+std::string CheckAction(const Action& a) {
+  for (const ScriptAction& s : kScriptActions) {
+    if (a.send != s.name) continue;
+    bool ok = static_cast<int>(a.args.size()) == s.bools;
+    for (const json& v : a.args) ok = ok && v.is_boolean();
+    if (ok) return {};
+    return "\"" + a.send + "\" takes " + (s.bools ? std::to_string(s.bools) + " true/false arguments " : "no arguments") +
+           (s.bools ? s.args : "");
+  }
+  std::string names;
+  for (const ScriptAction& s : kScriptActions) names += std::string(names.empty() ? "" : ", ") + s.name;
+  return "\"" + a.send + "\" is not a player action (a script may send " + names + ")";
+}
+
+bool ReadScript(const std::string& file, std::vector<Action>& out, ScriptedTouches& touches, std::string& error) {
   std::ifstream in(file);
   if (!in) {
     error = "cannot read the script " + file;
@@ -75,6 +107,13 @@ bool ReadScript(const std::string& file, std::vector<Action>& out, std::string& 
     ++n;
     if (line.find_first_not_of(" \t\r") == std::string::npos || line[line.find_first_not_of(" \t")] == '#') continue;
     json j = json::parse(line, nullptr, false);
+    if (!j.is_discarded() && j.is_object() && j.contains("touch")) {
+      if (!touches.Add(j, error)) {
+        error = file + ":" + std::to_string(n) + ": " + error;
+        return false;
+      }
+      continue;
+    }
     if (j.is_discarded() || !j.is_object() || !j.contains("t") || !j["t"].is_number() || !j.contains("send") ||
         !j["send"].is_string()) {
       error = file + ":" + std::to_string(n) + ": expected {\"t\": seconds, \"send\": \"Method\", \"args\": [...]}";
@@ -89,6 +128,10 @@ bool ReadScript(const std::string& file, std::vector<Action>& out, std::string& 
         return false;
       }
       for (auto& v : j["args"]) a.args.push_back(v);
+    }
+    if (const std::string bad = CheckAction(a); !bad.empty()) {
+      error = file + ":" + std::to_string(n) + ": " + bad;
+      return false;
     }
     out.push_back(std::move(a));
   }
@@ -111,8 +154,8 @@ void Emit(json j) {
 }
 
 // Desktop keys for the taxi's moves until the touch gestures exist: arrows left/right change
-// lane, A or D held drifts left or right through the next crossing, down turns back, up or space
-// fires nitro.
+// lane, A or D held drifts left or right through the next crossing, down turns back, up fires
+// nitro. (Space is the developers' camera-shake key, which the taxi's controller reads itself.)
 void KeyboardDriving(GameObject* taxi) {
   if (Input::GetKeyDown(KeyCode::LeftArrow)) taxi->SendMessage("ChangeLine", {true, false});
   if (Input::GetKeyDown(KeyCode::RightArrow)) taxi->SendMessage("ChangeLine", {false, false});
@@ -120,14 +163,15 @@ void KeyboardDriving(GameObject* taxi) {
   if (Input::GetKeyDown(KeyCode::D)) taxi->SendMessage("Drift", {false});
   if (Input::GetKeyUp(KeyCode::A) || Input::GetKeyUp(KeyCode::D)) taxi->SendMessage("CancelDrift");
   if (Input::GetKeyDown(KeyCode::DownArrow)) taxi->SendMessage("TurnBack");
-  if (Input::GetKeyDown(KeyCode::UpArrow) || Input::GetKeyDown(KeyCode::Space)) taxi->SendMessage("SpeedUp");
+  if (Input::GetKeyDown(KeyCode::UpArrow)) taxi->SendMessage("SpeedUp");
 }
 }  // namespace
 
 int StageRun::Run(bool window) {
   std::vector<Action> script;
+  ScriptedTouches touches;
   std::string error;
-  if (!opt_.script.empty() && !ReadScript(opt_.script, script, error)) {
+  if (!opt_.script.empty() && !ReadScript(opt_.script, script, touches, error)) {
     std::fprintf(stderr, "farerush: %s\n", error.c_str());
     return 2;
   }
@@ -161,6 +205,7 @@ int StageRun::Run(bool window) {
     std::fprintf(stderr, "farerush: the configuration tables could not be read (see the log)\n");
     return 1;
   }
+  SoundManager::Get().LoadSounds("SoundRes");  // as the gameplay manager does at start-up
   GlobalStaticData::SetCurStageConfig(opt_.stage);
   auto stage = GlobalStaticData::curStageConfig;
   if (!stage || !stage->id || *stage->id != opt_.stage) {
@@ -214,29 +259,38 @@ int StageRun::Run(bool window) {
   int lane = -1;
   bool changing = false, drifting = false, flying = false;
   size_t next = 0;
-  float end = opt_.frames >= 0 ? opt_.frames * 0.02f : (script.empty() ? 40.0f : script.back().t + 15.0f);
+  const float lastScripted = std::max(script.empty() ? 0.0f : script.back().t, touches.lastTime());
+  float end = opt_.frames >= 0 ? opt_.frames * 0.02f : (script.empty() && touches.empty() ? 40.0f : lastScripted + 15.0f);
   if (window && opt_.frames < 0) end = 1e9f;  // until the window closes
-  using Clock = std::chrono::steady_clock;
-  auto lastFrame = Clock::now();
+  FramePacer pacer;
   FrameStats stats;
   int frames = 0;
   float distance = 0;
   Vector3 last = taxi->transform()->position();
   Emit({{"event", "state"}, {"state", StateName(state)}});
+  TrafficManager* traffic = nullptr;
+  if (GameObject* t = GameObject::Find("Traffic")) traffic = t->GetComponent<TrafficManager>();
+  int agents = traffic ? traffic->agentCount() : 0;
+  float coins = profile.Coins();
+  Emit({{"event", "traffic"}, {"agents", agents}});
   while (opt_.frames >= 0 ? frames < opt_.frames : Time::time() < end) {
     while (next < script.size() && script[next].t <= Time::time()) {
       const Action& a = script[next++];
       const int got = taxi->SendMessage(a.send, a.args);
-      Emit({{"event", "send"}, {"send", a.send}, {"args", a.args}, {"received", got > 0}});
+      const char* refused = got > 0 ? drive->LastRefusal() : "the taxi has no such action";
+      json e = {{"event", "send"}, {"send", a.send}, {"args", a.args}, {"accepted", refused == nullptr}};
+      if (refused) e["refused"] = refused;
+      Emit(std::move(e));
     }
+    touches.InjectDue(Time::time(), Screen::width(), Screen::height());
+    if (!window) Input::BeginFrame();
     if (window) {
       Input::BeginFrame();
       if (Input::quitRequested() || Application::isQuitRequested()) break;
       KeyboardDriving(taxi);
-      const auto now = Clock::now();
-      World::Get().Step(std::chrono::duration<float>(now - lastFrame).count());
-      lastFrame = now;
+      World::Get().Step(pacer.BeginFrame());
       Renderer::Render();
+      pacer.EndFrame();
     } else if (opt_.bench) {
       stats.TimedFrame(0.02f);
     } else {
@@ -253,6 +307,18 @@ int StageRun::Run(bool window) {
     const Vector3 p = taxi->transform()->position();
     distance += Vector3::Distance(p, last);
     last = p;
+    if (traffic) {
+      // Agents leave the traffic when hit (or cleared at the end); coins pay 10 each.
+      const int nowAgents = traffic->agentCount();
+      if (nowAgents != agents) {
+        Emit({{"event", "traffic"}, {"agents", nowAgents}});
+        agents = nowAgents;
+      }
+    }
+    if (profile.Coins() != coins) {
+      coins = profile.Coins();
+      Emit({{"event", "coins"}, {"coins", coins}});
+    }
     if (drive->taxiState != state) {
       state = drive->taxiState;
       Emit({{"event", "state"}, {"state", StateName(state)}});

@@ -6,6 +6,7 @@
 #include "Palette.h"
 #include "PropModels.h"
 #include "StageObjects.h"
+#include "core/Constant.h"
 
 namespace fr::mapgen {
 
@@ -265,6 +266,7 @@ json PrefabBuilder::Taxi(int model) {
     r["scale"] = Vec({scale, scale, scale});
     r["rotation"] = json::array({0, 0, 0});
     json pp = Component("PlayerPassenger");
+    pp["sex"] = k == 1 ? 2 : 1;  // the rider in the first passenger's looks is a woman
     json pa = Component("Animation");
     pa["clips"] = passengerClips_;
     pa["playAutomatically"] = false;
@@ -297,6 +299,7 @@ json PrefabBuilder::TrafficCar(int n) {
   const float zf = car.length * 0.5f;
   json kids = json::array({Child("Model", {}, MeshParts(mesh, kPlainMaterial)),
                            Child("ProbeL", {-car.width * 0.35f, 0.8f, zf + 0.1f}), Child("ProbeR", {car.width * 0.35f, 0.8f, zf + 0.1f})});
+  root["layer"] = Constant::trafficCarLayer;
   if (big) {
     // A big car is hit through its bumpers, each a trigger of its own.
     root["tag"] = "NpcMidCar";
@@ -310,6 +313,10 @@ json PrefabBuilder::TrafficCar(int n) {
     root["components"] = json::array({KinematicBody(), BoxTrigger({0, car.height * 0.5f, 0}, {car.width, car.height, car.length}),
                                       mover, ai, Shadow(car.width + 0.5f, car.length + 0.5f)});
   }
+  // Every collider of a car is on the car layer: the bumpers are objects of their own.
+  for (json& k : kids) {
+    if (k.contains("components")) k["layer"] = Constant::trafficCarLayer;
+  }
   root["children"] = std::move(kids);
   return root;
 }
@@ -322,6 +329,7 @@ json PrefabBuilder::ParkedCar(int n) {
   const std::string mesh = out_.Mesh("Meshes/Vehicles/StaticCar" + std::to_string(n) + ".json", whole);
   json root = Object("StaticCar" + std::to_string(n), {});
   root["tag"] = "NpcStaticCar";
+  root["layer"] = Constant::trafficCarLayer;
   root["components"] = json::array({BoxTrigger({0, car.height * 0.5f, 0}, {car.width, car.height, car.length}), Component("AICar"),
                                     Shadow(car.width + 0.5f, car.length + 0.5f)});
   root["children"] = json::array({Child("Model", {}, MeshParts(mesh, kPlainMaterial))});
@@ -350,7 +358,9 @@ json PrefabBuilder::Passenger(int n) {
   json anim = Component("Animation");
   anim["clips"] = passengerClips_;
   anim["playAutomatically"] = false;
-  root["components"] = json::array({Component("PlayerPassenger"), anim, Shadow(0.8f, 0.8f)});
+  json pp = Component("PlayerPassenger");
+  pp["sex"] = n == 0 ? 2 : 1;  // Constant::Sex: passenger 0 is a woman, 1 a man (their cheers' voices)
+  root["components"] = json::array({pp, anim, Shadow(0.8f, 0.8f)});
   return root;
 }
 
