@@ -1,12 +1,12 @@
 #include "flow/AndroidEventListener.h"
 
-#include <ctime>
 #include <string>
 
 #include "core/PlayerPersistentData.h"
 #include "platform/Application.h"
 #include "platform/Log.h"
 #include "platform/Time.h"
+#include "platform/WallClock.h"
 #include "platform/input/Input.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Resources.h"
@@ -62,7 +62,7 @@ void AndroidEventListener::OnBackKey() {
     // The profile is put away first, as on every clean quit: the time of leaving and all of it.
     PlayerPersistentData& profile = PlayerPersistentData::Instance();
     if (profile.IsLoaded()) {
-      profile.SetSysTime(static_cast<int64_t>(std::time(nullptr)));
+      profile.SetSysTime(WallClock::TimeStamp(true));
       profile.Save();
     }
     Log::Info("Application.Quit");
