@@ -54,8 +54,3 @@ endforeach()
 
 set(FR_GENERATED_DIR ${CMAKE_BINARY_DIR}/generated)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/GameSettings.h.in ${FR_GENERATED_DIR}/core/GameSettings.h @ONLY)
-foreach(module fr_core fr_flow)
-  if(TARGET ${module})
-    target_include_directories(${module} PUBLIC ${FR_GENERATED_DIR})
-  endif()
-endforeach()
