@@ -128,11 +128,19 @@ void AnalyticsClient::Work() {
       inFlight_ = static_cast<int64_t>(taken.size());
       stopping = stop_;
     }
+    if (!taken.empty() && !queue.isOpen()) queue.Open(path_, config_.maxQueuedEvents);
     if (!taken.empty() && !queue.Push(taken)) {
-      // Not stored: hold them in memory and try the file again on the next round.
-      std::lock_guard<std::mutex> lock(mutex_);
+      // Not stored: hold them in memory and try the file again a second later.
+      std::unique_lock<std::mutex> lock(mutex_);
       for (auto it = taken.rbegin(); it != taken.rend(); ++it) inbox_.push_front(std::move(*it));
       while (static_cast<int64_t>(inbox_.size()) > config_.maxQueuedEvents) inbox_.pop_front();
+      inFlight_ = 0;
+      if (stopping) {
+        Log::Warning("analytics: " + std::to_string(inbox_.size()) + " events could not be stored and are lost");
+        break;
+      }
+      wake_.wait_for(lock, std::chrono::seconds(1), [this] { return stop_; });
+      continue;
     }
     {
       std::lock_guard<std::mutex> lock(mutex_);
