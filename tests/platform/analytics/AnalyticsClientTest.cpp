@@ -146,9 +146,11 @@ TEST_F(AnalyticsClientTest, BadAnswersKeepEveryEventAndNeverHoldTheCaller) {
     std::filesystem::remove_all(dir_.Join("data"));
     LoopbackHttpServer server;
     server.SetReply(reply);
-    server.SetSlowSeconds(1.0);  // longer than the client's request timeout
+    server.SetSlowSeconds(0.5);  // longer than the client's request timeout
     ASSERT_TRUE(server.Start());
-    AnalyticsClient client(path_, Config(server.url()));
+    AnalyticsConfig c = Config(server.url());
+    c.requestTimeoutSeconds = 0.2;
+    AnalyticsClient client(path_, c);
     Track(client, 0, 4);
     ASSERT_TRUE(WaitFor([&] { return server.requests() >= 1; }));
     // The worker is in the middle of (or just past) a failing upload: tracking goes on.
@@ -211,6 +213,19 @@ TEST_F(AnalyticsClientTest, AFullQueueDropsTheOldestAndNothingIsSentWithoutAnEnd
   EXPECT_EQ(names, Names(2, 5));
   EXPECT_EQ(AnalyticsClient::Dump(dir_.Join("none.db"), stdout), 0);  // no file: nothing queued
   EXPECT_FALSE(std::filesystem::exists(dir_.Join("none.db")));
+}
+
+TEST_F(AnalyticsClientTest, AQueueThatCannotBeWrittenIsSaidSo) {
+  dir_.Write("blocker", "a file where the data folder should be");
+  LogCapture log;
+  {
+    AnalyticsClient client(dir_.Join("blocker/analytics.db"), Config(""));
+    client.Track("a", {{"a", "1"}});
+    EXPECT_FALSE(client.WaitStored(0.3));  // still held in memory, retried each second
+    EXPECT_EQ(client.queued(), 0);
+  }
+  EXPECT_TRUE(log.Contains("cannot open the event queue"));
+  EXPECT_TRUE(log.Contains("1 events could not be stored and are lost"));
 }
 
 TEST_F(AnalyticsClientTest, EndpointsAreCheckedAndTheirSecretsStayOutOfTheLog) {
