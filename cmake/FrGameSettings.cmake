@@ -38,6 +38,3 @@ set(FR_PREFS_KEY_NAME ${fr_prefs_key_name})
 
 set(FR_GENERATED_DIR ${CMAKE_BINARY_DIR}/generated)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/GameSettings.h.in ${FR_GENERATED_DIR}/core/GameSettings.h @ONLY)
-if(TARGET fr_core)
-  target_include_directories(fr_core PUBLIC ${FR_GENERATED_DIR})
-endif()

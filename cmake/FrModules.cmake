@@ -1,56 +1,64 @@
-# fr_module(name folder DEPS ...): a static library of every .cpp under the folder.
+# Game modules and how programs link them.
+#
+# fr_module(name folder [EXTRA file...] [EXCLUDE file...] [USES module...] [DEPS lib...]): an
+# object library of every .cpp under the folder, found again on every build, so a new file (or
+# a new subfolder) needs no edit here. A folder that does not exist yet is skipped. DEPS are the
+# third-party libraries the module's code calls.
 #
 # Behaviour classes register themselves with the class registry from static initialisers, so
-# nothing references them by symbol. Programs therefore link every internal library as a whole
-# archive, once; modules pass on to each other only their third-party links.
-set(FR_MODULES "" CACHE INTERNAL "")
-
-function(fr_link target scope)
-  foreach(lib IN LISTS ARGN)
-    if(lib MATCHES "^fr_" AND TARGET ${lib})
-      get_target_property(kind ${lib} TYPE)
-      get_target_property(target_kind ${target} TYPE)
-      if(kind STREQUAL "STATIC_LIBRARY" AND target_kind STREQUAL "STATIC_LIBRARY")
-        # Between modules only the third-party links travel (every module already has src/ as
-        # its include root). A module in another module's link interface is repeated on the
-        # programs' link lines, as CMake does for static archives, and a whole archive linked
-        # twice defines everything twice.
-        get_target_property(dep_links ${lib} INTERFACE_LINK_LIBRARIES)
-        if(dep_links)
-          target_link_libraries(${target} ${scope} ${dep_links})
-        endif()
-        add_dependencies(${target} ${lib})
-        continue()
-      endif()
-      if(kind STREQUAL "STATIC_LIBRARY")
-        target_link_libraries(${target} ${scope} "$<LINK_LIBRARY:WHOLE_ARCHIVE,${lib}>")
-        continue()
-      endif()
-    endif()
-    if(TARGET ${lib} OR NOT lib MATCHES "^fr_")
-      target_link_libraries(${target} ${scope} ${lib})
-    endif()
-  endforeach()
-endfunction()
+# nothing references them by symbol: an archive would drop them. An object library hands every
+# one of its object files to each program that links it, so registration cannot be lost.
+#
+# USES names the modules this one may call (the arrows of the design notes; two modules may use
+# each other). fr_link(target module...) links a program with those modules and everything they
+# may use, each module once. Nothing else comes in: a test of the engine layer links the engine
+# alone, so a call from it into game code is a link error, not a silent dependency.
+set_property(GLOBAL PROPERTY FR_MODULES "")
 
 function(fr_module name dir)
-  cmake_parse_arguments(M "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(M "" "" "USES;DEPS;EXTRA;EXCLUDE" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
+  list(APPEND srcs ${M_EXTRA})
+  foreach(x IN LISTS M_EXCLUDE)
+    list(REMOVE_ITEM srcs ${x})
+  endforeach()
   if(NOT srcs)
     return()
   endif()
-  add_library(${name} STATIC ${srcs})
-  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
+  add_library(${name} OBJECT ${srcs})
+  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src ${FR_GENERATED_DIR})
   target_compile_options(${name} PRIVATE ${FR_WARNINGS})
-  fr_link(${name} PUBLIC ${M_DEPS})
-  set(FR_MODULES ${FR_MODULES} ${name} CACHE INTERNAL "")
+  target_link_libraries(${name} PUBLIC ${M_DEPS})
+  set_property(GLOBAL APPEND PROPERTY FR_MODULES ${name})
+  set_property(GLOBAL PROPERTY FR_USES_${name} ${M_USES})
 endfunction()
 
-# Link every game module that exists (the game, the end-to-end tests, the benchmarks).
-# Listed top module first, so that every archive already comes after the ones that use it and
-# CMake does not repeat one inside the whole-archive group (a repeat is a duplicate definition).
+# fr_module_closure(out module...): the modules and everything they may use, transitively,
+# in a stable order; modules that do not exist are left out.
+function(fr_module_closure out)
+  set(seen "")
+  set(todo ${ARGN})
+  while(todo)
+    list(POP_FRONT todo m)
+    if(NOT TARGET ${m} OR m IN_LIST seen)
+      continue()
+    endif()
+    list(APPEND seen ${m})
+    get_property(uses GLOBAL PROPERTY FR_USES_${m})
+    list(APPEND todo ${uses})
+  endwhile()
+  set(${out} ${seen} PARENT_SCOPE)
+endfunction()
+
+function(fr_link target)
+  fr_module_closure(mods ${ARGN})
+  foreach(m IN LISTS mods)
+    target_link_libraries(${target} PRIVATE ${m})
+  endforeach()
+endfunction()
+
+# The whole game: every module that exists (the game itself, end-to-end tests, benchmarks).
 function(fr_link_all target)
-  set(mods ${FR_MODULES})
-  list(REVERSE mods)
-  fr_link(${target} PRIVATE ${mods})
+  get_property(mods GLOBAL PROPERTY FR_MODULES)
+  fr_link(${target} ${mods})
 endfunction()

@@ -8,6 +8,7 @@
 #include "app/DemoScene.h"
 #include "app/FramePacer.h"
 #include "app/FrameStats.h"
+#include "app/GameName.h"
 #include "app/StageRun.h"
 #include "platform/Application.h"
 #include "platform/Log.h"
@@ -75,7 +76,7 @@ int App::RunWindow() {
     opt_.headless = true;
     return Run();
   }
-  if (!Renderer::Init({RenderMode::Window, 540, 960}) || !Renderer::hasGpu()) {
+  if (!Renderer::Init({RenderMode::Window, 540, 960, kGameTitle}) || !Renderer::hasGpu()) {
     std::printf("No window could be opened: playing the headless demo instead.\n");
     Renderer::Shutdown();
     opt_.headless = true;

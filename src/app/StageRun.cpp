@@ -16,6 +16,7 @@
 
 #include "app/FramePacer.h"
 #include "app/FrameStats.h"
+#include "app/GameName.h"
 #include "app/ScriptedTouches.h"
 #include "app/StageTrace.h"
 #include "core/ConfigLoader.h"
@@ -197,7 +198,7 @@ int StageRun::Run(bool window) {
     return 2;
   }
   if (window) {
-    if (!Renderer::Init({RenderMode::Window, 540, 960}) || !Renderer::hasGpu()) {
+    if (!Renderer::Init({RenderMode::Window, 540, 960, kGameTitle}) || !Renderer::hasGpu()) {
       Renderer::Shutdown();
       return -1;  // no window: the caller plays headless instead
     }

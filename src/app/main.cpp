@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "app/App.h"
+#include "app/GameName.h"
 #include "app/Options.h"
 #include "platform/Application.h"
 #include "platform/Log.h"
@@ -31,6 +32,7 @@ int main(int argc, char** argv) {
   // assets folder; resources come from the source tree first, then from what the build made.
   Application::SetStreamingAssetsPath(std::string(FR_BINARY_DIR) + "/assets");
   Resources::SetRoots({std::string(FR_SOURCE_DIR) + "/assets/Resources", std::string(FR_BINARY_DIR) + "/assets/Resources"});
+  Application::SetDataFolderName(kDataFolderName);
   if (!opt->dataDir.empty()) Application::SetPersistentDataPath(opt->dataDir);
   const std::string dataDir = Application::persistentDataPath();
   const std::string logFile = opt->logFile.empty() ? dataDir + "/farerush.log" : opt->logFile;

@@ -1,6 +1,7 @@
 #include "driving/CameraFollow.h"
 
 #include "platform/Time.h"
+#include "platform/scene/ClassRegistry.h"
 #include "platform/scene/GameObject.h"
 
 namespace fr {

@@ -7,6 +7,7 @@
 #include "driving/TaxiEngine.h"
 #include "platform/Time.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/scene/ClassRegistry.h"
 #include "platform/scene/GameObject.h"
 #include "platform/tween/Tween.h"
 #include "world/SampleMeshHeight.h"

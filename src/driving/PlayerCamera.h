@@ -1,7 +1,7 @@
 #pragma once
 #include "platform/math/Quaternion.h"
 #include "platform/math/Vector3.h"
-#include "platform/scene/ClassRegistry.h"
+#include "platform/scene/ClassRegistryFwd.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/GameObject.h"
 

@@ -27,7 +27,7 @@ struct HookKey {
 
 struct AppState {
   std::mutex mu;
-  std::string streamingAssets, data, persistent;  // set by the game or tests; empty = default
+  std::string streamingAssets, data, persistent, folderName;  // set by the game or tests; empty = default
   std::string defaultStreamingAssets;              // found once
   RuntimePlatform platform = RuntimePlatform::Desktop;
   std::atomic<bool> quitRequested{false};
@@ -57,9 +57,15 @@ std::string FindStreamingAssets() {
   return (start / "assets").string();
 }
 
-std::string DefaultPersistentPath() {
+std::string ExecutableName() {
+  std::error_code ec;
+  const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  return ec || exe.filename().empty() ? std::string("app") : exe.filename().string();
+}
+
+std::string DefaultPersistentPath(const std::string& folder) {
   const char* xdg = std::getenv("XDG_DATA_HOME");
-  if (xdg && *xdg == '/') return std::string(xdg) + "/farerush";
+  if (xdg && *xdg == '/') return std::string(xdg) + "/" + folder;
   const char* home = std::getenv("HOME");
   std::string h = home && *home ? home : "";
   if (h.empty()) {
@@ -69,7 +75,7 @@ std::string DefaultPersistentPath() {
     std::error_code ec;
     h = fs::current_path(ec).string();
   }
-  return h + "/.local/share/farerush";
+  return h + "/.local/share/" + folder;
 }
 
 }  // namespace
@@ -106,7 +112,11 @@ std::string Application::persistentDataPath() {
   std::string path;
   {
     std::lock_guard<std::mutex> lock(S().mu);
-    path = S().persistent.empty() ? DefaultPersistentPath() : S().persistent;
+    if (!S().persistent.empty()) {
+      path = S().persistent;
+    } else {
+      path = DefaultPersistentPath(S().folderName.empty() ? ExecutableName() : S().folderName);
+    }
   }
   std::error_code ec;
   fs::create_directories(path, ec);
@@ -117,6 +127,16 @@ std::string Application::persistentDataPath() {
 void Application::SetPersistentDataPath(const std::string& path) {
   std::lock_guard<std::mutex> lock(S().mu);
   S().persistent = path;
+}
+
+std::string Application::dataFolderName() {
+  std::lock_guard<std::mutex> lock(S().mu);
+  return S().folderName.empty() ? ExecutableName() : S().folderName;
+}
+
+void Application::SetDataFolderName(const std::string& name) {
+  std::lock_guard<std::mutex> lock(S().mu);
+  S().folderName = name;
 }
 
 RuntimePlatform Application::platform() {

@@ -31,9 +31,12 @@ class Application {
   static void SetDataPath(const std::string& path);
 
   // The writable per-user folder for the settings store and the log, created when asked
-  // for. Default: $XDG_DATA_HOME/farerush, else ~/.local/share/farerush.
+  // for. Default: $XDG_DATA_HOME/<data folder name>, else ~/.local/share/<data folder name>.
   static std::string persistentDataPath();
   static void SetPersistentDataPath(const std::string& path);
+  // The name of that per-user folder; the game gives its own. Default: the executable's name.
+  static std::string dataFolderName();
+  static void SetDataFolderName(const std::string& name);
 
   static RuntimePlatform platform();
   // For tests and tools that need the Android or iOS forms of shipped-file locations.

@@ -1,5 +1,6 @@
 #include "ui/BasePanel.h"
 
+#include "platform/scene/ClassRegistry.h"
 #include "platform/scene/GameObject.h"
 #include "platform/ui/CanvasGroup.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "platform/scene/ClassRegistry.h"
+#include "platform/scene/ClassRegistryFwd.h"
 #include "platform/scene/Component.h"
 #include "ui/UIPanelType.h"
 

@@ -7,6 +7,7 @@
 #include "platform/Time.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/scene/ClassRegistry.h"
 #include "platform/scene/World.h"
 
 namespace fr {

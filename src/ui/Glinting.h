@@ -2,7 +2,7 @@
 #include <string>
 
 #include "platform/math/Color.h"
-#include "platform/scene/ClassRegistry.h"
+#include "platform/scene/ClassRegistryFwd.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Routine.h"
 

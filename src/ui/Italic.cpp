@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/scene/ClassRegistry.h"
 #include "platform/ui/Graphic.h"
 
 namespace fr {

@@ -1,7 +1,8 @@
 #pragma once
 #include <vector>
 
-#include "platform/scene/ClassRegistry.h"
+#include "platform/scene/ClassRegistryFwd.h"
+#include "platform/scene/Component.h"
 #include "platform/ui/BaseMeshEffect.h"
 
 namespace fr {

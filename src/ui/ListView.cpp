@@ -6,6 +6,7 @@
 
 #include "platform/Log.h"
 #include "platform/Time.h"
+#include "platform/scene/ClassRegistry.h"
 #include "platform/tween/Tween.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Transform.h"

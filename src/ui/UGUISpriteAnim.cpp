@@ -1,6 +1,7 @@
 #include "ui/UGUISpriteAnim.h"
 
 #include "platform/Time.h"
+#include "platform/scene/ClassRegistry.h"
 #include "platform/ui/Image.h"
 
 namespace fr {

@@ -2,7 +2,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/scene/ClassRegistry.h"
+#include "platform/scene/ClassRegistryFwd.h"
 #include "platform/scene/Component.h"
 #include "platform/ui/Sprite.h"
 

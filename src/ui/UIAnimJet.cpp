@@ -1,6 +1,7 @@
 #include "ui/UIAnimJet.h"
 
 #include "platform/render/Animation.h"
+#include "platform/scene/ClassRegistry.h"
 #include "platform/scene/Transform.h"
 #include "platform/tween/Tween.h"
 

@@ -1,6 +1,7 @@
 #include "ui/UIBgSroll.h"
 
 #include "platform/Time.h"
+#include "platform/scene/ClassRegistry.h"
 #include "platform/ui/RawImage.h"
 
 namespace fr {

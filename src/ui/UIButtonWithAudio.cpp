@@ -1,6 +1,7 @@
 #include "ui/UIButtonWithAudio.h"
 
 #include "platform/audio/AudioSource.h"
+#include "platform/scene/ClassRegistry.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Transform.h"
 

@@ -3,7 +3,8 @@
 #include <memory>
 
 #include "platform/audio/AudioClip.h"
-#include "platform/scene/ClassRegistry.h"
+#include "platform/scene/ClassRegistryFwd.h"
+#include "platform/scene/Component.h"
 #include "platform/ui/Button.h"
 
 namespace fr {

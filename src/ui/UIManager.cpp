@@ -1,6 +1,7 @@
 #include "ui/UIManager.h"
 
 #include "platform/Log.h"
+#include "platform/scene/ClassRegistry.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Resources.h"
 #include "platform/scene/Transform.h"

@@ -5,6 +5,7 @@
 #include "platform/Log.h"
 #include "platform/physics/MeshCollider.h"
 #include "platform/render/MeshGeometry.h"
+#include "platform/scene/ClassRegistry.h"
 #include "platform/scene/GameObject.h"
 #include "world/Utils.h"
 
@@ -12,6 +13,10 @@ namespace fr {
 
 float SampleMeshHeight::ElapsedMs() const {
   return std::chrono::duration<float, std::milli>(StopwatchClock::now() - sw).count();
+}
+
+void SampleMeshHeight::Reflect(Reflector<SampleMeshHeight>& r) {
+  r.Field("meshPath", &SampleMeshHeight::meshPath).Field("measureCostTime", &SampleMeshHeight::measureCostTime);
 }
 
 FR_REGISTER(SampleMeshHeight, Behaviour);

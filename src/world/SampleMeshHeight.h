@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/math/Vector3.h"
-#include "platform/scene/ClassRegistry.h"
+#include "platform/scene/ClassRegistryFwd.h"
 #include "platform/scene/Component.h"
 #include "world/FlatMeshRTree.h"
 #include "world/MeshRTree.h"
@@ -28,9 +28,7 @@ namespace fr {
 class SampleMeshHeight : public Behaviour {
  public:
   std::string meshPath;
-  static void Reflect(Reflector<SampleMeshHeight>& r) {
-    r.Field("meshPath", &SampleMeshHeight::meshPath).Field("measureCostTime", &SampleMeshHeight::measureCostTime);
-  }
+  static void Reflect(Reflector<SampleMeshHeight>& r);
   void Awake() override;
 
   std::vector<RNode*> lastSearchAroundData;  // leaves found by the last query, if any

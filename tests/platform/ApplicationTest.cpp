@@ -46,6 +46,7 @@ class ApplicationTest : public ::testing::Test {
     Application::SetStreamingAssetsPath("");
     Application::SetDataPath("");
     Application::SetPersistentDataPath("");
+    Application::SetDataFolderName("");
     Application::SetPlatform(RuntimePlatform::Desktop);
   }
 };
@@ -76,16 +77,20 @@ TEST_F(ApplicationTest, PathsFollowSettingsAndFallBackToDefaults) {
 TEST_F(ApplicationTest, PersistentDataPathIsPerUserAndMadeOnDemand) {
   test::TempDir tmp;
   {
+    // Until the game names its folder, it is named after the executable.
     ScopedEnv xdg("XDG_DATA_HOME", tmp.Join("xdg").c_str());
-    EXPECT_EQ(Application::persistentDataPath(), tmp.Join("xdg/farerush"));
-    EXPECT_TRUE(fs::is_directory(tmp.Join("xdg/farerush")));
+    EXPECT_EQ(Application::dataFolderName(), fs::read_symlink("/proc/self/exe").filename().string());
+    EXPECT_EQ(Application::persistentDataPath(), tmp.Join("xdg/" + Application::dataFolderName()));
+    Application::SetDataFolderName("somegame");
+    EXPECT_EQ(Application::persistentDataPath(), tmp.Join("xdg/somegame"));
+    EXPECT_TRUE(fs::is_directory(tmp.Join("xdg/somegame")));
   }
   {
     // A relative XDG_DATA_HOME is not valid and is ignored, like an unset one.
     ScopedEnv xdg("XDG_DATA_HOME", "relative/dir");
     ScopedEnv home("HOME", tmp.Join("home").c_str());
-    EXPECT_EQ(Application::persistentDataPath(), tmp.Join("home/.local/share/farerush"));
-    EXPECT_TRUE(fs::is_directory(tmp.Join("home/.local/share/farerush")));
+    EXPECT_EQ(Application::persistentDataPath(), tmp.Join("home/.local/share/somegame"));
+    EXPECT_TRUE(fs::is_directory(tmp.Join("home/.local/share/somegame")));
   }
   Application::SetPersistentDataPath(tmp.Join("set/deep/er"));
   EXPECT_EQ(Application::persistentDataPath(), tmp.Join("set/deep/er"));

@@ -4,19 +4,15 @@
 #include <cstring>
 
 #include "core/ConfigCar.h"
-#include "core/ConfigLoader.h"
 #include "core/ConfigStage.h"
 #include "core/Constant.h"
-#include "core/EncryptedPrefs.h"
 #include "core/GlobalStaticData.h"
-#include "core/PlayerPersistentData.h"
 #include "driving/PlayerCamera.h"
 #include "driving/PlayerDrive.h"
 #include "driving/PlayerPerson.h"
 #include "driving/TaxiEngine.h"
 #include "driving/TaxiModel.h"
 #include "driving/WheelManager.h"
-#include "platform/Prefs.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/MeshCollider.h"
 #include "platform/physics/Rigidbody.h"
@@ -102,46 +98,6 @@ void RoadBuilder::CapEnds(Road* road) {
     cap->transform()->SetPosition(road->centerPoints.back());
     road->endConnection = cap;
   }
-}
-
-// ---- Game data ------------------------------------------------------------------------------
-
-void SetUpGame(const TempDir& dir, float maxspeed, float accel, float boost) {
-  Constant::isDebug = true;
-  Prefs::Open(dir.path());
-  EncryptedPrefs::ResetCache();
-  GlobalStaticData::ResetStatics();
-  PlayerPersistentData::DestroyInstance();
-  auto car = std::make_shared<ConfigCar>();
-  car->id = "0";
-  car->name = "test cab";
-  car->lv = 1;
-  car->maxspeed = maxspeed;
-  car->accel = accel;
-  car->boost = boost;
-  ConfigLoader::FillLookupTables({{"ConfigCar.msconfig", ConfigList{car}}});
-  PlayerPersistentData::Instance().Load();
-}
-
-void TearDownGame() {
-  PlayerPersistentData::DestroyInstance();
-  GlobalStaticData::ResetStatics();
-  Prefs::Close();
-  EncryptedPrefs::ResetCache();
-  Constant::isDebug = false;
-}
-
-void SelectStage(const std::string& startRoad, int startMarker, int goalMarker, const std::string& goalRoad,
-                 const std::string& type) {
-  auto stage = std::make_shared<ConfigStage>();
-  stage->id = "1";
-  stage->type = type;
-  stage->guest_num = "1";
-  stage->guset1_roadid = startRoad;
-  stage->guest1_start = std::to_string(startMarker);
-  stage->guest1_goal = std::to_string(goalMarker);
-  stage->guest1_goal_roadid = goalRoad;
-  GlobalStaticData::curStageConfig = stage;
 }
 
 // ---- The scene ------------------------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/math/Vector3.h"
+#include "support/GameSetup.h"
 
 namespace fr {
 class Crossing;
@@ -50,15 +51,6 @@ class RoadBuilder {
   GameObject* roads_;
   GameObject* crossings_;
 };
-
-// The profile, tables and selected stage the taxi reads when it starts: one car ("0", level 1)
-// with the given top speed, acceleration and nitro time, stored in `dir`. Leaves the
-// development switch on so the tutorial locks no action. Undo with TearDownGame.
-void SetUpGame(const TempDir& dir, float maxspeed = 20.0f, float accel = 3.0f, float boost = 2.0f);
-void TearDownGame();
-// Selects a stage: start road, 1-based start and goal markers, goal road.
-void SelectStage(const std::string& startRoad, int startMarker, int goalMarker, const std::string& goalRoad,
-                 const std::string& type = "1");
 
 struct TaxiParts {
   GameObject* taxi = nullptr;

@@ -1,7 +1,5 @@
 // What the static scenery of each generated map costs to draw: the renderer's static batches
 // (by material and map cell) and their triangles, printed for the record and held to a bound.
-// (Kept apart from the map-loading checks: the renderer's and the ground tree's headers each
-// have a Bounds of their own.)
 #include <gtest/gtest.h>
 
 #include <cstdio>

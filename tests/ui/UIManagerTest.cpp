@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/Log.h"
+#include "platform/scene/ClassRegistry.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Resources.h"
 #include "platform/scene/Transform.h"

@@ -10,6 +10,7 @@
 
 #include "platform/Log.h"
 #include "platform/audio/AudioSystem.h"
+#include "platform/scene/ClassRegistry.h"
 
 namespace fr {
 

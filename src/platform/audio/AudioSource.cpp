@@ -6,6 +6,7 @@
 #include "platform/Log.h"
 #include "platform/Time.h"
 #include "platform/audio/AudioSystem.h"
+#include "platform/scene/ClassRegistry.h"
 
 namespace fr {
 

@@ -6,6 +6,7 @@
 
 #include "platform/Log.h"
 #include "platform/physics/BulletConvert.h"
+#include "platform/scene/ClassRegistry.h"
 
 namespace fr {
 

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/scene/ClassRegistry.h"
 
 namespace fr {
 

@@ -5,7 +5,7 @@
 #include "platform/math/Quaternion.h"
 #include "platform/math/Vector3.h"
 #include "platform/physics/PhysicsProxy.h"
-#include "platform/scene/ClassRegistry.h"
+#include "platform/scene/ClassRegistryFwd.h"
 #include "platform/scene/Component.h"
 
 class btCollisionObject;

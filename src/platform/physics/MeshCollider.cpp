@@ -8,6 +8,7 @@
 #include "platform/Log.h"
 #include "platform/physics/BulletConvert.h"
 #include "platform/render/MeshGeometry.h"
+#include "platform/scene/ClassRegistry.h"
 
 namespace fr {
 

@@ -9,6 +9,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/WheelCollider.h"
+#include "platform/scene/ClassRegistry.h"
 #include "platform/scene/GameObject.h"
 
 namespace fr {

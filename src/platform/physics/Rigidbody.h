@@ -7,7 +7,7 @@
 #include "platform/math/Quaternion.h"
 #include "platform/math/Vector3.h"
 #include "platform/physics/PhysicsProxy.h"
-#include "platform/scene/ClassRegistry.h"
+#include "platform/scene/ClassRegistryFwd.h"
 #include "platform/scene/Component.h"
 
 class btCompoundShape;
@@ -164,24 +164,6 @@ class Rigidbody : public Component {
   Vector3 impactVelocity_;  // velocity going into the last step (what collisions report)
   Vector3 prevPosition_, curPosition_;
   Quaternion prevRotation_, curRotation_;
-};
-
-// Scene files set a centre of mass as [x, y, z]; null (or leaving it out) means computed.
-template <>
-struct FieldCodec<std::optional<Vector3>> {
-  static bool Read(std::optional<Vector3>& out, const json& j, RefContext* ctx, GameObject* holder) {
-    if (j.is_null()) {
-      out.reset();
-      return true;
-    }
-    Vector3 v;
-    if (!FieldCodec<Vector3>::Read(v, j, ctx, holder)) return false;
-    out = v;
-    return true;
-  }
-  static json Write(const std::optional<Vector3>& v, RefContext* ctx) {
-    return v ? FieldCodec<Vector3>::Write(*v, ctx) : json();
-  }
 };
 
 }  // namespace fr

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "platform/Log.h"
+#include "platform/scene/ClassRegistry.h"
 
 namespace fr {
 

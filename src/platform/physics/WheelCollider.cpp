@@ -2,6 +2,7 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include "platform/scene/ClassRegistry.h"
 #include "platform/scene/GameObject.h"
 
 namespace fr {

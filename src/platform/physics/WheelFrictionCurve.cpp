@@ -1,5 +1,7 @@
 #include "platform/physics/WheelFrictionCurve.h"
 
+#include "platform/scene/ClassRegistry.h"
+
 #include <cmath>
 
 namespace fr {

@@ -5,6 +5,7 @@
 
 #include "platform/Log.h"
 #include "platform/Time.h"
+#include "platform/scene/ClassRegistry.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/World.h"
 

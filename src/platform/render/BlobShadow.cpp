@@ -1,6 +1,7 @@
 #include "platform/render/BlobShadow.h"
 
 #include "platform/render/RenderRegistry.h"
+#include "platform/scene/ClassRegistry.h"
 
 namespace fr {
 

@@ -5,9 +5,18 @@
 #include "platform/render/RenderPoses.h"
 #include "platform/render/RenderRegistry.h"
 #include "platform/render/Screen.h"
+#include "platform/scene/ClassRegistry.h"
 #include "platform/scene/GameObject.h"
 
 namespace fr {
+
+void Camera::Reflect(Reflector<Camera>& r) {
+  r.Field("fieldOfView", &Camera::fieldOfView)
+      .Field("nearClipPlane", &Camera::nearClipPlane)
+      .Field("farClipPlane", &Camera::farClipPlane)
+      .Field("backgroundColor", &Camera::backgroundColor)
+      .Field("useSky", &Camera::useSky);
+}
 
 FR_REGISTER(Camera, Component);
 

@@ -2,7 +2,7 @@
 #include "platform/math/Color.h"
 #include "platform/math/Vector3.h"
 #include "platform/render/Matrix4x4.h"
-#include "platform/scene/ClassRegistry.h"
+#include "platform/scene/ClassRegistryFwd.h"
 #include "platform/scene/Component.h"
 
 namespace fr {
@@ -45,13 +45,7 @@ class Camera : public Component {
   void OnDisable() override;
   void OnDestroy() override;
 
-  static void Reflect(Reflector<Camera>& r) {
-    r.Field("fieldOfView", &Camera::fieldOfView)
-        .Field("nearClipPlane", &Camera::nearClipPlane)
-        .Field("farClipPlane", &Camera::farClipPlane)
-        .Field("backgroundColor", &Camera::backgroundColor)
-        .Field("useSky", &Camera::useSky);
-  }
+  static void Reflect(Reflector<Camera>& r);
 };
 
 }  // namespace fr

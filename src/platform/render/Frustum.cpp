@@ -23,7 +23,7 @@ Frustum::Frustum(const Matrix4x4& vp) {
   }
 }
 
-bool Frustum::Intersects(const Bounds& b) const {
+bool Frustum::Intersects(const Aabb& b) const {
   for (const auto& p : planes_) {
     const float r = b.extents.x * std::fabs(p.x) + b.extents.y * std::fabs(p.y) + b.extents.z * std::fabs(p.z);
     const float d = p.x * b.center.x + p.y * b.center.y + p.z * b.center.z + p.w;

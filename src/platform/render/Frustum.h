@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/render/Bounds.h"
+#include "platform/render/Aabb.h"
 #include "platform/render/Matrix4x4.h"
 
 namespace fr {
@@ -8,7 +8,7 @@ namespace fr {
 class Frustum {
  public:
   explicit Frustum(const Matrix4x4& viewProj);
-  bool Intersects(const Bounds& b) const;
+  bool Intersects(const Aabb& b) const;
   bool Contains(const Vector3& p) const;
 
  private:

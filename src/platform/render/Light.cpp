@@ -1,6 +1,7 @@
 #include "platform/render/Light.h"
 
 #include "platform/render/RenderRegistry.h"
+#include "platform/scene/ClassRegistry.h"
 
 namespace fr {
 

@@ -5,6 +5,7 @@
 
 #include "platform/Log.h"
 #include "platform/render/RenderResources.h"
+#include "platform/scene/ClassRegistry.h"
 
 namespace fr {
 
@@ -121,6 +122,10 @@ std::shared_ptr<Material> Material::Default() {
 
 void Material::ClearCache() { Cache().clear(); }
 
+json FieldCodec<BlendMode, void>::Write(const BlendMode& b, RefContext*) {
+  return b == BlendMode::Opaque ? "opaque" : b == BlendMode::Additive ? "additive" : "transparent";
+}
+
 bool FieldCodec<BlendMode, void>::Read(BlendMode& out, const json& j, RefContext*, GameObject*) {
   if (j.is_number_integer()) {
     const int v = j.get<int>();
@@ -135,6 +140,10 @@ bool FieldCodec<BlendMode, void>::Read(BlendMode& out, const json& j, RefContext
   else if (s == "additive") out = BlendMode::Additive;
   else return false;
   return true;
+}
+
+json FieldCodec<std::shared_ptr<Material>>::Write(const std::shared_ptr<Material>& m, RefContext*) {
+  return m ? json(m->name) : json();
 }
 
 bool FieldCodec<std::shared_ptr<Material>>::Read(std::shared_ptr<Material>& out, const json& j, RefContext*,

@@ -7,7 +7,7 @@
 #include "platform/math/Color.h"
 #include "platform/math/Vector3.h"
 #include "platform/render/Texture.h"
-#include "platform/scene/ClassRegistry.h"
+#include "platform/scene/ClassRegistryFwd.h"
 
 namespace fr {
 
@@ -70,15 +70,13 @@ class Material {
 template <>
 struct FieldCodec<BlendMode, void> {
   static bool Read(BlendMode& out, const json& j, RefContext*, GameObject*);
-  static json Write(const BlendMode& b, RefContext*) {
-    return b == BlendMode::Opaque ? "opaque" : b == BlendMode::Additive ? "additive" : "transparent";
-  }
+  static json Write(const BlendMode& b, RefContext*);
 };
 
 template <>
 struct FieldCodec<std::shared_ptr<Material>> {
   static bool Read(std::shared_ptr<Material>& out, const json& j, RefContext*, GameObject*);
-  static json Write(const std::shared_ptr<Material>& m, RefContext*) { return m ? json(m->name) : json(); }
+  static json Write(const std::shared_ptr<Material>& m, RefContext*);
 };
 
 }  // namespace fr

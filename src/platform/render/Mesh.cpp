@@ -7,6 +7,7 @@
 #include "platform/render/GpuGarbage.h"
 #include "platform/render/MeshFile.h"
 #include "platform/render/RenderResources.h"
+#include "platform/scene/ClassRegistry.h"
 #include "platform/scene/Resources.h"
 
 namespace fr {
@@ -80,14 +81,14 @@ void Mesh::Finish() {
   if (colors.size() != n) colors.assign(n, Color::white());
   if (uvs.size() != n) uvs.assign(n, Vector2::zero());
   if (n == 0) {
-    bounds_ = Bounds();
+    bounds_ = Aabb();
   } else {
     Vector3 mn = positions[0], mx = positions[0];
     for (const auto& p : positions) {
       mn = Vector3::Min(mn, p);
       mx = Vector3::Max(mx, p);
     }
-    bounds_ = Bounds::FromMinMax(mn, mx);
+    bounds_ = Aabb::FromMinMax(mn, mx);
   }
   ++revision_;
 }
@@ -319,6 +320,10 @@ std::shared_ptr<Mesh> Mesh::Cylinder(float r, float h, int seg) {
   }
   m->Finish();
   return m;
+}
+
+json FieldCodec<std::shared_ptr<Mesh>>::Write(const std::shared_ptr<Mesh>& m, RefContext*) {
+  return m ? json(m->name) : json();
 }
 
 bool FieldCodec<std::shared_ptr<Mesh>>::Read(std::shared_ptr<Mesh>& out, const json& j, RefContext*, GameObject*) {

@@ -6,8 +6,8 @@
 
 #include "platform/math/Color.h"
 #include "platform/math/Vector3.h"
-#include "platform/render/Bounds.h"
-#include "platform/scene/ClassRegistry.h"
+#include "platform/render/Aabb.h"
+#include "platform/scene/ClassRegistryFwd.h"
 
 namespace fr {
 
@@ -36,7 +36,7 @@ class Mesh {
   // bounds and marks the mesh for re-upload. Call after editing the arrays.
   void Finish();
   void RecalculateNormals();
-  const Bounds& bounds() const { return bounds_; }
+  const Aabb& bounds() const { return bounds_; }
   uint64_t revision() const { return revision_; }
   // Appends another mesh transformed by `m` (normals by its inverse transpose), tinted.
   void Append(const Mesh& other, const Matrix4x4& m, const Color& tint = Color::white());
@@ -60,7 +60,7 @@ class Mesh {
   unsigned gpuGeneration = 0;
 
  private:
-  Bounds bounds_;
+  Aabb bounds_;
   uint64_t revision_ = 1;
 };
 
@@ -68,7 +68,7 @@ template <>
 struct FieldCodec<std::shared_ptr<Mesh>> {
   // A path string or an inline mesh object.
   static bool Read(std::shared_ptr<Mesh>& out, const json& j, RefContext*, GameObject*);
-  static json Write(const std::shared_ptr<Mesh>& m, RefContext*) { return m ? json(m->name) : json(); }
+  static json Write(const std::shared_ptr<Mesh>& m, RefContext*);
 };
 
 }  // namespace fr

@@ -2,7 +2,7 @@
 #include <memory>
 
 #include "platform/render/Mesh.h"
-#include "platform/scene/ClassRegistry.h"
+#include "platform/scene/ClassRegistryFwd.h"
 #include "platform/scene/Component.h"
 
 namespace fr {
@@ -13,7 +13,7 @@ class MeshFilter : public Component {
  public:
   std::shared_ptr<Mesh> mesh;
 
-  static void Reflect(Reflector<MeshFilter>& r) { r.Field("mesh", &MeshFilter::mesh); }
+  static void Reflect(Reflector<MeshFilter>& r);
 };
 
 }  // namespace fr

@@ -2,9 +2,14 @@
 
 #include "platform/render/MeshFilter.h"
 #include "platform/render/RenderRegistry.h"
+#include "platform/scene/ClassRegistry.h"
 #include "platform/scene/GameObject.h"
 
 namespace fr {
+
+void MeshRenderer::Reflect(Reflector<MeshRenderer>& r) {
+  r.Field("material", &MeshRenderer::sharedMaterial).Field("isStatic", &MeshRenderer::isStatic);
+}
 
 FR_REGISTER(MeshRenderer, Component);
 

@@ -3,7 +3,7 @@
 
 #include "platform/render/Material.h"
 #include "platform/render/Matrix4x4.h"
-#include "platform/scene/ClassRegistry.h"
+#include "platform/scene/ClassRegistryFwd.h"
 #include "platform/scene/Component.h"
 
 namespace fr {
@@ -29,9 +29,7 @@ class MeshRenderer : public Component {
   void OnDisable() override;
   void OnDestroy() override;
 
-  static void Reflect(Reflector<MeshRenderer>& r) {
-    r.Field("material", &MeshRenderer::sharedMaterial).Field("isStatic", &MeshRenderer::isStatic);
-  }
+  static void Reflect(Reflector<MeshRenderer>& r);
 
  private:
   bool ownMaterial_ = false;

@@ -5,6 +5,7 @@
 
 #include "platform/Time.h"
 #include "platform/render/RenderRegistry.h"
+#include "platform/scene/ClassRegistry.h"
 #include "platform/scene/GameObject.h"
 
 namespace fr {

@@ -1,6 +1,7 @@
 #include "platform/render/RadialBlur.h"
 
 #include "platform/render/Renderer.h"
+#include "platform/scene/ClassRegistry.h"
 
 namespace fr {
 

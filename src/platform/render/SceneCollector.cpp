@@ -120,7 +120,7 @@ void SceneCollector::Collect(const Camera* cam, RenderFrame& out, RenderStats& s
     Mesh* mesh = r->mesh();
     if (!mesh || mesh->indices.empty()) continue;
     const Matrix4x4 m = RenderPoses::WorldMatrix(*r->transform());
-    const Bounds wb = mesh->bounds().Transformed(m);
+    const Aabb wb = mesh->bounds().Transformed(m);
     if (!frustum.Intersects(wb)) {
       ++stats.culledRenderers;
       continue;

@@ -42,7 +42,7 @@ void StaticBatcher::Rebuild(const std::vector<MeshRenderer*>& statics) {
     if (!mesh || mesh->indices.empty()) continue;
     const std::shared_ptr<Material> mat = r->sharedMaterial ? r->sharedMaterial : Material::Default();
     const Matrix4x4 m = RenderPoses::WorldMatrix(*r->transform());
-    const Bounds wb = mesh->bounds().Transformed(m);
+    const Aabb wb = mesh->bounds().Transformed(m);
     const int cx = static_cast<int>(std::floor(wb.center.x / kCellSize));
     const int cz = static_cast<int>(std::floor(wb.center.z / kCellSize));
     const auto key = std::make_tuple(mat->id(), cx, cz);

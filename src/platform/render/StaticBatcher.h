@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/render/Bounds.h"
+#include "platform/render/Aabb.h"
 
 namespace fr {
 
@@ -20,7 +20,7 @@ class StaticBatcher {
   struct Batch {
     std::shared_ptr<Mesh> mesh;
     const Material* material = nullptr;
-    Bounds bounds;
+    Aabb bounds;
     int sources = 0;
   };
 

@@ -9,6 +9,7 @@
 #include "platform/Log.h"
 #include "platform/render/GpuGarbage.h"
 #include "platform/render/RenderResources.h"
+#include "platform/scene/ClassRegistry.h"
 
 namespace fr {
 
@@ -97,6 +98,10 @@ std::shared_ptr<Texture> Texture::White() {
 }
 
 void Texture::ClearCache() { Cache().clear(); }
+
+json FieldCodec<std::shared_ptr<Texture>>::Write(const std::shared_ptr<Texture>& t, RefContext*) {
+  return t ? json(t->name()) : json();
+}
 
 bool FieldCodec<std::shared_ptr<Texture>>::Read(std::shared_ptr<Texture>& out, const json& j, RefContext*,
                                                 GameObject*) {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/scene/ClassRegistry.h"
+#include "platform/scene/ClassRegistryFwd.h"
 
 namespace fr {
 
@@ -57,7 +57,7 @@ class Texture {
 template <>
 struct FieldCodec<std::shared_ptr<Texture>> {
   static bool Read(std::shared_ptr<Texture>& out, const json& j, RefContext*, GameObject*);
-  static json Write(const std::shared_ptr<Texture>& t, RefContext*) { return t ? json(t->name()) : json(); }
+  static json Write(const std::shared_ptr<Texture>& t, RefContext*);
 };
 
 }  // namespace fr

@@ -15,7 +15,7 @@ struct WindowConfig {
   RenderMode mode = RenderMode::Window;
   int width = 540;  // portrait, in window points
   int height = 960;
-  std::string title = "Fare Rush";
+  std::string title{};  // the game names its window
   bool resizable = true;
   bool vsync = true;
   bool gles = false;  // ask for OpenGL ES 3.0 first (the phone path, also on a desktop)

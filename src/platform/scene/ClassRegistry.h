@@ -2,6 +2,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -11,14 +12,13 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/Log.h"
+#include "platform/scene/ClassRegistryFwd.h"
 #include "platform/math/Color.h"
 #include "platform/math/Quaternion.h"
 #include "platform/math/Vector3.h"
 #include "platform/scene/Component.h"
 
 namespace fr {
-
-using json = nlohmann::json;
 
 // Object references inside scene and template files are written {"ref": "Path/To/Object"}
 // (from the scene root, or from the template root for templates; "./Child" is relative to the
@@ -33,10 +33,6 @@ class RefContext {
   // For writing: the JSON that names `target` (null when it cannot be named).
   virtual json Name(const Object* target) = 0;
 };
-
-// Conversions between field values and JSON. Specialised below for the engine's value types.
-template <class T, class = void>
-struct FieldCodec;
 
 template <class T>
 struct FieldCodec<T, std::enable_if_t<std::is_arithmetic_v<T> || std::is_same_v<T, std::string>>> {
@@ -175,6 +171,22 @@ struct FieldCodec<Ref<T>> {
     return true;
   }
   static json Write(const Ref<T>& r, RefContext* ctx) { return ctx ? ctx->Name(detail::AsObject(r.get())) : json(); }
+};
+
+// Optional values: null (or leaving the field out) means none.
+template <class T>
+struct FieldCodec<std::optional<T>> {
+  static bool Read(std::optional<T>& out, const json& j, RefContext* ctx, GameObject* holder) {
+    if (j.is_null()) {
+      out.reset();
+      return true;
+    }
+    T v{};
+    if (!FieldCodec<T>::Read(v, j, ctx, holder)) return false;
+    out = v;
+    return true;
+  }
+  static json Write(const std::optional<T>& v, RefContext* ctx) { return v ? FieldCodec<T>::Write(*v, ctx) : json(); }
 };
 
 struct FieldInfo {

@@ -1,5 +1,6 @@
 #pragma once
-#include "platform/scene/ClassRegistry.h"
+#include "platform/scene/ClassRegistryFwd.h"
+#include "platform/scene/Component.h"
 
 namespace fr {
 

@@ -1,5 +1,7 @@
 #include "platform/ui/EventTrigger.h"
 
+#include "platform/scene/ClassRegistry.h"
+
 namespace fr {
 
 FR_REGISTER(EventTrigger, Behaviour);

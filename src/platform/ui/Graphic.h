@@ -3,7 +3,8 @@
 
 #include "platform/math/Color.h"
 #include "platform/render/Texture.h"
-#include "platform/scene/ClassRegistry.h"
+#include "platform/scene/ClassRegistryFwd.h"
+#include "platform/scene/Component.h"
 #include "platform/ui/VertexHelper.h"
 
 namespace fr {

@@ -1,5 +1,7 @@
 #include "platform/ui/Outline.h"
 
+#include "platform/scene/ClassRegistry.h"
+
 namespace fr {
 
 FR_REGISTER(Outline, Shadow);

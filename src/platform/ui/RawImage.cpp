@@ -1,5 +1,6 @@
 #include "platform/ui/RawImage.h"
 
+#include "platform/scene/ClassRegistry.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/SpriteRegistry.h"
 

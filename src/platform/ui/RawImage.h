@@ -1,6 +1,7 @@
 #pragma once
 #include <memory>
 
+#include "platform/scene/ClassRegistry.h"
 #include "platform/ui/Graphic.h"
 
 namespace fr {

@@ -2,7 +2,8 @@
 #include <array>
 
 #include "platform/render/Canvas2D.h"
-#include "platform/scene/ClassRegistry.h"
+#include "platform/scene/ClassRegistryFwd.h"
+#include "platform/scene/Component.h"
 #include "platform/ui/Affine2D.h"
 #include "platform/ui/UINodeParts.h"
 

@@ -5,6 +5,7 @@
 
 #include "platform/Time.h"
 #include "platform/math/Mathf.h"
+#include "platform/scene/ClassRegistry.h"
 #include "platform/ui/RectTransform.h"
 
 namespace fr {

@@ -2,7 +2,8 @@
 #include <memory>
 
 #include "platform/math/Color.h"
-#include "platform/scene/ClassRegistry.h"
+#include "platform/scene/ClassRegistryFwd.h"
+#include "platform/scene/Component.h"
 #include "platform/ui/EventHandlers.h"
 #include "platform/ui/Sprite.h"
 

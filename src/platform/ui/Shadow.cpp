@@ -1,5 +1,7 @@
 #include "platform/ui/Shadow.h"
 
+#include "platform/scene/ClassRegistry.h"
+
 namespace fr {
 
 FR_REGISTER(Shadow, BaseMeshEffect);

@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/math/Color.h"
-#include "platform/scene/ClassRegistry.h"
+#include "platform/scene/ClassRegistryFwd.h"
+#include "platform/scene/Component.h"
 #include "platform/ui/BaseMeshEffect.h"
 
 namespace fr {

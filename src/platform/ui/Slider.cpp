@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/scene/ClassRegistry.h"
 #include "platform/ui/RectTransform.h"
 
 namespace fr {

@@ -1,5 +1,6 @@
 #include "platform/ui/Sprite.h"
 
+#include "platform/scene/ClassRegistry.h"
 #include "platform/ui/SpriteRegistry.h"
 
 namespace fr {
@@ -11,6 +12,10 @@ Sprite::Sprite(std::string name, std::shared_ptr<Texture> texture, Rect pixelRec
   // Pages are stored bottom row first, so the top-left pixel rectangle flips in v.
   uv_ = {pixelRect_.x / w, 1.0f - (pixelRect_.y + pixelRect_.height) / h, pixelRect_.width / w,
          pixelRect_.height / h};
+}
+
+json FieldCodec<std::shared_ptr<Sprite>>::Write(const std::shared_ptr<Sprite>& s, RefContext*) {
+  return s ? json(s->name()) : json();
 }
 
 bool FieldCodec<std::shared_ptr<Sprite>>::Read(std::shared_ptr<Sprite>& out, const json& j, RefContext*,

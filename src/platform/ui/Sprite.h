@@ -5,7 +5,8 @@
 #include "platform/render/Canvas2D.h"
 #include "platform/render/Matrix4x4.h"
 #include "platform/render/Texture.h"
-#include "platform/scene/ClassRegistry.h"
+#include "platform/scene/ClassRegistryFwd.h"
+#include "platform/scene/Component.h"
 
 namespace fr {
 
@@ -46,7 +47,7 @@ class Sprite {
 template <>
 struct FieldCodec<std::shared_ptr<Sprite>> {
   static bool Read(std::shared_ptr<Sprite>& out, const json& j, RefContext*, GameObject*);
-  static json Write(const std::shared_ptr<Sprite>& s, RefContext*) { return s ? json(s->name()) : json(); }
+  static json Write(const std::shared_ptr<Sprite>& s, RefContext*);
 };
 
 }  // namespace fr

@@ -1,5 +1,6 @@
 #include "platform/ui/Toggle.h"
 
+#include "platform/scene/ClassRegistry.h"
 #include "platform/ui/Graphic.h"
 
 namespace fr {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/Log.h"
+#include "platform/scene/ClassRegistry.h"
 
 namespace fr {
 

@@ -112,7 +112,7 @@ void Texts(Transform* root) {
   K::Title(root, "Texts", "alignment, wrapping, best fit, effects");
   RectTransform* card = K::Card(root, "Texts", {0, 150}, {940, 900});
   Transform* c = card->transform();
-  K::Label(K::Box(c, "Big", {0, 330}, {860, 110}), "Fare Rush", 96, P::orange(), TextAnchor::MiddleCenter, true);
+  K::Label(K::Box(c, "Big", {0, 330}, {860, 110}), "Headline", 96, P::orange(), TextAnchor::MiddleCenter, true);
   K::Label(K::Box(c, "Left", {0, 220}, {820, 60}), "Left aligned", 44, P::ink(), TextAnchor::MiddleLeft);
   K::Label(K::Box(c, "Right", {0, 160}, {820, 60}), "Right aligned", 44, P::blue(), TextAnchor::MiddleRight);
   RectTransform* para = K::Box(c, "Para", {0, -10}, {820, 220});

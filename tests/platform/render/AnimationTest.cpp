@@ -2,6 +2,7 @@
 
 #include "platform/Log.h"
 #include "platform/render/Animation.h"
+#include "platform/scene/ClassRegistry.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/World.h"
 

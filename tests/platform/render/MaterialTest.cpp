@@ -3,6 +3,7 @@
 #include "platform/render/Material.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/scene/ClassRegistry.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/World.h"
 

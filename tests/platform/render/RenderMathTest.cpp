@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/render/Bounds.h"
+#include "platform/render/Aabb.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Frustum.h"
 #include "platform/render/Matrix4x4.h"
@@ -85,13 +85,13 @@ TEST_F(RenderMath, FrustumKeepsWhatIsInViewAndCullsTheRest) {
       {{0, 0, 100.5f}, true},  // straddles the far plane
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(f.Intersects(Bounds(c.centre, {2, 2, 2})), c.visible) << c.centre;
+    EXPECT_EQ(f.Intersects(Aabb(c.centre, {2, 2, 2})), c.visible) << c.centre;
   }
 }
 
 TEST_F(RenderMath, BoundsFollowRotationAndScale) {
-  const Bounds b({0, 0, 0}, {2, 2, 4});
-  const Bounds r = b.Transformed(Matrix4x4::TRS({10, 0, 0}, Quaternion::Euler(0, 90, 0), {1, 3, 1}));
+  const Aabb b({0, 0, 0}, {2, 2, 4});
+  const Aabb r = b.Transformed(Matrix4x4::TRS({10, 0, 0}, Quaternion::Euler(0, 90, 0), {1, 3, 1}));
   ExpectVec(r.center, {10, 0, 0});
   ExpectVec(r.extents, {2, 3, 1});
 }
