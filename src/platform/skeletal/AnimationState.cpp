@@ -58,6 +58,7 @@ bool AnimationState::AddAnimation(int track, const std::string& name, bool loop,
   e.animation = anim;
   e.loop = loop;
   e.delay = delay;
+  if (t.current && t.queue.empty()) e.queuedAt = t.current->time;
   if (!t.current) {
     Start(track, e);
   } else {
@@ -169,13 +170,18 @@ void AnimationState::Update(float dt) {
     // A first update from 0 includes keys at 0; later ones start where the last one ended.
     Advance(static_cast<int>(i), e, t0, t1);
     if (!t.queue.empty()) {
-      const float startAt = std::max(0.0f, e.animation->duration + t.queue.front().delay);
+      const Entry& q = t.queue.front();
+      const float d = e.animation->duration;
+      const float passEnd = e.loop && d > 0 ? (std::floor(q.queuedAt / d) + 1) * d : d;
+      const float startAt = std::max(0.0f, passEnd + q.delay);
       if (t1 >= startAt) {
         Entry next = t.queue.front();
         t.queue.pop_front();
         next.time = 0;
         const float over = t1 - startAt;
         Start(static_cast<int>(i), next);
+        // What waits behind it counts from the new entry's start.
+        if (!t.queue.empty()) t.queue.front().queuedAt = 0;
         // The time past the switch is played by the new entry.
         if (over > 0) {
           Entry& n = *t.current;

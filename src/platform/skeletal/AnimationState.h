@@ -38,7 +38,8 @@ class AnimationState {
   // the track left as it was) for a name the skeleton lacks.
   bool SetAnimation(int track, const std::string& name, bool loop);
   // Queues `name` to start `delay` seconds after the track's current (or last queued) animation
-  // finishes its pass; starts it now when the track is empty.
+  // ends: a one-shot at its end, a loop at the end of the pass it is in when the queue reaches
+  // it. Starts it now when the track is empty.
   bool AddAnimation(int track, const std::string& name, bool loop, float delay = 0);
   void ClearTrack(int track);
   void ClearTracks();
@@ -71,6 +72,7 @@ class AnimationState {
     bool loop = false;
     float time = 0;    // seconds played
     float delay = 0;   // queued entries: after the previous one's pass ends
+    float queuedAt = 0;  // queued entries: the run time of the one before when queued
     int loops = 0;     // passes finished
   };
   struct Track {

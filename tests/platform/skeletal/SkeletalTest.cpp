@@ -223,7 +223,18 @@ TEST(AnimationStateTest, QueuedAnimationsTimeScaleAndUnknownNames) {
   EXPECT_EQ(st.currentAnimation(), "spin");
   EXPECT_NEAR(st.trackTime(), 0.5f, 1e-5f);
   EXPECT_TRUE(st.isLooping());
+  // Queued behind a loop three passes in: it waits for the end of the fourth pass.
+  st.timeScale = 1;
+  st.Update(5.4f);  // 5.9 s into "spin" (2 s a pass)
+  ASSERT_EQ(st.currentAnimation(), "spin");
+  st.AddAnimation(0, "move", true);
+  st.Update(0.05f);
+  EXPECT_EQ(st.currentAnimation(), "spin");
+  st.Update(0.1f);  // 6.05 s: the pass ended at 6
+  EXPECT_EQ(st.currentAnimation(), "move");
+  EXPECT_NEAR(st.trackTime(), 0.05f, 1e-4f);
   // A callback that restarts the track is safe.
+  st.SetAnimation(0, "spin", true);
   st.onComplete = [&st](int, const std::string& name, int) {
     if (name == "spin") st.SetAnimation(0, "move", false);
   };
