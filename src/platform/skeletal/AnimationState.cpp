@@ -140,7 +140,14 @@ void AnimationState::Advance(int trackIndex, Entry& e, float t0, float t1) {
   }
   const long first = static_cast<long>(std::floor(t0 / d));
   const long last = static_cast<long>(std::floor(t1 / d));
-  for (long pass = first; pass <= last; ++pass) {
+  // After a long stall (a paused app) a short loop may have run thousands of passes: they all
+  // count, but only the last few fire their keys.
+  constexpr long kMaxFiredPasses = 8;
+  if (last - first > kMaxFiredPasses) {
+    e.loops += static_cast<int>(last - kMaxFiredPasses - first - 1);
+    pendingCompletes_.push_back({trackIndex, {a.name, e.loops}});
+  }
+  for (long pass = std::max(first, last - kMaxFiredPasses); pass <= last; ++pass) {
     const float base = static_cast<float>(pass) * d;
     for (const SkeletonEventKey& k : a.events) {
       const float at = base + k.time;

@@ -165,6 +165,19 @@ TEST(AnimationStateTest, EventsFireOncePerLoopEvenAcrossTheEnd) {
     EXPECT_EQ(r.events, c.events) << "frames " << c.frames.size();
     EXPECT_EQ(r.completes, c.completes) << "frames " << c.frames.size();
   }
+  // A 20 s stall: every pass is counted, only the last few fire their keys.
+  {
+    AnimationState st(d);
+    Recorder r;
+    r.Attach(st);
+    st.SetAnimation(0, "move", true);
+    st.Update(0.4f);
+    st.Update(20.0f);
+    ASSERT_FALSE(r.completes.empty());
+    EXPECT_EQ(r.completes.back(), 20);
+    EXPECT_LE(r.events.size(), 40u);
+    EXPECT_EQ(r.events.back(), "hit:3");  // pass 20 began at 20.0
+  }
   // Played once: the end key and the completion come once, however long it keeps running.
   AnimationState once(d);
   Recorder r;
