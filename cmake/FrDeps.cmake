@@ -10,11 +10,13 @@ pkg_check_modules(BULLET REQUIRED IMPORTED_TARGET bullet)
 pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET libzip)
 pkg_check_modules(BOTAN REQUIRED IMPORTED_TARGET botan-2)
 pkg_check_modules(PUGIXML REQUIRED IMPORTED_TARGET pugixml)
+# The analytics uploader (HTTPS over OpenSSL).
+pkg_check_modules(CURL REQUIRED IMPORTED_TARGET libcurl)
 
 add_library(fr_thirdparty INTERFACE)
 add_library(fr::thirdparty ALIAS fr_thirdparty)
 target_link_libraries(fr_thirdparty INTERFACE
-  PkgConfig::SDL2 PkgConfig::BULLET PkgConfig::LIBZIP SQLite::SQLite3
+  PkgConfig::SDL2 PkgConfig::BULLET PkgConfig::LIBZIP PkgConfig::CURL SQLite::SQLite3
   nlohmann_json::nlohmann_json OpenGL::GL Threads::Threads ${CMAKE_DL_LIBS})
 
 add_library(fr_botan INTERFACE)

@@ -8,6 +8,7 @@ PACKAGES=(cmake pkg-config g++ make
   libsdl2-dev libsdl2-mixer-dev libsdl2-image-dev libsdl2-ttf-dev fonts-dejavu-core
   libbullet-dev libbotan-2-dev libsqlite3-dev nlohmann-json3-dev
   libzip-dev zipcmp zipmerge ziptool libpugixml-dev libboost-dev
+  libcurl4-openssl-dev  # the analytics uploader
   libegl-dev libgles-dev libgl-dev libgl1-mesa-dri xvfb xauth
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev python3

@@ -19,6 +19,7 @@ const char* Options::Usage() {
          "  --ui-gallery DIR    write a PNG of every kind of UI part into DIR (offscreen)\n"
          "  --bench             print per-frame timing figures\n"
          "  --engine-demo       the small engine demo scene (lifecycle, delayed calls, tweens)\n"
+         "  --analytics-dump    print the queued analytics events (one JSON line each) and exit\n"
          "  --help              this text\n";
 }
 
@@ -51,6 +52,8 @@ std::optional<Options> Options::Parse(const std::vector<std::string>& args, std:
       o.bench = true;
     } else if (a == "--engine-demo") {
       o.engineDemo = true;
+    } else if (a == "--analytics-dump") {
+      o.analyticsDump = true;
     } else if (a == "--help" || a == "-h") {
       o.help = true;
     } else if (a == "--frames") {

@@ -21,6 +21,7 @@ struct Options {
   std::string uiGallery;  // folder for the UI gallery's pictures
   bool bench = false;
   bool engineDemo = false;
+  bool analyticsDump = false;  // print the analytics queue and exit
   bool help = false;
 
   static const char* Usage();

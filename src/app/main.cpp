@@ -5,6 +5,7 @@
 #include "app/App.h"
 #include "app/GameName.h"
 #include "app/Options.h"
+#include "flow/GameAnalytics.h"
 #include "platform/Application.h"
 #include "platform/Log.h"
 #include "platform/Prefs.h"
@@ -35,10 +36,12 @@ int main(int argc, char** argv) {
   Application::SetDataFolderName(kDataFolderName);
   if (!opt->dataDir.empty()) Application::SetPersistentDataPath(opt->dataDir);
   const std::string dataDir = Application::persistentDataPath();
+  if (opt->analyticsDump) return GameAnalytics::Dump(dataDir);
   const std::string logFile = opt->logFile.empty() ? dataDir + "/farerush.log" : opt->logFile;
   if (!Log::OpenFile(logFile)) std::fprintf(stderr, "farerush: cannot write the log file %s\n", logFile.c_str());
   Log::Info("Fare Rush starting; data in " + dataDir);
   Prefs::Open(dataDir);
+  GameAnalytics::Start(dataDir);
   const int rc = App(*opt).Run();
   // A clean quit: the game's quit hooks, then the settings store's final flush.
   Application::RunQuitHooks();

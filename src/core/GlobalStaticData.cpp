@@ -93,7 +93,9 @@ void GlobalStaticData::AnalyticsEvent(const std::string& name, const std::string
   analyticsData.clear();
   analyticsData[key] = velue;
   if (analyticsHandler_) {
-    analyticsHandler_(name, analyticsData);
+    // The table is refilled by the next event; the client gets its own copy.
+    const std::map<std::string, std::string> copy = analyticsData;
+    analyticsHandler_(name, copy);
   } else {
     Log::Info("analytics: " + name + " " + key + "=" + velue);
   }

@@ -153,6 +153,8 @@ void Application::Quit() { S().quitRequested = true; }
 
 bool Application::isQuitRequested() { return S().quitRequested; }
 
+void Application::CancelQuit() { S().quitRequested = false; }
+
 int Application::AddQuitHook(QuitHook hook, int order) {
   auto& s = S();
   std::lock_guard<std::mutex> lock(s.mu);

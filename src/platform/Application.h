@@ -45,6 +45,8 @@ class Application {
   // Asks the main loop to end; the loop then runs the quit hooks and exits.
   static void Quit();
   static bool isQuitRequested();
+  // Calls off a requested quit (the loop has not ended yet); for tests that quit on purpose.
+  static void CancelQuit();
 
   // Registers a callback for the clean quit; returns an id for RemoveQuitHook.
   static int AddQuitHook(QuitHook hook, int order = kDefaultQuitOrder);

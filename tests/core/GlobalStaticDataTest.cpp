@@ -200,6 +200,21 @@ TEST_F(GlobalStaticDataTest, AlertsAndAnalyticsGoToTheirHandlersOrTheLog) {
   EXPECT_EQ(GlobalStaticData::analyticsData, (std::map<std::string, std::string>{{"k2", "v2"}}));
 }
 
+TEST_F(GlobalStaticDataTest, TheClientGetsItsOwnCopyOfEachEvent) {
+  std::vector<std::map<std::string, std::string>> got;
+  std::vector<const std::map<std::string, std::string>*> seen;
+  GlobalStaticData::SetAnalyticsHandler([&](const std::string&, const std::map<std::string, std::string>& d) {
+    seen.push_back(&d);
+    got.push_back(d);
+  });
+  GlobalStaticData::AnalyticsEvent("first_lunch", "first_lunch", "1");
+  GlobalStaticData::AnalyticsEvent("first_start", "first_start", "1");
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_NE(seen[0], &GlobalStaticData::analyticsData);
+  EXPECT_EQ(got[0], (std::map<std::string, std::string>{{"first_lunch", "1"}}));
+  EXPECT_EQ(got[1], (std::map<std::string, std::string>{{"first_start", "1"}}));
+}
+
 TEST_F(GlobalStaticDataTest, TheSceneInstanceRegistersItself) {
   EXPECT_EQ(GlobalStaticData::Instance(), nullptr);
   GameObject* go = GameObject::Create("Global");
