@@ -1,0 +1,230 @@
+#include "platform/skeletal/AnimationState.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace fr {
+
+AnimationState::AnimationState(std::shared_ptr<const SkeletonData> data) : data_(std::move(data)) {}
+
+AnimationState::Track& AnimationState::TrackAt(int track) {
+  const size_t i = static_cast<size_t>(std::max(0, track));
+  if (tracks_.size() <= i) tracks_.resize(i + 1);
+  return tracks_[i];
+}
+
+void AnimationState::SetMix(const std::string& from, const std::string& to, float seconds) {
+  mixes_[{from, to}] = std::max(0.0f, seconds);
+}
+
+float AnimationState::GetMix(const std::string& from, const std::string& to) const {
+  const auto it = mixes_.find({from, to});
+  return it == mixes_.end() ? defaultMix : it->second;
+}
+
+void AnimationState::Start(int track, Entry e) {
+  Track& t = TrackAt(track);
+  if (t.current && t.current->animation) {
+    const float mix = GetMix(t.current->animation->name, e.animation->name);
+    if (mix > 0) {
+      // Fading out of a fade keeps it simple: the newer of the two is what fades out.
+      t.from = std::move(t.current);
+      t.mixTime = 0;
+      t.mixDuration = mix;
+    } else {
+      t.from.reset();
+    }
+  }
+  t.current = std::make_unique<Entry>(e);
+}
+
+bool AnimationState::SetAnimation(int track, const std::string& name, bool loop) {
+  const SkeletonAnimation* anim = data_ ? data_->FindAnimation(name) : nullptr;
+  if (!anim) return false;
+  Track& t = TrackAt(track);
+  t.queue.clear();
+  Entry e;
+  e.animation = anim;
+  e.loop = loop;
+  Start(track, e);
+  return true;
+}
+
+bool AnimationState::AddAnimation(int track, const std::string& name, bool loop, float delay) {
+  const SkeletonAnimation* anim = data_ ? data_->FindAnimation(name) : nullptr;
+  if (!anim) return false;
+  Track& t = TrackAt(track);
+  Entry e;
+  e.animation = anim;
+  e.loop = loop;
+  e.delay = delay;
+  if (t.current && t.queue.empty()) e.queuedAt = t.current->time;
+  if (!t.current) {
+    Start(track, e);
+  } else {
+    t.queue.push_back(e);
+  }
+  return true;
+}
+
+void AnimationState::ClearTrack(int track) {
+  if (track < 0 || static_cast<size_t>(track) >= tracks_.size()) return;
+  tracks_[static_cast<size_t>(track)] = Track{};
+}
+
+void AnimationState::ClearTracks() { tracks_.clear(); }
+
+std::string AnimationState::currentAnimation(int track) const {
+  if (track < 0 || static_cast<size_t>(track) >= tracks_.size()) return "";
+  const Track& t = tracks_[static_cast<size_t>(track)];
+  return t.current ? t.current->animation->name : "";
+}
+
+float AnimationState::trackTime(int track) const {
+  if (track < 0 || static_cast<size_t>(track) >= tracks_.size()) return 0;
+  const Track& t = tracks_[static_cast<size_t>(track)];
+  return t.current ? t.current->time : 0;
+}
+
+bool AnimationState::isLooping(int track) const {
+  if (track < 0 || static_cast<size_t>(track) >= tracks_.size()) return false;
+  const Track& t = tracks_[static_cast<size_t>(track)];
+  return t.current && t.current->loop;
+}
+
+float AnimationState::mixWeight(int track) const {
+  if (track < 0 || static_cast<size_t>(track) >= tracks_.size()) return 1;
+  const Track& t = tracks_[static_cast<size_t>(track)];
+  if (!t.from || t.mixDuration <= 0) return 1;
+  return std::clamp(t.mixTime / t.mixDuration, 0.0f, 1.0f);
+}
+
+float AnimationState::AnimationTime(const Entry& e) {
+  const float d = e.animation->duration;
+  if (d <= 0) return 0;
+  if (!e.loop) return std::min(e.time, d);
+  return std::fmod(e.time, d);
+}
+
+void AnimationState::Advance(int trackIndex, Entry& e, float t0, float t1) {
+  // Event keys fire for the run time interval (t0, t1], the first frame also taking keys at 0:
+  // a key exactly on a frame boundary belongs to the frame that ends there, so it never fires
+  // twice. A loop's end and the next pass's start are the same instant, and both fire then.
+  if (t1 <= t0) return;
+  const bool firstFrame = t0 <= 0;
+  auto after = [&](float at) { return at > t0 || (firstFrame && at >= t0); };
+  const SkeletonAnimation& a = *e.animation;
+  const float d = a.duration;
+  auto fire = [&](const SkeletonEventKey& k) {
+    SkeletonEvent ev;
+    ev.track = trackIndex;
+    ev.animation = a.name;
+    ev.name = data_->events[static_cast<size_t>(k.event)].name;
+    ev.time = k.time;
+    ev.intValue = k.intValue;
+    ev.floatValue = k.floatValue;
+    ev.stringValue = k.stringValue;
+    pendingEvents_.push_back(std::move(ev));
+  };
+  if (d <= 0 || !e.loop) {
+    // Played once: every key up to and including the end fires once, then the pass is over.
+    if (e.loops > 0) return;
+    for (const SkeletonEventKey& k : a.events) {
+      if (after(k.time) && (k.time <= t1 || t1 >= d)) fire(k);
+    }
+    if (t1 >= d) {
+      e.loops = 1;
+      pendingCompletes_.push_back({trackIndex, {a.name, 1}});
+    }
+    return;
+  }
+  const long first = static_cast<long>(std::floor(t0 / d));
+  const long last = static_cast<long>(std::floor(t1 / d));
+  // After a long stall (a paused app) a short loop may have run thousands of passes: they all
+  // count, but only the last few fire their keys.
+  constexpr long kMaxFiredPasses = 8;
+  if (last - first > kMaxFiredPasses) {
+    e.loops += static_cast<int>(last - kMaxFiredPasses - first - 1);
+    pendingCompletes_.push_back({trackIndex, {a.name, e.loops}});
+  }
+  for (long pass = std::max(first, last - kMaxFiredPasses); pass <= last; ++pass) {
+    const float base = static_cast<float>(pass) * d;
+    for (const SkeletonEventKey& k : a.events) {
+      const float at = base + k.time;
+      if (after(at) && at <= t1) fire(k);
+    }
+    if (pass > first) {
+      ++e.loops;
+      pendingCompletes_.push_back({trackIndex, {a.name, e.loops}});
+    }
+  }
+}
+
+void AnimationState::Update(float dt) {
+  dt = std::max(0.0f, dt * timeScale);
+  for (size_t i = 0; i < tracks_.size(); ++i) {
+    Track& t = tracks_[i];
+    if (!t.current) continue;
+    if (t.from) {
+      t.from->time += dt;
+      t.mixTime += dt;
+      if (t.mixTime >= t.mixDuration) t.from.reset();
+    }
+    Entry& e = *t.current;
+    const float t0 = e.time;
+    const float t1 = t0 + dt;
+    e.time = t1;
+    // A first update from 0 includes keys at 0; later ones start where the last one ended.
+    Advance(static_cast<int>(i), e, t0, t1);
+    if (!t.queue.empty()) {
+      const Entry& q = t.queue.front();
+      const float d = e.animation->duration;
+      const float passEnd = e.loop && d > 0 ? (std::floor(q.queuedAt / d) + 1) * d : d;
+      const float startAt = std::max(0.0f, passEnd + q.delay);
+      if (t1 >= startAt) {
+        Entry next = t.queue.front();
+        t.queue.pop_front();
+        next.time = 0;
+        const float over = t1 - startAt;
+        Start(static_cast<int>(i), next);
+        // What waits behind it counts from the new entry's start.
+        if (!t.queue.empty()) t.queue.front().queuedAt = 0;
+        // The time past the switch is played by the new entry.
+        if (over > 0) {
+          Entry& n = *t.current;
+          n.time = over;
+          Advance(static_cast<int>(i), n, 0, over);
+        }
+      }
+    }
+  }
+  // Callbacks last, on copies: they may start or clear animations.
+  std::vector<SkeletonEvent> events;
+  events.swap(pendingEvents_);
+  auto completes = std::move(pendingCompletes_);
+  pendingCompletes_.clear();
+  for (const auto& c : completes) {
+    if (onComplete) onComplete(c.first, c.second.first, c.second.second);
+  }
+  for (const SkeletonEvent& ev : events) {
+    if (onEvent) onEvent(ev);
+  }
+}
+
+void AnimationState::Apply(Skeleton& skeleton) const {
+  skeleton.SetToSetupPose();
+  for (size_t i = 0; i < tracks_.size(); ++i) {
+    const Track& t = tracks_[i];
+    if (!t.current) continue;
+    const bool base = i == 0;
+    if (t.from) {
+      skeleton.Apply(*t.from->animation, AnimationTime(*t.from), 1.0f, base);
+      skeleton.Apply(*t.current->animation, AnimationTime(*t.current), mixWeight(static_cast<int>(i)), base);
+    } else {
+      skeleton.Apply(*t.current->animation, AnimationTime(*t.current), 1.0f, base);
+    }
+  }
+  skeleton.UpdateWorldTransform();
+}
+
+}  // namespace fr

@@ -1,0 +1,97 @@
+#pragma once
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/skeletal/Skeleton.h"
+
+namespace fr {
+
+// An event key passed during an update.
+struct SkeletonEvent {
+  int track = 0;
+  std::string animation;
+  std::string name;
+  float time = 0;  // the key's time in its animation
+  int intValue = 0;
+  float floatValue = 0;
+  std::string stringValue;
+};
+
+// Plays named animations on numbered tracks (higher tracks layer over lower ones), each once
+// or looping, with a cross-fade when one animation takes over from another, and reports event
+// keys and finished passes. Callbacks run at the end of Update, after the state has moved on,
+// so a callback may start other animations.
+class AnimationState {
+ public:
+  using EventCallback = std::function<void(const SkeletonEvent&)>;
+  // A pass finished: `loops` is how many passes the animation has finished so far.
+  using CompleteCallback = std::function<void(int track, const std::string& animation, int loops)>;
+
+  explicit AnimationState(std::shared_ptr<const SkeletonData> data);
+
+  // Starts `name` on `track` now, fading from what played there over the mix time. False (and
+  // the track left as it was) for a name the skeleton lacks.
+  bool SetAnimation(int track, const std::string& name, bool loop);
+  // Queues `name` to start `delay` seconds after the track's current (or last queued) animation
+  // ends: a one-shot at its end, a loop at the end of the pass it is in when the queue reaches
+  // it. Starts it now when the track is empty.
+  bool AddAnimation(int track, const std::string& name, bool loop, float delay = 0);
+  void ClearTrack(int track);
+  void ClearTracks();
+
+  // The name playing on a track ("" for none).
+  std::string currentAnimation(int track = 0) const;
+  // Seconds into the current animation's whole run on that track (not wrapped), 0 for none.
+  float trackTime(int track = 0) const;
+  bool isLooping(int track = 0) const;
+
+  float timeScale = 1.0f;
+  // Fade time when one animation replaces another, unless the pair has its own.
+  float defaultMix = 0.0f;
+  void SetMix(const std::string& from, const std::string& to, float seconds);
+  float GetMix(const std::string& from, const std::string& to) const;
+
+  EventCallback onEvent;
+  CompleteCallback onComplete;
+
+  void Update(float dt);
+  // Poses `skeleton` (its setup pose, then every track in order) and updates its world transform.
+  void Apply(Skeleton& skeleton) const;
+
+  // The weight of the current animation on a track during a fade (1 when none runs).
+  float mixWeight(int track = 0) const;
+
+ private:
+  struct Entry {
+    const SkeletonAnimation* animation = nullptr;
+    bool loop = false;
+    float time = 0;    // seconds played
+    float delay = 0;   // queued entries: after the previous one's pass ends
+    float queuedAt = 0;  // queued entries: the run time of the one before when queued
+    int loops = 0;     // passes finished
+  };
+  struct Track {
+    std::unique_ptr<Entry> current;
+    std::unique_ptr<Entry> from;  // fading out
+    float mixTime = 0, mixDuration = 0;
+    std::deque<Entry> queue;
+  };
+
+  static float AnimationTime(const Entry& e);
+  void Start(int track, Entry e);
+  void Advance(int trackIndex, Entry& e, float t0, float t1);
+  Track& TrackAt(int track);
+
+  std::shared_ptr<const SkeletonData> data_;
+  std::vector<Track> tracks_;
+  std::map<std::pair<std::string, std::string>, float> mixes_;
+  std::vector<SkeletonEvent> pendingEvents_;
+  std::vector<std::pair<int, std::pair<std::string, int>>> pendingCompletes_;
+};
+
+}  // namespace fr
