@@ -37,10 +37,10 @@ int App::Run() {
   if (opt_.bench) return RunBench();
   if (!opt_.stage.empty() && opt_.headless) return StageRun(opt_).Run();
   if (opt_.headless && !opt_.engineDemo) {
-    // The headless demo: stage 1 driven by a short script of lane changes, a drift and nitro.
-    std::printf("Fare Rush - headless demo drive: stage 1 with assets/demo/stage1.jsonl\n");
-    opt_.stage = "1";
-    if (opt_.script.empty()) opt_.script = std::string(FR_SOURCE_DIR) + "/assets/demo/stage1.jsonl";
+    // The headless demo: stage 11 played to its end with touches, three fares in a row.
+    std::printf("Fare Rush - headless demo: stage 11 (three fares) with assets/demo/stage11_three_fares.jsonl\n");
+    opt_.stage = "11";
+    if (opt_.script.empty()) opt_.script = std::string(FR_SOURCE_DIR) + "/assets/demo/stage11_three_fares.jsonl";
     return StageRun(opt_).Run();
   }
   if (opt_.headless) return RunHeadless();

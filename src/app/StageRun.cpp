@@ -17,8 +17,10 @@
 #include "app/FramePacer.h"
 #include "app/FrameStats.h"
 #include "app/GameName.h"
+#include "app/HeadlessHud.h"
 #include "app/ScriptedTouches.h"
 #include "app/StageTrace.h"
+#include "core/CalendarDay.h"
 #include "core/ConfigLoader.h"
 #include "core/GlobalStaticData.h"
 #include "core/PlayerPersistentData.h"
@@ -38,6 +40,7 @@
 #include "platform/scene/GameObject.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/scene/World.h"
+#include "world/RoadManager.h"
 #include "world/TrafficManager.h"
 
 namespace fr {
@@ -241,6 +244,15 @@ int StageRun::Run(bool window) {
   if (opt_.stage != "10000" && profile.GuideStep() <= static_cast<int32_t>(Constant::GuideStep::guide_crysh_1)) {
     profile.SetGuideStep(static_cast<int32_t>(Constant::GuideStep::guide_crysh_1) + 1);
   }
+  // ... and as a player whose first day is over, so that normal stages have their countdown.
+  const std::string registDate = profile.RegistDate();
+  const int32_t guideStep = profile.GuideStep();
+  if (registDate == CalendarDay::Today().ShortDate()) {
+    profile.SetRegistDate(CalendarDay::At(std::chrono::system_clock::now() - std::chrono::hours(48)).ShortDate());
+  }
+  // A fresh record of the run, as the scene flow gives every stage.
+  GlobalStaticData::curStateInfo = DynamicStageInfo{};
+  GlobalStaticData::comboCount = 0;
   World::Reset();
   Time::SetTimeScale(1.0f);
   if (!SceneManager::LoadSceneNow(map)) {
@@ -288,6 +300,59 @@ int StageRun::Run(bool window) {
     EmitHud(MsgName(type), text);
   });
 
+  // The HUD's countdown and combo count, and the panels of the trip's end, headless.
+  HeadlessHud hudStandIn(*drive);
+  float gameOverAt = -1;
+  bool tripEnding = false;
+  RoadManager* roads = nullptr;
+  if (GameObject* rn = GameObject::Find("Road Network")) roads = rn->GetComponent<RoadManager>();
+  drive->onOutcome = [&](const TripOutcome& o) {
+    using K = TripOutcome::Kind;
+    switch (o.kind) {
+      case K::Arrive: {
+        json j = {{"event", "arrive"}, {"guest", o.guest + 1}};
+        if (roads && roads->goEnd) {
+          j["goal"] = roads->goEnd->name();
+          j["distance"] = Round(Vector3::Distance(taxi->transform()->position(), roads->goEnd->transform()->position()), 0.1);
+        }
+        tripEnding = true;
+        Emit(j);
+        break;
+      }
+      case K::TimeOver:
+        tripEnding = true;
+        Emit({{"event", "timeOver"}, {"guest", o.guest + 1}});
+        break;
+      case K::TimeScale: Emit({{"event", "timeScale"}, {"scale", Round(o.value, 0.01)}}); break;
+      case K::PanelPush: Emit({{"event", "panel"}, {"push", o.name}, {"replace", o.replace}}); break;
+      case K::PanelBack: Emit({{"event", "panel"}, {"back", o.name}}); break;
+      case K::ReBoost:
+        Emit({{"event", "reBoost"}, {"guest", o.guest + 1}});
+        break;
+      case K::GameOver: {
+        const DynamicStageInfo& run = GlobalStaticData::curStateInfo;
+        Emit({{"event", "panel"}, {"push", o.name}, {"replace", o.replace}});
+        Emit({{"event", "gameOver"},
+              {"rank", o.rank},
+              {"success", o.success},
+              {"guests", o.guest + 1},
+              {"crazyThrough", run.crazyThrough},
+              {"crazyPick", run.crazyPick},
+              {"crazyCrash", run.crazyCrash},
+              {"crazyStop", run.crazyStop},
+              {"hitBigCarFly", run.hitBigCarFlyTimes},
+              {"hitSmallCarFly", run.hitSmallCarFlyTimes}});
+        gameOverAt = Time::time();
+        // The profile is saved next: only what the player did goes into it, not the stand-ins of
+        // this run (the lessons skipped, the first day over).
+        profile.SetRegistDate(registDate);
+        profile.SetGuideStep(guideStep);
+        break;
+      }
+      case K::Combo: Emit({{"event", "combo"}, {"kind", o.name}, {"points", Round(o.value, 0.01)}}); break;
+    }
+  };
+
   auto state = drive->taxiState;
   std::string road;
   bool reverse = false;
@@ -308,8 +373,16 @@ int StageRun::Run(bool window) {
   int agents = traffic ? traffic->agentCount() : 0;
   float coins = profile.Coins();
   Emit({{"event", "traffic"}, {"agents", agents}});
+  // Without a frame count, a run plays on to the end of the stage while its countdown runs or a
+  // trip's end plays out (the countdown bounds both), and stops half a second after the game over
+  // (a window stays open until it is closed).
+  const auto running = [&] {
+    if (opt_.frames >= 0) return frames < opt_.frames;
+    if (gameOverAt >= 0 && !window) return Time::time() < gameOverAt + 0.5f;
+    return Time::time() < end || ((tripEnding || hudStandIn.timing()) && Time::time() < end + 600.0f);
+  };
   int eventLinesSeen = g_eventLines;
-  while (opt_.frames >= 0 ? frames < opt_.frames : Time::time() < end) {
+  while (running()) {
     while (next < script.size() && script[next].t <= Time::time()) {
       const Action& a = script[next++];
       const int got = taxi->SendMessage(a.send, a.args);
@@ -325,12 +398,15 @@ int StageRun::Run(bool window) {
       if (Input::quitRequested() || Application::isQuitRequested()) break;
       KeyboardDriving(taxi);
       World::Get().Step(pacer.BeginFrame());
+      hudStandIn.Tick(Time::deltaTime());
       Renderer::Render();
       pacer.EndFrame();
     } else if (opt_.bench) {
       stats.TimedFrame(0.02f);
+      hudStandIn.Tick(Time::deltaTime());
     } else {
       World::Get().Step(0.02f);
+      hudStandIn.Tick(Time::deltaTime());
       if (!opt_.screenshot.empty() && Time::time() >= opt_.screenshotAt) {
         const bool ok = Screenshot::Capture(opt_.screenshot);
         Emit({{"event", "screenshot"}, {"file", opt_.screenshot}, {"ok", ok}});
@@ -396,8 +472,12 @@ int StageRun::Run(bool window) {
         {"distance", Round(distance, 0.1)},
         {"speed", rb ? Round(rb->velocity().magnitude(), 0.1) : 0.0},
         {"position", {Round(p.x, 0.1), Round(p.y, 0.1), Round(p.z, 0.1)}},
-        {"hudMessages", hud}});
+        {"hudMessages", hud},
+        {"stageWon", profile.StageProc().GetOr(opt_.stage, 0) == 1}});
   if (opt_.bench) stats.Print(stderr, "stage " + opt_.stage);
+  if (taxi->alive()) drive->onOutcome = nullptr;
+  profile.SetRegistDate(registDate);
+  profile.SetGuideStep(guideStep);
   const bool traced = trace.Stop();
   World::Reset();
   if (window) AudioSystem::Shutdown();

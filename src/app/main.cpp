@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,16 @@ int main(int argc, char** argv) {
   Resources::SetRoots({std::string(FR_SOURCE_DIR) + "/assets/Resources", std::string(FR_BINARY_DIR) + "/assets/Resources"});
   Application::SetDataFolderName(kDataFolderName);
   if (!opt->dataDir.empty()) Application::SetPersistentDataPath(opt->dataDir);
+  // The headless demo stage plays on a profile of its own, fresh every time: it must not win
+  // stages, spend fuel or pay coins on the player's profile, and it prints the same every run.
+  const bool demo = opt->headless && opt->stage.empty() && !opt->engineDemo && opt->uiGallery.empty() &&
+                    opt->screenshot.empty() && !opt->bench && opt->dataDir.empty();
+  if (demo) {
+    const std::string folder = Application::persistentDataPath() + "/demo";
+    std::error_code ec;
+    std::filesystem::remove_all(folder, ec);
+    Application::SetPersistentDataPath(folder);
+  }
   const std::string dataDir = Application::persistentDataPath();
   if (opt->analyticsDump) return GameAnalytics::Dump(dataDir);
   const std::string logFile = opt->logFile.empty() ? dataDir + "/farerush.log" : opt->logFile;

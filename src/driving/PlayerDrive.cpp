@@ -87,8 +87,18 @@ void PlayerDrive::Reflect(Reflector<PlayerDrive>& r) {
       .Method("TurnBackComplete", &PlayerDrive::TurnBackComplete)
       .Method("TurnBackCompleteState", &PlayerDrive::TurnBackCompleteState)
       .Method("SetTimeScale", &PlayerDrive::SetTimeScale)
+      .Method("ArriveDestination", &PlayerDrive::ArriveDestination)
+      .Method("TimeOver", &PlayerDrive::TimeOver)
+      .Method("PlayStopEffect", &PlayerDrive::PlayStopEffect)
+      .Method("ReBoost", &PlayerDrive::ReBoost)
+      .Method("ReBoostCamera", &PlayerDrive::ReBoostCamera)
+      .Method("DealGameOver", &PlayerDrive::DealGameOver)
       .Method("DealCrazyThrough", &PlayerDrive::DealCrazyThrough)
-      .Method("PlayHiEffect", &PlayerDrive::PlayHiEffect);
+      .Method("DealCrazyPick", &PlayerDrive::DealCrazyPick)
+      .Method("DealCrazyCrash", &PlayerDrive::DealCrazyCrash)
+      .Method("DealCrazyStop", &PlayerDrive::DealCrazyStop)
+      .Method("PlayHiEffect", &PlayerDrive::PlayHiEffect)
+      .Method("PlayDriftEffect", &PlayerDrive::PlayDriftEffect);
 }
 
 FR_REGISTER(PlayerDrive, Behaviour);
@@ -264,6 +274,8 @@ GameObject* PlayerDrive::Marker(const char* field, bool isStart) {
 }
 
 void PlayerDrive::InitStartPosition() {
+  // A run left in slow motion (paused and quit during an arrival) must not slow this one.
+  SetTimeScale(1.0f);
   Rigidbody* body = GetComponent<Rigidbody>();
   if (body) body->SetUseGravity(true);
   const auto& cfg = GlobalStaticData::curStageConfig;
@@ -600,14 +612,16 @@ void PlayerDrive::ChangeLine(bool changeLeft, bool undo) {
   TaxiEngine* e = engine.get();
   refusal_ = nullptr;
   if (!e) return Refuse("no engine");
-  // Taking back a lane change is part of the bounce off a big car, so the bounce itself does
-  // not refuse it.
-  if (e->IsHitBounce() && !undo) return Refuse("bouncing off a car");
-  if (taxiState != TaxiState::Moving && taxiState != TaxiState::CrossRoadTurn) return Refuse(StateRefusal());
-  if (isDrift) return Refuse("drifting");
-  if (e->changeLineInfo.next_kn >= 0) return Refuse("a lane change is under way");
-  if (IsFly()) return Refuse("flying");
-  if (GlobalStaticData::IsGuideOverChangeLine()) return Refuse("the tutorial does not allow it yet");
+  // Taking back a lane change is part of the bounce off a big car: nothing refuses it (refused,
+  // the taxi would stay on the new lane with the lean never undone).
+  if (!undo) {
+    if (e->IsHitBounce()) return Refuse("bouncing off a car");
+    if (taxiState != TaxiState::Moving && taxiState != TaxiState::CrossRoadTurn) return Refuse(StateRefusal());
+    if (isDrift) return Refuse("drifting");
+    if (e->changeLineInfo.next_kn >= 0) return Refuse("a lane change is under way");
+    if (IsFly()) return Refuse("flying");
+    if (GlobalStaticData::IsGuideOverChangeLine()) return Refuse("the tutorial does not allow it yet");
+  }
   isChangeLeft = changeLeft;
   lastCurve = e->curve;
   // Left and right in travel direction.
@@ -620,8 +634,10 @@ void PlayerDrive::ChangeLine(bool changeLeft, bool undo) {
     if (PlayerPassenger* pp = m_passenger.get()) pp->TurnLeftOrRight(changeLeft);
   }
   e->RefreshLineData(false, true, undo);
-  if (bIsInNpcCarRay) DealCrazyThrough();
   if (PlayerEffect* fx = pe.get()) fx->PlaySmoke(true);
+  // The car ahead of an undo is the one just hit: no bonus for that, nor a lesson learnt.
+  if (undo) return;
+  if (bIsInNpcCarRay) DealCrazyThrough();
   GuideManager::Instance()->TriggerGuideOver(changeLeft ? Constant::GuideStep::guide_changeLine_1
                                                         : Constant::GuideStep::guide_changeLine_2);
 }
@@ -736,9 +752,8 @@ void PlayerDrive::TurnBackCompleteState() {
   if (taxiState != TaxiState::Idel) taxiState = TaxiState::Moving;
 }
 
-void PlayerDrive::SetTimeScale(float timeScale) {
-  Time::SetTimeScale(timeScale);
-  Time::SetFixedDeltaTime(0.02f * timeScale);
-}
+void PlayerDrive::SetTimeScale(float timeScale) { chain_.SetTimeScale(timeScale); }
+
+void PlayerDrive::OnDestroy() { chain_.StopSounds(); }
 
 }  // namespace fr

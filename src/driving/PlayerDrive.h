@@ -5,6 +5,9 @@
 
 #include "core/Constant.h"
 #include "driving/HudMessageEvent.h"
+#include "driving/TripChain.h"
+#include "driving/TripOutcome.h"
+#include "driving/TripScore.h"
 #include "platform/math/Vector3.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Object.h"
@@ -111,10 +114,22 @@ class PlayerDrive : public Behaviour {
   // Game time scale; physics keeps its step rate in real time.
   void SetTimeScale(float timeScale);
 
-  // Crush-mode bonus and passenger cheers (placeholders: the scores and cheers are built later;
-  // for now they do nothing).
-  void DealCrazyThrough() {}
-  void PlayHiEffect() {}
+  // --- Outcomes (the trip chain and the bonuses live in TripChain and TripScore) -------------
+  void ArriveDestination() { chain_.ArriveDestination(); }
+  void TimeOver() { chain_.TimeOver(); }
+  void PlayStopEffect() { chain_.PlayStopEffect(); }
+  void ReBoost() { chain_.ReBoost(); }
+  void ReBoostCamera() { chain_.ReBoostCamera(); }
+  void DealGameOver() { chain_.DealGameOver(); }
+  void DealCrazyThrough() { score_.DealCrazyThrough(); }
+  void DealCrazyPick() { score_.DealCrazyPick(); }
+  void DealCrazyCrash(int carType) { score_.DealCrazyCrash(carType); }
+  void DealCrazyStop() { score_.DealCrazyStop(); }
+  void PlayHiEffect() { score_.PlayHiEffect(); }
+  void PlayDriftEffect() { score_.PlayDriftEffect(); }
+  // Where the arrivals, panels, time scale, next passengers, game over and combos go (the panel
+  // stack of the screens; the stage run's event stream while there is none). One listener.
+  TripOutcomeListener onOutcome;
 
   // The engine's smoothing time (TaxiEngine::delay) for a car whose table accel is `accel`.
   static float AccelSmoothingTime(float accel);
@@ -132,9 +147,16 @@ class PlayerDrive : public Behaviour {
   // null when it was taken.
   const char* LastRefusal() const { return refusal_; }
 
+  void OnDestroy() override;
+
   static void Reflect(Reflector<PlayerDrive>& r);
 
  private:
+  friend class TripChain;
+  friend class TripScore;
+  void Report(const TripOutcome& o) const {
+    if (onOutcome) onOutcome(o);
+  }
   void Send(Constant::MsgType type, const std::string& text);
   void Refuse(const char* why) { refusal_ = why; }
   // The refusal for an action the taxi's state does not allow.
@@ -165,6 +187,8 @@ class PlayerDrive : public Behaviour {
   Ref<GameObject> startMarker_;  // the start marker of the current trip
   std::vector<Vector3> leadIn_, lanePoints_, gap_;  // scratch of the lane builder
   const char* refusal_ = nullptr;
+  TripChain chain_{*this};
+  TripScore score_{*this};
 };
 
 }  // namespace fr

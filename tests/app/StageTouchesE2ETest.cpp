@@ -32,17 +32,7 @@ class StageTouchesE2E : public ::testing::Test {
     return p;
   }
   fr::test::Outcome Run(const std::string& args) { return Launch(args + " --data-dir " + dir_); }
-  static std::vector<json> Events(const std::string& out) {
-    std::vector<json> ev;
-    std::istringstream in(out);
-    std::string line;
-    while (std::getline(in, line)) {
-      if (line.empty() || line[0] != '{') continue;
-      json j = json::parse(line, nullptr, false);
-      if (!j.is_discarded()) ev.push_back(j);
-    }
-    return ev;
-  }
+  static std::vector<json> Events(const std::string& out) { return fr::test::EventLines(out); }
   static const json* First(const std::vector<json>& ev, const std::string& kind, float after = 0) {
     for (const auto& e : ev) {
       if (e.value("event", "") == kind && e.value("t", 0.0) >= after) return &e;
@@ -78,8 +68,11 @@ TEST_F(StageTouchesE2E, SwipesAndHoldsDriveTheTaxiThroughTheTraffic) {
   // No error line in the log (unknown components, missing templates, lines without waypoints).
   EXPECT_EQ(r.out.find("[error]"), std::string::npos) << r.out;
 
-  // The same seed and touches play the same stage.
-  const auto again = Run("--headless --stage 1 --seed 5 --script " + Script(kTouches));
+  // The same seed and touches play the same stage from the same profile (the first run saved
+  // its own at the game over, so the replay starts from a fresh one).
+  const std::string fresh = dir_ + "/replay";
+  std::filesystem::create_directories(fresh);
+  const auto again = Launch("--headless --stage 1 --seed 5 --script " + Script(kTouches) + " --data-dir " + fresh);
   EXPECT_EQ(Events(again.out), ev);
 }
 

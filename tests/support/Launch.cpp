@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdio>
+#include <sstream>
 #include <sys/wait.h>
 
 namespace fr::test {
@@ -17,6 +18,18 @@ Outcome Launch(const std::string& args) {
   const int status = pclose(p);
   r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return r;
+}
+
+std::vector<nlohmann::json> EventLines(const std::string& out) {
+  std::vector<nlohmann::json> ev;
+  std::istringstream in(out);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] != '{') continue;
+    nlohmann::json j = nlohmann::json::parse(line, nullptr, false);
+    if (!j.is_discarded() && j.is_object()) ev.push_back(std::move(j));
+  }
+  return ev;
 }
 
 }  // namespace fr::test

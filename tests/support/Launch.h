@@ -1,5 +1,8 @@
 #pragma once
 #include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
 
 namespace fr::test {
 
@@ -9,5 +12,8 @@ struct Outcome {
   std::string out;  // stdout and stderr together
 };
 Outcome Launch(const std::string& args);
+// The JSON object lines of a run's output (a stage run's event stream), in order; other lines
+// (the log) are left out.
+std::vector<nlohmann::json> EventLines(const std::string& out);
 
 }  // namespace fr::test

@@ -263,6 +263,11 @@ TEST_F(MapScenesE2ETest, EveryMapLoadsWithTheObjectsTheGameLooksFor) {
     EXPECT_EQ(manager->goArrow.get(), GameObject::Find("PlayerCamera")->transform()->Find("PlayerArrow")->gameObject());
     // The traffic manager made the taxi from the car template, and the controller placed it.
     ASSERT_NE(FindAny("Taxi"), nullptr) << "the traffic manager makes the taxi";
+    // The passengers ride in it: their spawner is the taxi model's back seat, not a place on the map.
+    GameObject* seat = GameObject::Find("Passenger");
+    ASSERT_NE(seat, nullptr);
+    ASSERT_NE(seat->transform()->parent(), nullptr);
+    EXPECT_EQ(seat->transform()->parent()->gameObject()->name(), "TaxiModel");
     for (const char* n : {"VornShap0", "VornShap1", "VornShap2", "VornShap3", "VornShapSelf"}) {
       GameObject* g = GameObject::Find(n);
       ASSERT_NE(g, nullptr) << n;

@@ -189,8 +189,13 @@ std::vector<Clip> DriverClips() {
 std::vector<Clip> PassengerClips() {
   std::vector<Clip> out;
   const Vector3 seat = kBodyRest;
+  // The passenger sits in the taxi's back seat; it boards from beside the right rear door and
+  // gets off there (the door, in the passenger's own units: the seat is lower than a standing
+  // person's hips).
+  const Vector3 door{1.9f, 0.4f, 0}, inSeat{0, 0, 0};
   Clip jump{"npc_jumpcar01", 0.9f, "once", {}, {}};
-  jump.curves = {Pos("Body", {{0, seat}, {0.3f, seat + Vector3{0, 0.45f, 0}}, {0.6f, seat}}),
+  jump.curves = {Pos("", {{0, door}, {0.3f, (door + inSeat) * 0.5f + Vector3{0, 0.5f, 0}}, {0.6f, inSeat}}),
+                 Pos("Body", {{0, seat}, {0.3f, seat + Vector3{0, 0.45f, 0}}, {0.6f, seat}}),
                  Rot("LegL", {{0, {0, 0, 0}}, {0.6f, {0, 0, 0}}, {0.9f, {-85, 0, 0}}}),
                  Rot("LegR", {{0, {0, 0, 0}}, {0.6f, {0, 0, 0}}, {0.9f, {-85, 0, 0}}}),
                  Rot("Body/ArmL", {{0, {0, 0, 0}}, {0.3f, {-120, 0, 0}}, {0.6f, {0, 0, 0}}}),
@@ -198,7 +203,8 @@ std::vector<Clip> PassengerClips() {
   out.push_back(jump);
   Clip off{"npc_getoff", 0.8f, "once", {}, {}};
   off.curves = {Rot("LegL", {{0, {-85, 0, 0}}, {0.3f, {0, 0, 0}}}), Rot("LegR", {{0, {-85, 0, 0}}, {0.3f, {0, 0, 0}}}),
-                Pos("Body", {{0, seat}, {0.45f, seat + Vector3{0, 0.35f, 0}}, {0.8f, seat}})};
+                Pos("Body", {{0, seat}, {0.45f, seat + Vector3{0, 0.35f, 0}}, {0.8f, seat}}),
+                Pos("", {{0, inSeat}, {0.45f, (door + inSeat) * 0.5f + Vector3{0, 0.5f, 0}}, {0.8f, door}})};
   off.events = {{0.8f, "Walk"}};
   out.push_back(off);
   // Walking away from the taxi, then gone.
@@ -217,6 +223,16 @@ std::vector<Clip> PassengerClips() {
                  Rot("Body/ArmL", {{0, {0, 0, 0}}, {0.8f, {-35, 0, -20}}}),
                  Rot("Body/ArmR", {{0, {0, 0, 0}}, {0.8f, {-35, 0, 20}}})};
   out.push_back(fail);
+  // The clips played in the seat put the passenger there, seated, so that one started before the
+  // boarding hop has ended (a cheer at a coin) does not leave it hanging beside the door.
+  for (Clip& c : out) {
+    if (c.name == "npc_jumpcar01" || c.name == "npc_getoff") continue;
+    const bool walking = c.name == "npc_walk";
+    c.curves.push_back(Pos("", {{0, walking ? door : inSeat}}));
+    if (walking) continue;
+    c.curves.push_back(Rot("LegL", {{0, {-85, 0, 0}}}));
+    c.curves.push_back(Rot("LegR", {{0, {-85, 0, 0}}}));
+  }
   return out;
 }
 

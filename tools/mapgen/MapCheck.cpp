@@ -456,7 +456,6 @@ void MapCheck::CheckStageObjects(Ctx& c) {
     }
     return o;
   };
-  need("Passenger", "PassengerManager");
   need("PlayerCamera", "Camera");
   need("PlayerCamera/PlayerArrow/Arrow", nullptr);
   for (const char* n : {"VornShap0", "VornShap1", "VornShap2", "VornShap3", "VornShapSelf"}) need(std::string("LanePaths/") + n, "Shape");
@@ -465,12 +464,12 @@ void MapCheck::CheckStageObjects(Ctx& c) {
   s.ForEach([&](const json& o, const std::string&) {
     sun |= SceneDoc::Component(o, "Light") != nullptr;
     air |= SceneDoc::Component(o, "RenderEnvironment") != nullptr;
-    taxi |= SceneDoc::Component(o, "PlayerDrive") != nullptr || SceneDoc::Name(o) == "Taxi";
+    taxi |= SceneDoc::Component(o, "PlayerDrive") != nullptr || SceneDoc::Name(o) == "Taxi" || SceneDoc::Name(o) == "Passenger";
     ++names[SceneDoc::Name(o)];
   });
   if (!sun) Problem(c, "no sun (Light)");
   if (!air) Problem(c, "no RenderEnvironment");
-  if (taxi) Problem(c, "the map holds a taxi; the traffic manager makes it from the car's template");
+  if (taxi) Problem(c, "the map holds a taxi or its passenger seat; the traffic manager makes them from the car's template");
   // Objects the code finds by name must be unique.
   for (const char* n : {"Road Network", "Traffic", "Passenger", "PlayerCamera", "Terrain", "Driver", "TaxiModel"}) {
     if (names[n] > 1) Problem(c, std::string("more than one object named \"") + n + "\"");

@@ -242,11 +242,6 @@ void MapGenerator::Generate(OutputSet& out) {
   tm["endObjs"] = std::move(ends);
   traffic["components"] = json::array({tm});
   objects.push_back(traffic);
-  json passenger = Object("Passenger", {});
-  json pm = Component("PassengerManager");
-  pm["passengerArray"] = json::array({"Prefabs/Passenger/Passenger0", "Prefabs/Passenger/Passenger1"});
-  passenger["components"] = json::array({pm});
-  objects.push_back(passenger);
   json markers = Object("Markers", {});
   markers["children"] = json::array({stage_->StartMarkers(), stage_->EndMarkers()});
   objects.push_back(markers);

@@ -212,7 +212,8 @@ json PrefabBuilder::Taxi(int model) {
   body["interpolation"] = 1;
   json drive = Component("PlayerDrive");
   drive["wheelManager"] = Ref(".");
-  drive["m_cryshPassengers"] = json::array({Ref("./TaxiModel/CrushRiders/Rider1"), Ref("./TaxiModel/CrushRiders/Rider2")});
+  drive["m_cryshPassengers"] = json::array({Ref("./TaxiModel/CrushRiders/Seat1/Rider1"),
+                                                Ref("./TaxiModel/CrushRiders/Seat2/Rider2")});
   json engine = Component("TaxiEngine");
   engine["turnBackTime"] = 0.3;
   json wheels = Component("WheelManager");
@@ -261,20 +262,30 @@ json PrefabBuilder::Taxi(int model) {
   json riders = Object("CrushRiders", {});
   json riderList = json::array();
   for (int k = 1; k <= 2; ++k) {
+    // Each rider sits at its seat's origin: the boarding clip brings a passenger from beside the
+    // door to the origin of the object it is made under.
+    json seatObj = Object("Seat" + std::to_string(k), {k == 1 ? -0.4f : 0.4f, seat - kHipY * scale, -0.85f});
+    seatObj["scale"] = Vec({scale, scale, scale});
     json r = Person("Rider" + std::to_string(k), "Meshes/People/Passenger" + std::to_string(k - 1), PassengerLook(k - 1), true);
-    r["position"] = Vec({k == 1 ? -0.4f : 0.4f, seat - kHipY * scale, -0.85f});
-    r["scale"] = Vec({scale, scale, scale});
-    r["rotation"] = json::array({0, 0, 0});
     json pp = Component("PlayerPassenger");
     pp["sex"] = k == 1 ? 2 : 1;  // the rider in the first passenger's looks is a woman
     json pa = Component("Animation");
     pa["clips"] = passengerClips_;
     pa["playAutomatically"] = false;
     r["components"] = json::array({pp, pa});
-    riderList.push_back(r);
+    seatObj["children"] = json::array({r});
+    riderList.push_back(seatObj);
   }
   riders["children"] = riderList;
   parts.push_back(riders);
+  // The trips' passengers are made here, so that they ride on the back seat (beside the second
+  // crush rider's place, which is empty outside the crush stage).
+  json passenger = Object("Passenger", {0.4f, seat - kHipY * scale, -0.85f});
+  passenger["scale"] = Vec({scale, scale, scale});
+  json pm = Component("PassengerManager");
+  pm["passengerArray"] = json::array({"Prefabs/Passenger/Passenger0", "Prefabs/Passenger/Passenger1"});
+  passenger["components"] = json::array({pm});
+  parts.push_back(passenger);
   for (json& e : Effects(car)) parts.push_back(std::move(e));
   modelObj["children"] = std::move(parts);
   kids.push_back(modelObj);

@@ -140,6 +140,8 @@ void TemplateCheck::Taxi(const std::string& path, const SceneDoc& doc) {
   int pipes = 0;
   for (const json& k : smoke ? smoke->value("children", json::array()) : json::array()) pipes += SceneDoc::Component(k, "ParticleSystem") != nullptr;
   if (pipes == 0) Problem(path + ": no exhaust smoke systems under " + Constant::eff_smoke);
+  const json* seat = doc.Find("Taxi/TaxiModel/Passenger");
+  if (!seat || !SceneDoc::Component(*seat, "PassengerManager")) Problem(path + ": no \"TaxiModel/Passenger\" with a PassengerManager");
   const json* driver = doc.Find("Taxi/TaxiModel/Driver");
   if (!driver || !SceneDoc::Component(*driver, "PlayerPerson") || !SceneDoc::Component(*driver, "Animation")) {
     Problem(path + ": no \"TaxiModel/Driver\" with PlayerPerson and Animation");

@@ -222,11 +222,11 @@ void Animation::Sample() {
 
 void Animation::Advance(float dt) {
   EnsureStates();
-  struct Due {
-    std::string fn;
-    std::vector<json> args;
-  };
-  std::vector<Due> due;
+  // The list is the member's, taken for this call (an event may advance this player again) and
+  // given back afterwards, so that a frame with events allocates nothing for it.
+  std::vector<DueEvent> due;
+  due.swap(due_);
+  due.clear();
   float blend = 1;
   if (!fade_.empty()) {
     fadeElapsed_ += dt;
@@ -281,6 +281,8 @@ void Animation::Advance(float dt) {
       Log::Warning("animation event " + d.fn + " on " + go->name() + " has no receiver");
     }
   }
+  due.clear();
+  if (due_.empty()) due_.swap(due);
 }
 
 void Animation::Awake() { EnsureStates(); }

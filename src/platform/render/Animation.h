@@ -79,8 +79,14 @@ class Animation : public Component {
   void Pose(const AnimationState& s, float t, float blend);
   float LocalTime(const AnimationState& s) const;
 
+  struct DueEvent {
+    std::string fn;
+    std::vector<json> args;
+  };
+
   std::vector<AnimationState> states_;
   bool statesBuilt_ = false;
+  std::vector<DueEvent> due_;  // Advance's list of the events a frame passed, kept for its capacity
   std::vector<Fade> fade_;
   float fadeLength_ = 0, fadeElapsed_ = 0;
 };

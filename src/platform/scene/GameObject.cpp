@@ -58,10 +58,20 @@ Component* GameObject::GetComponentByName(std::string_view className) const {
 
 int GameObject::SendMessage(const std::string& method, const std::vector<nlohmann::json>& args) {
   int n = 0;
-  // Copy: a receiver may add components.
-  std::vector<Component*> list;
-  for (auto& c : components_) list.push_back(c.get());
-  for (Component* c : list) {
+  // Copy: a receiver may add components. On the stack for the usual handful of components, so
+  // that sending a message does not touch the heap.
+  constexpr size_t kInline = 16;
+  Component* inlineList[kInline];
+  std::vector<Component*> heapList;
+  Component** list = inlineList;
+  const size_t count = components_.size();
+  if (count > kInline) {
+    heapList.resize(count);
+    list = heapList.data();
+  }
+  for (size_t i = 0; i < count; ++i) list[i] = components_[i].get();
+  for (size_t i = 0; i < count; ++i) {
+    Component* c = list[i];
     if (!c->alive() || !c->classInfo()) continue;
     if (const MethodInfo* m = c->classInfo()->FindMethod(method)) {
       m->call(*c, args);

@@ -1,0 +1,34 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace fr {
+
+// What the end of a trip or a bonus tells the screens: the panels that would be pushed (the
+// brake mini-game at an arrival, the game-over panel at the end of the stage), the time scale
+// of the arrival slow motion, the next passenger, and the combo scores. The taxi controller
+// hands each one to its listener (the stage run prints them while no panel stack exists).
+struct TripOutcome {
+  enum class Kind {
+    Arrive,       // reached the destination of trip `guest` (0-based)
+    TimeOver,     // the countdown ran out during trip `guest`
+    TimeScale,    // the game's time scale became `value`
+    PanelPush,    // panel `name` pushed (`replace`: in place of the current one)
+    PanelBack,    // back from panel `name` to the one before
+    ReBoost,      // passenger `guest` boards for the next trip
+    GameOver,     // the stage ended: `rank`, `success`
+    Combo,        // a crush bonus of kind `name` ("ct", "cp", "cc", "cs") worth `value` points
+  };
+  Kind kind = Kind::Arrive;
+  std::string name;
+  float value = 0;
+  int32_t guest = 0;
+  int32_t rank = 0;
+  bool success = false;
+  bool replace = false;
+};
+
+using TripOutcomeListener = std::function<void(const TripOutcome&)>;
+
+}  // namespace fr

@@ -1,0 +1,48 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+namespace fr {
+
+class PlayerDrive;
+class PlayerPassenger;
+
+// The taxi's bonuses and cheers: a lane change past a car straight ahead ("ct"), a coin picked
+// up ("cp"), a car sent flying ("cc") and the stop at the end of the stage ("cs") add to the
+// run's counters and show as combos on the HUD; each bonus makes the driver and the passengers
+// cheer. They count in every mode, the crush stage being where they pay.
+//
+// Random draws (the bonus factor, the stop bonus, the cheer's clip) come from the game's seeded
+// source, so a replay with the same seed scores the same.
+class TripScore {
+ public:
+  explicit TripScore(PlayerDrive& drive) : d_(drive) {}
+
+  // Points of a through or crash bonus with combo count `comboCount` on stage `stageLevel`, `r`
+  // in [0, 0.1): the whole part of (1 + r) x (comboCount + 1) x 0.1 x (stageLevel x 0.1 + 1);
+  // 0 from stage 1000 on (the tutorial and the crush stage).
+  static int32_t BonusPoints(int32_t comboCount, int32_t stageLevel, float r);
+  // The cheer clip of a passenger of `sex` (1 man, else woman) with number `n`.
+  static std::string CheerClip(int32_t sex, int32_t n);
+  // A combo text: the points with two decimals, then "&" and the kind.
+  static std::string ComboText(int32_t points, const char* kind);
+
+  void DealCrazyThrough();
+  void DealCrazyPick();
+  void DealCrazyCrash(int32_t carType);
+  void DealCrazyStop();
+  void PlayHiEffect();
+  void PlayDriftEffect();
+
+ private:
+  int32_t DrawBonus() const;
+  // Draws the points of a through or crash bonus, counts it and shows its combo.
+  void Bonus(int32_t& times, int32_t& total, const char* kind);
+  void Combo(const std::string& text, const char* kind, float points);
+  void Cheer(const PlayerPassenger& p);
+  void WinEffect();
+
+  PlayerDrive& d_;
+};
+
+}  // namespace fr
