@@ -42,6 +42,13 @@ void SampleMeshHeight::Awake() {
     Log::Error("SampleMeshHeight on " + name() + ": " + meshPath + " needs flat \"positions\" and \"indices\"");
     return;
   }
+  if (pos.empty() || idx.size() < 3) {
+    // Every height would read 0, which looks like flat ground at sea level rather than a fault.
+    const auto file = Resources::Locate(path, ".json");
+    Log::Error("SampleMeshHeight on " + name() + ": the ground mesh " + file.value_or(meshPath) + " has no " +
+               (pos.empty() ? "positions" : "triangles") + "; refused");
+    return;
+  }
   vertices.reserve(pos.size() / 3);
   for (size_t i = 0; i + 2 < pos.size(); i += 3) {
     if (!pos[i].is_number() || !pos[i + 1].is_number() || !pos[i + 2].is_number()) {

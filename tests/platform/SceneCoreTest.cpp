@@ -306,6 +306,21 @@ TEST_F(CoreTest, BadFilesAreRefusedWithTheFileNamedAndTheRestLoads) {
   EXPECT_TRUE(log.Contains("\"..\" in path"));
   EXPECT_EQ(Resources::LoadPrefab("/abs/path"), nullptr);
   EXPECT_TRUE(log.Contains("absolute path"));
+  // Symbolic links are followed to where the file really is: out of the roots is refused, a
+  // link to another place inside them is fine.
+  const std::filesystem::path outside = dir_.string() + "_outside";
+  std::filesystem::create_directories(outside);
+  std::ofstream(outside / "Secret.json") << R"({"objects": []})";
+  std::filesystem::create_symlink(outside / "Secret.json", dir_ / "Scenes/Linked.json");
+  std::filesystem::create_directory_symlink(outside, dir_ / "Prefabs/Out");
+  std::filesystem::create_symlink(dir_ / "Scenes/Broken.json", dir_ / "Scenes/Alias.json");
+  EXPECT_FALSE(SceneManager::LoadSceneNow("Linked"));
+  EXPECT_TRUE(log.Contains("Linked.json leads outside the resource roots")) << log.text();
+  EXPECT_EQ(Resources::LoadJson("Prefabs/Out/Secret"), nullptr);
+  EXPECT_TRUE(log.Contains("Out/Secret.json leads outside the resource roots")) << log.text();
+  EXPECT_FALSE(SceneManager::LoadSceneNow("Alias"));
+  EXPECT_TRUE(log.Contains("Alias.json is not valid JSON")) << log.text();
+  std::filesystem::remove_all(outside);
   ASSERT_TRUE(SceneManager::LoadSceneNow("Partial"));
   EXPECT_TRUE(log.Contains("Partial.json: unknown component class \"NoSuchBehaviour\" on A"));
   EXPECT_TRUE(log.Contains("Partial.json: class Probe has no field \"nope\""));
