@@ -1,6 +1,7 @@
 #include "app/Options.h"
 
 #include <charconv>
+#include <cmath>
 
 namespace fr {
 
@@ -14,7 +15,8 @@ const char* Options::Usage() {
          "  --stage ID          play this stage\n"
          "  --script FILE       replay timed actions from FILE (JSON lines)\n"
          "  --screenshot FILE   render offscreen and save a PNG of the frame at --at seconds\n"
-         "  --at SECONDS        game time of the screenshot (default 3)\n"
+         "                      (of --stage, stage 1 without it, or of --engine-demo)\n"
+         "  --at SECONDS        game time of the screenshot (default 3; the run must last that long)\n"
          "  --bench             print per-frame timing figures\n"
          "  --engine-demo       the small engine demo scene (lifecycle, delayed calls, tweens)\n"
          "  --help              this text\n";
@@ -68,9 +70,9 @@ std::optional<Options> Options::Parse(const std::vector<std::string>& args, std:
       try {
         size_t used = 0;
         o.screenshotAt = std::stof(v, &used);
-        if (used != v.size() || o.screenshotAt < 0) throw 0;
+        if (used != v.size() || !std::isfinite(o.screenshotAt) || o.screenshotAt < 0) throw 0;
       } catch (...) {
-        error = "--at takes seconds >= 0, not \"" + v + "\"";
+        error = "--at takes a number of seconds >= 0, not \"" + v + "\"";
         return std::nullopt;
       }
     } else if (a == "--data-dir") {

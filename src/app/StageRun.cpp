@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <thread>
 #include <vector>
@@ -63,6 +64,12 @@ struct Action {
 };
 
 bool ReadScript(const std::string& file, std::vector<Action>& out, std::string& error) {
+  // A folder opens as an empty stream, which would read as a script of no actions.
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(file, ec)) {
+    error = "the script " + file + (std::filesystem::exists(file, ec) ? " is not a file" : " does not exist");
+    return false;
+  }
   std::ifstream in(file);
   if (!in) {
     error = "cannot read the script " + file;
@@ -90,6 +97,10 @@ bool ReadScript(const std::string& file, std::vector<Action>& out, std::string& 
       for (auto& v : j["args"]) a.args.push_back(v);
     }
     out.push_back(std::move(a));
+  }
+  if (in.bad()) {
+    error = "cannot read the script " + file;
+    return false;
   }
   std::stable_sort(out.begin(), out.end(), [](const Action& x, const Action& y) { return x.t < y.t; });
   return true;
@@ -130,6 +141,13 @@ int StageRun::Run(bool window) {
     std::fprintf(stderr, "farerush: %s\n", error.c_str());
     return 2;
   }
+  float end = opt_.frames >= 0 ? opt_.frames * 0.02f : (script.empty() ? 40.0f : script.back().t + 15.0f);
+  if (window && opt_.frames < 0) end = 1e9f;  // until the window closes
+  if (!opt_.screenshot.empty() && !window && opt_.screenshotAt > end + 0.01f) {
+    std::fprintf(stderr, "farerush: --at %.2f is after the end of the run (%.2f s of game time)\n", opt_.screenshotAt, end);
+    return 2;
+  }
+  bool shot = false;
   if (window) {
     if (!Renderer::Init({RenderMode::Window, 540, 960}) || !Renderer::hasGpu()) {
       Renderer::Shutdown();
@@ -213,8 +231,6 @@ int StageRun::Run(bool window) {
   int lane = -1;
   bool changing = false, drifting = false, flying = false;
   size_t next = 0;
-  float end = opt_.frames >= 0 ? opt_.frames * 0.02f : (script.empty() ? 40.0f : script.back().t + 15.0f);
-  if (window && opt_.frames < 0) end = 1e9f;  // until the window closes
   using Clock = std::chrono::steady_clock;
   auto lastFrame = Clock::now();
   FrameStats stats;
@@ -240,12 +256,13 @@ int StageRun::Run(bool window) {
       stats.TimedFrame(0.02f);
     } else {
       World::Get().Step(0.02f);
-      if (!opt_.screenshot.empty() && Time::time() >= opt_.screenshotAt) {
-        const bool ok = Screenshot::Capture(opt_.screenshot);
-        Emit({{"event", "screenshot"}, {"file", opt_.screenshot}, {"ok", ok}});
-        if (!ok) return 1;
-        break;
-      }
+    }
+    if (!window && !opt_.screenshot.empty() && Time::time() >= opt_.screenshotAt) {
+      const bool ok = Screenshot::Capture(opt_.screenshot);
+      Emit({{"event", "screenshot"}, {"file", opt_.screenshot}, {"ok", ok}});
+      if (!ok) return 1;
+      shot = true;
+      break;
     }
     ++frames;
     if (!taxi->alive()) break;
@@ -278,6 +295,12 @@ int StageRun::Run(bool window) {
       flying = engine->IsFly();
       Emit({{"event", flying ? "flightStart" : "flightEnd"}, {"y", Round(p.y, 0.01)}});
     }
+  }
+  if (!opt_.screenshot.empty() && !window && !shot) {
+    // The taxi went before the screenshot was due.
+    std::fprintf(stderr, "farerush: the run ended at %.2f s of game time, before the screenshot at --at %.2f\n",
+                 Time::time(), opt_.screenshotAt);
+    return 2;
   }
   const Vector3 p = taxi->alive() ? taxi->transform()->position() : last;
   auto* rb = taxi->alive() ? taxi->GetComponent<Rigidbody>() : nullptr;
