@@ -9,6 +9,7 @@
 
 #include "app/DemoScene.h"
 #include "app/FrameStats.h"
+#include "app/SaveLoop.h"
 #include "app/StageRun.h"
 #include "platform/Application.h"
 #include "platform/Log.h"
@@ -29,6 +30,7 @@ constexpr float kFixedFrame = 0.02f;
 
 int App::Run() {
   Input::AddQuitHandler([] { Application::Quit(); });
+  if (opt_.saveLoop >= 0) return SaveLoop(opt_).Run();
   if (!opt_.screenshot.empty() && opt_.engineDemo) return RunScreenshot();
   if (!opt_.screenshot.empty()) {
     // A picture of the game: the stage asked for, or the one the window plays.

@@ -59,6 +59,13 @@ std::optional<Options> Options::Parse(const std::vector<std::string>& args, std:
         error = "--frames takes a whole number >= 0, not \"" + v + "\"";
         return std::nullopt;
       }
+    } else if (a == "--save-loop") {
+      // Development only (the crash test of the settings store), so not in the usage.
+      if (!value(v)) return std::nullopt;
+      if (!ParseNumber(v, o.saveLoop) || o.saveLoop < 0) {
+        error = "--save-loop takes a whole number >= 0, not \"" + v + "\"";
+        return std::nullopt;
+      }
     } else if (a == "--seed") {
       if (!value(v)) return std::nullopt;
       if (!ParseNumber(v, o.seed)) {
