@@ -1,9 +1,7 @@
 #include "app/SaveLoop.h"
 
-#include <chrono>
 #include <cstdio>
 #include <string>
-#include <thread>
 
 #include <nlohmann/json.hpp>
 
@@ -108,12 +106,7 @@ void Say(const nlohmann::json& j) {
 int SaveLoop::Run() {
   // The loading screen's work: the tables, then the profile (whose load ends with a save).
   ConfigLoader loader;
-  loader.StartReading(nullptr);
-  for (int i = 0; i < 3000 && !loader.bLoaded; ++i) {
-    World::Get().Step(0.02f);
-    if (!loader.bLoaded) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  if (!loader.bLoaded) {
+  if (!loader.LoadNow()) {
     std::fprintf(stderr, "farerush: the configuration tables could not be read (see the log)\n");
     return 1;
   }

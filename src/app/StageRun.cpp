@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <thread>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -169,12 +168,7 @@ int StageRun::Run(bool window) {
 
   // The tables and the profile, as the loading scene reads them.
   ConfigLoader loader;
-  loader.StartReading(nullptr);
-  for (int i = 0; i < 3000 && !loader.bLoaded; ++i) {
-    World::Get().Step(0.02f);
-    if (!loader.bLoaded) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  if (!loader.bLoaded) {
+  if (!loader.LoadNow()) {
     std::fprintf(stderr, "farerush: the configuration tables could not be read (see the log)\n");
     return 1;
   }

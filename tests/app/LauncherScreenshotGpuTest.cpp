@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "support/Launch.h"
+#include "support/TempDir.h"
 
 using fr::test::Launch;
 using fr::test::Outcome;
@@ -58,18 +59,15 @@ TEST(Launcher, ScreenshotShowsSkyAboveAndTheStreetBelow) {
 // The engine demo counts --at in game time too (it slows down halfway), and refuses a time
 // after its end.
 TEST(Launcher, EngineDemoScreenshotIsTakenAtGameTime) {
-  const std::string dir = ::testing::TempDir() + "fr_demo_shot_" + std::to_string(::getpid());
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
-  const std::string png = dir + "/demo.png";
-  Outcome r = Launch("--engine-demo --screenshot " + png + " --at 2.5 --data-dir " + dir);
+  fr::test::TempDir dir;
+  const std::string png = dir.Join("demo.png");
+  Outcome r = Launch("--engine-demo --screenshot " + png + " --at 2.5 --data-dir " + dir.path());
   if (r.code != 0 && r.out.find("no OpenGL context") != std::string::npos) GTEST_SKIP() << "no GL here";
   ASSERT_EQ(r.code, 0) << r.out;
   EXPECT_NE(r.out.find("(game time 2.50 s)"), std::string::npos) << r.out;
   EXPECT_TRUE(std::filesystem::exists(png));
-  Outcome late = Launch("--engine-demo --screenshot " + dir + "/late.png --at 3 --data-dir " + dir);
+  Outcome late = Launch("--engine-demo --screenshot " + dir.Join("late.png") + " --at 3 --data-dir " + dir.path());
   EXPECT_EQ(late.code, 2) << late.out;
   EXPECT_NE(late.out.find("ends at 2.71 s of game time, before the screenshot"), std::string::npos) << late.out;
-  EXPECT_FALSE(std::filesystem::exists(dir + "/late.png"));
-  std::filesystem::remove_all(dir);
+  EXPECT_FALSE(std::filesystem::exists(dir.Join("late.png")));
 }
