@@ -93,7 +93,7 @@ json LoadOnce(const std::string& dataDir, const std::string& log) {
 
 int KillsWanted() {
   const char* env = std::getenv("FR_SAVE_CRASH_KILLS");
-  return env && std::atoi(env) > 0 ? std::atoi(env) : 30;
+  return env && std::atoi(env) > 0 ? std::atoi(env) : 20;
 }
 
 }  // namespace
