@@ -10,7 +10,8 @@ PACKAGES=(cmake pkg-config g++ make
   libzip-dev zipcmp zipmerge ziptool libpugixml-dev libboost-dev
   libegl-dev libgles-dev libgl-dev libgl1-mesa-dri xvfb
   libgtest-dev libgmock-dev libbenchmark-dev
-  clang libclang-rt-14-dev python3)
+  clang libclang-rt-14-dev python3
+  python3-cairo python3-numpy)  # tools/spritegen (redrawing the committed sprite atlas)
 
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -19,6 +19,7 @@
 #include "platform/render/Renderer.h"
 #include "platform/render/Screenshot.h"
 #include "platform/scene/World.h"
+#include "platform/ui/UIGallery.h"
 
 namespace fr {
 
@@ -31,6 +32,7 @@ constexpr float kFixedFrame = 0.02f;
 int App::Run() {
   Input::AddQuitHandler([] { Application::Quit(); });
   if (opt_.saveLoop >= 0) return SaveLoop(opt_).Run();
+  if (!opt_.uiGallery.empty()) return RunUiGallery();
   if (!opt_.screenshot.empty() && opt_.engineDemo) return RunScreenshot();
   if (!opt_.screenshot.empty()) {
     // A picture of the game: the stage asked for, or the one the window plays.
@@ -137,6 +139,20 @@ int App::RunScreenshot() {
   World::Reset();
   Renderer::Shutdown();
   return ok ? 0 : 1;
+}
+
+int App::RunUiGallery() {
+  if (!Renderer::Init({RenderMode::Offscreen, 540, 960}) || !Renderer::hasGpu()) {
+    std::fprintf(stderr, "farerush: no OpenGL context for the UI gallery\n");
+    Renderer::Shutdown();
+    return 1;
+  }
+  // The toolkit's pages, and any the game's UI code added (UIGallery::AddPage).
+  const int written = UIGallery::WriteAll(opt_.uiGallery);
+  const int pages = static_cast<int>(UIGallery::PageNames().size());
+  Renderer::Shutdown();
+  std::printf("UI gallery: %d of %d pages written to %s\n", written, pages, opt_.uiGallery.c_str());
+  return written == pages ? 0 : 1;
 }
 
 int App::RunBench() {

@@ -15,6 +15,7 @@ class App {
   int RunWindow();
   int RunScreenshot();
   int RunBench();
+  int RunUiGallery();
   // Loads what the run plays; returns the number of frames it wants (0: nothing to play).
   int LoadContent();
 

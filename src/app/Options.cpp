@@ -17,6 +17,7 @@ const char* Options::Usage() {
          "  --screenshot FILE   render offscreen and save a PNG of the frame at --at seconds\n"
          "                      (of --stage, stage 1 without it, or of --engine-demo)\n"
          "  --at SECONDS        game time of the screenshot (default 3; the run must last that long)\n"
+         "  --ui-gallery DIR    write a PNG of every kind of UI part into DIR (offscreen)\n"
          "  --bench             print per-frame timing figures\n"
          "  --engine-demo       the small engine demo scene (lifecycle, delayed calls, tweens)\n"
          "  --help              this text\n";
@@ -92,6 +93,8 @@ std::optional<Options> Options::Parse(const std::vector<std::string>& args, std:
       if (!value(o.script)) return std::nullopt;
     } else if (a == "--screenshot") {
       if (!value(o.screenshot)) return std::nullopt;
+    } else if (a == "--ui-gallery") {
+      if (!value(o.uiGallery)) return std::nullopt;
     } else {
       error = "unknown option \"" + a + "\"";
       return std::nullopt;

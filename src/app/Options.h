@@ -17,6 +17,7 @@ struct Options {
   std::string script;
   std::string screenshot;
   float screenshotAt = 3.0f;
+  std::string uiGallery;  // folder for the UI gallery's pictures
   bool bench = false;
   bool engineDemo = false;
   bool help = false;

@@ -12,11 +12,13 @@
 #include <nlohmann/json.hpp>
 
 #include "app/FrameStats.h"
+#include "app/ScriptedTouches.h"
 #include "core/ConfigLoader.h"
 #include "core/GlobalStaticData.h"
 #include "core/PlayerPersistentData.h"
 #include "driving/PlayerDrive.h"
 #include "driving/TaxiEngine.h"
+#include "flow/SoundManager.h"
 #include "platform/Application.h"
 #include "platform/Log.h"
 #include "platform/audio/AudioSystem.h"
@@ -25,10 +27,12 @@
 #include "platform/Time.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Renderer.h"
+#include "platform/render/Screen.h"
 #include "platform/render/Screenshot.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/scene/World.h"
+#include "world/TrafficManager.h"
 
 namespace fr {
 
@@ -62,7 +66,7 @@ struct Action {
   std::vector<json> args;
 };
 
-bool ReadScript(const std::string& file, std::vector<Action>& out, std::string& error) {
+bool ReadScript(const std::string& file, std::vector<Action>& out, ScriptedTouches& touches, std::string& error) {
   // A folder opens as an empty stream, which would read as a script of no actions.
   std::error_code ec;
   if (!std::filesystem::is_regular_file(file, ec)) {
@@ -80,6 +84,13 @@ bool ReadScript(const std::string& file, std::vector<Action>& out, std::string& 
     ++n;
     if (line.find_first_not_of(" \t\r") == std::string::npos || line[line.find_first_not_of(" \t")] == '#') continue;
     json j = json::parse(line, nullptr, false);
+    if (!j.is_discarded() && j.is_object() && j.contains("touch")) {
+      if (!touches.Add(j, error)) {
+        error = file + ":" + std::to_string(n) + ": " + error;
+        return false;
+      }
+      continue;
+    }
     if (j.is_discarded() || !j.is_object() || !j.contains("t") || !j["t"].is_number() || !j.contains("send") ||
         !j["send"].is_string()) {
       error = file + ":" + std::to_string(n) + ": expected {\"t\": seconds, \"send\": \"Method\", \"args\": [...]}";
@@ -135,12 +146,14 @@ void KeyboardDriving(GameObject* taxi) {
 
 int StageRun::Run(bool window) {
   std::vector<Action> script;
+  ScriptedTouches touches;
   std::string error;
-  if (!opt_.script.empty() && !ReadScript(opt_.script, script, error)) {
+  if (!opt_.script.empty() && !ReadScript(opt_.script, script, touches, error)) {
     std::fprintf(stderr, "farerush: %s\n", error.c_str());
     return 2;
   }
-  float end = opt_.frames >= 0 ? opt_.frames * 0.02f : (script.empty() ? 40.0f : script.back().t + 15.0f);
+  const float lastScripted = std::max(script.empty() ? 0.0f : script.back().t, touches.lastTime());
+  float end = opt_.frames >= 0 ? opt_.frames * 0.02f : (script.empty() && touches.empty() ? 40.0f : lastScripted + 15.0f);
   if (window && opt_.frames < 0) end = 1e9f;  // until the window closes
   if (!opt_.screenshot.empty() && !window && opt_.screenshotAt > end + 0.01f) {
     std::fprintf(stderr, "farerush: --at %.2f is after the end of the run (%.2f s of game time)\n", opt_.screenshotAt, end);
@@ -172,6 +185,7 @@ int StageRun::Run(bool window) {
     std::fprintf(stderr, "farerush: the configuration tables could not be read (see the log)\n");
     return 1;
   }
+  SoundManager::Get().LoadSounds("SoundRes");  // as the gameplay manager does at start-up
   GlobalStaticData::SetCurStageConfig(opt_.stage);
   auto stage = GlobalStaticData::curStageConfig;
   if (!stage || !stage->id || *stage->id != opt_.stage) {
@@ -232,12 +246,19 @@ int StageRun::Run(bool window) {
   float distance = 0;
   Vector3 last = taxi->transform()->position();
   Emit({{"event", "state"}, {"state", StateName(state)}});
+  TrafficManager* traffic = nullptr;
+  if (GameObject* t = GameObject::Find("Traffic")) traffic = t->GetComponent<TrafficManager>();
+  int agents = traffic ? traffic->agentCount() : 0;
+  float coins = profile.Coins();
+  Emit({{"event", "traffic"}, {"agents", agents}});
   while (opt_.frames >= 0 ? frames < opt_.frames : Time::time() < end) {
     while (next < script.size() && script[next].t <= Time::time()) {
       const Action& a = script[next++];
       const int got = taxi->SendMessage(a.send, a.args);
       Emit({{"event", "send"}, {"send", a.send}, {"args", a.args}, {"received", got > 0}});
     }
+    touches.InjectDue(Time::time(), Screen::width(), Screen::height());
+    if (!window) Input::BeginFrame();
     if (window) {
       Input::BeginFrame();
       if (Input::quitRequested() || Application::isQuitRequested()) break;
@@ -263,6 +284,18 @@ int StageRun::Run(bool window) {
     const Vector3 p = taxi->transform()->position();
     distance += Vector3::Distance(p, last);
     last = p;
+    if (traffic) {
+      // Agents leave the traffic when hit (or cleared at the end); coins pay 10 each.
+      const int nowAgents = traffic->agentCount();
+      if (nowAgents != agents) {
+        Emit({{"event", "traffic"}, {"agents", nowAgents}});
+        agents = nowAgents;
+      }
+    }
+    if (profile.Coins() != coins) {
+      coins = profile.Coins();
+      Emit({{"event", "coins"}, {"coins", coins}});
+    }
     if (drive->taxiState != state) {
       state = drive->taxiState;
       Emit({{"event", "state"}, {"state", StateName(state)}});

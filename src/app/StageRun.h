@@ -9,7 +9,9 @@ namespace fr {
 // clock and prints one JSON line per event (state changes, road changes, HUD messages, lane
 // changes, drifts, flights) and a last line with the run's summary. The script holds JSON lines
 // of timed actions, {"t": 7.5, "send": "ChangeLine", "args": [true, false]}: a method sent by
-// name to the taxi, as the gesture layer does.
+// name to the taxi, as the gesture layer does; and timed touches (see ScriptedTouches),
+// {"t": 9.0, "touch": "swipe", "from": [540, 900], "to": [300, 880], "ms": 120}, replayed through
+// the platform's touch input to the taxi's gesture layer.
 class StageRun {
  public:
   explicit StageRun(const Options& opt) : opt_(opt) {}

@@ -60,6 +60,9 @@ class Constant {
   static constexpr int32_t lineWidth = 8;   // lane width in world units
   static constexpr int32_t TIME_NIR = 2;
   static constexpr float inputPower = 1000000.0f;  // the taxi engine's base input force
+  // Physics layer of the traffic and parked cars (the car and all its child colliders), so that
+  // a cast can look for cars alone with the mask 1 << trafficCarLayer.
+  static constexpr int32_t trafficCarLayer = 8;
 
   // --- Stage name tables --------------------------------------------------------------------
   // Indexed by StageDifficultType; icons load as "Icons/" + name.

@@ -1,24 +1,34 @@
 #pragma once
 #include <string>
 
+#include "platform/math/Vector3.h"
 #include "platform/scene/Component.h"
 
 namespace fr {
 
 template <class T>
 class Reflector;
+class Transform;
 
-// The taxi's particle effects (smoke, nitro, stop ring).
-//
-// Placeholder: the effects are built later; the calls the taxi controller and engine make do
-// nothing yet.
+// The taxi's particle effects, children of the taxi at the paths the game names (nitro jet,
+// exhaust smoke with one system per pipe, hit stars, win confetti, the stop ring). A path that
+// does not exist under the taxi is simply no effect.
 class PlayerEffect : public Behaviour {
  public:
-  void PlaySmoke(bool /*isPlay*/) {}
-  void SetSmokeAngle(float /*angle*/) {}
-  void ControlLoopEffect(bool /*bStart*/, std::string /*name*/) {}
+  // Every pipe of the smoke effect on (its sideways drift reset) or off.
+  void PlaySmoke(bool isPlay);
+  // Drifts the smoke sideways against the car's swing: the pipes' sideways force is angle / -3.
+  void SetSmokeAngle(float angle);
+  void ControlLoopEffect(bool bStart, std::string name);
+  // Plays a one-shot effect, first moved to world position `pos` when `bSetPos`; `times` is not used.
+  void ControlOnceEffect(std::string name, bool bSetPos, Vector3 pos, int times);
+  void SetTimeScale(float /*timeScale*/) {}
 
   static void Reflect(Reflector<PlayerEffect>& r);
+
+ private:
+  Transform* Effect(const std::string& name);
+  Transform* eff = nullptr;  // the effect last addressed
 };
 
 }  // namespace fr

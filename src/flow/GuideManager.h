@@ -17,6 +17,8 @@ class GuideManager : public Behaviour {
   static GuideManager* Instance();
 
   void TriggerGuideOver(Constant::GuideStep /*step*/) {}
+  // A tutorial marker was reached: the lesson `step` starts, highlighting the given objects.
+  void TriggerGuideStart(Constant::GuideStep /*step*/, GameObject* /*cloneObj*/, GameObject* /*cloneObj1*/) {}
   void TriggerGuideStartForSpecial(Constant::GuideStepSpecial /*step*/) {}
   void TriggerGuideOverForSpecial(Constant::GuideStepSpecial /*step*/) {}
 

@@ -1,19 +1,92 @@
 #pragma once
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
 #include <string>
+
+#include "platform/scene/Object.h"
 
 namespace fr {
 
-// Plays the game's short sounds by clip name.
+class AudioClip;
+class AudioSource;
+class GameObject;
+
+// Plays the game's short sounds by clip name on a fixed pool of 20 channels, and switches the
+// current scene's music on or off. One manager for the whole run: its channels live on a scene
+// object "SoundManager" kept across scene changes (made again if the world was reset under it);
+// the clips come once from the resource folder "SoundRes".
 //
-// Placeholder: the channels and the sound set are built later. Get() already gives the one
-// manager so that callers can play by name; nothing is played yet and PlayClip answers -1
-// (no channel), as it does for a name that is not loaded.
+// Sound has one setting, on or off, kept in the profile as the effect and music volumes: on when
+// either is not 0.
 class SoundManager {
  public:
-  static SoundManager& Get();
+  static constexpr int32_t MAX_SOURCE = 20;
 
-  int PlayClip(const std::string& /*soundName*/, bool /*loop*/, float /*volume*/) { return -1; }
-  void StopClip(const std::string& /*clipName*/) {}
+  static SoundManager& Get();
+  static SoundManager& Instance() { return Get(); }
+
+  bool enabled() const { return _bEnabled; }
+  // Switching off also stops every channel.
+  void SetEnabled(bool on);
+
+  // Reads the on/off setting from the profile and loads every clip of resource folder `path`
+  // (in every resource root) under its name. A second clip of a name replaces the first.
+  void LoadSounds(const std::string& path);
+  // The current scene's music source; played when sound is on, paused when off. A destroyed
+  // source counts as none.
+  void LoadBgAudio(AudioSource* bgm);
+  void RefreshBgAudio();
+
+  // Starts a clip on the first idle channel; the channel index, or -1 when sound is off, the
+  // name is not loaded, or all 20 channels are busy. The channel plays at the default volume
+  // (0.5) once started; the forms with `vol` before `loop` set the channel to `vol` instead.
+  int PlayClip(const std::string& soundName, bool loop, float volume);
+  int PlayClip(const std::shared_ptr<AudioClip>& c, bool loop, float volume);
+  int PlayClip(const std::string& soundName, float vol, bool loop);
+  int PlayClip(const std::shared_ptr<AudioClip>& c, float vol, bool loop);
+  // Only channels whose bit (index modulo 32) is set in `mask` are candidates.
+  int PlayClip(const std::shared_ptr<AudioClip>& c, uint32_t mask, bool loop);
+  std::shared_ptr<AudioClip> GetClip(const std::string& soundName) const;
+
+  // Stops (and empties) every channel playing that clip; an unknown name does nothing.
+  void StopClip(const std::string& clipName);
+  void StopClip(const std::shared_ptr<AudioClip>& c);
+  void StopAllSounds();
+  void StopChannel(int i);
+  void PauseChannel(int i);
+  void ResumeChannel(int i);
+  // A bad channel index is logged as a warning and changes nothing.
+  void SetVolume(int i, float newVol);
+  void SetVolume(const std::shared_ptr<AudioClip>& c, float newVol);
+  void SetVolume(const std::string& soundName, float newVol);
+  void ChangeValue(float newValue);
+  // The global listener volume: 1 or 0.
+  void SetActive(bool bFlag);
+  void UnloadAllSounds();
+
+  // The settings switch of the pause and settings panels: stores the volumes in the profile
+  // (0.5 and 0.5 on, 0 and 0 off), switches the channels and refreshes the music.
+  void SwitchSound(bool on);
+
+  // For tests and the event stream: the channel's source (made when first needed), the clip it
+  // holds, and how many clips are loaded.
+  AudioSource* Channel(int i);
+  size_t clipCount() const { return _audioClips.size(); }
+
+ private:
+  SoundManager() = default;
+  bool EnsureChannels();
+  int Start(int channel, const std::shared_ptr<AudioClip>& c, bool loop, float volumeBefore, float volumeAfter);
+  int FreeChannel(uint32_t mask);
+
+  bool _bEnabled = true;
+  Ref<AudioSource> _bgm;
+  std::array<Ref<AudioSource>, MAX_SOURCE> _arrSources;
+  float _fDefaultVol = 0.5f;
+  std::map<std::string, std::shared_ptr<AudioClip>> _audioClips;
+  Ref<GameObject> soundMgrGmObj;
 };
 
 }  // namespace fr

@@ -10,15 +10,14 @@ template <class T>
 class Reflector;
 class PlayerPassenger;
 
-// Makes passenger characters from its templates (scene object "Passenger").
-//
-// Placeholder: the characters are built later; CreatePassenger makes nothing yet and answers
-// null. The scene already names the passenger templates.
+// Makes the passengers of the trips from its templates (scene object "Passenger").
 class PassengerManager : public Behaviour {
  public:
   std::vector<std::string> passengerArray;  // resource paths of the passenger templates
 
-  PlayerPassenger* CreatePassenger(int /*index*/) { return nullptr; }
+  // A copy of template `index`, attached to this object. An index past the templates takes the
+  // last one; with no template (or one that cannot be loaded) there is no passenger: null, logged.
+  PlayerPassenger* CreatePassenger(int index);
 
   static void Reflect(Reflector<PassengerManager>& r);
 };

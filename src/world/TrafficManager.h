@@ -10,13 +10,16 @@ namespace fr {
 template <class T>
 class Reflector;
 class GameObject;
+class WaypointPath;
 
-// The stage's traffic root ("Traffic") and owner of the passenger trips' start and destination
-// markers.
+// The stage's traffic root ("Traffic"): at creation it fills the map with the traffic cars and
+// pedestrians of every configured line of this scene, makes the player's taxi and, outside the
+// crush stage, lays coins along the car lines. During the run it starts, pauses and clears the
+// agents (its children) for the taxi's controller, and it owns the passenger trips' start and
+// destination markers.
 //
-// The markers and the taxi work now: at creation the manager makes the player's taxi from the
-// selected car's template. Populating the map with traffic cars, pedestrians and coins, and
-// running the traffic, are built later: LoadTrafficInfo and StartTrafficInfo do nothing yet.
+// Bad data never stops the stage: a line whose path object is missing or has no waypoints, or a
+// template that cannot be loaded, is logged by name and the rest is made.
 class TrafficManager : public Behaviour {
  public:
   std::vector<std::string> coinPrefab;  // resource paths of the coin templates
@@ -28,15 +31,33 @@ class TrafficManager : public Behaviour {
   GameObject* GetCurStartOrEndObj(int index, bool isStart);
 
   void Awake() override;
+  // Agents, then the taxi, then (not in the crush stage) the coins.
+  void InitTrafficInfo();
+  void InitAllNpcs();
   // The player's taxi from "Prefabs/Cars/Play/KnematicCar" + the selected car's model (or
-  // "KnematicCar1" without a profile or car), attached to this object's parent, named "Taxi", at
-  // the origin; the controller moves it to the start.
+  // "KnematicCar1" without a profile, car or template), attached to this object's parent, named
+  // "Taxi", at the origin; the controller moves it to the start.
   GameObject* LoadTaxi();
+  void InitRoadObjects();
 
-  void LoadTrafficInfo() {}
-  void StartTrafficInfo(const Vector3& /*taxiPos*/) {}
+  // The taxi boosts off: every agent takes its start (cars hold there, pedestrians walk). Only the
+  // stage's first boost does this; a re-boost for the next passenger leaves the traffic running.
+  void LoadTrafficInfo();
+  // The boost is complete: the cars drive.
+  void StartTrafficInfo(const Vector3& taxiPos);
+  void PauseTrafficInfo();
+  // The run is over: every agent goes (coins and markers stay).
+  void ClearTrafficInfo();
+
+  // The line's cars and pedestrians are made at their start waypoints, facing the next one.
+  int agentCount() const;
 
   static void Reflect(Reflector<TrafficManager>& r);
+
+ private:
+  GameObject* MakeAgent(const std::string& templatePath, WaypointPath* path, int startWaypoint, bool setSpeed);
+
+  bool trafficLoaded_ = false;
 };
 
 }  // namespace fr

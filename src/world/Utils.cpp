@@ -5,6 +5,9 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Transform.h"
+
 namespace fr {
 
 namespace {
@@ -109,6 +112,15 @@ int Utils::MillisecondOfNow() {
   int64_t inSecond = NanosSinceEpoch() % 1000000000;
   if (inSecond < 0) inSecond += 1000000000;
   return static_cast<int>(inSecond / 1000000);
+}
+
+void Utils::AddEventTrigger(Transform* insObject, EventTrigger::EventTriggerType eventType,
+                            std::function<void(PointerEventData&)> myFunction) {
+  if (!insObject) return;
+  GameObject* go = insObject->gameObject();
+  auto* trigger = go->GetComponent<EventTrigger>();
+  if (!trigger) trigger = go->AddComponent<EventTrigger>();
+  trigger->Add(eventType, std::move(myFunction));
 }
 
 }  // namespace fr

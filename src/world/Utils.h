@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/Random.h"
+#include "platform/ui/EventTrigger.h"
 #include "platform/WallClock.h"
 #include "platform/math/Vector3.h"
 
@@ -52,6 +53,10 @@ class Utils {
   // Time since 1970-01-01 UTC in seconds or milliseconds, rounded to nearest, halves to even.
   static int64_t GetTimeStamp(bool isSeconds);
   // `ret` minus the whole milliseconds since the epoch, keeping the low 32 bits.
+  // Adds a listener for one pointer event kind to the object's event trigger (made when the
+  // object has none yet).
+  static void AddEventTrigger(Transform* insObject, EventTrigger::EventTriggerType eventType,
+                              std::function<void(PointerEventData&)> myFunction);
   static int32_t GetTime(int64_t ret);
   // The millisecond part (0..999) of the current time; seeds GetRandomList.
   static int MillisecondOfNow();

@@ -225,4 +225,25 @@ TEST_F(WaypointMoverTest, MoverSettingsLoadFromSceneJson) {
   EXPECT_TRUE(mover->isPaused());
 }
 
+// Lowers its object onto the ground every frame after the mover has moved it, as the traffic's
+// ground check does with waypoints lifted above the road.
+class SnapToGround : public Component {
+ public:
+  void Update() override {
+    Vector3 p = transform()->position();
+    p.y = 0;
+    transform()->SetPosition(p);
+  }
+};
+
+TEST_F(WaypointMoverTest, AnObjectLoweredBelowItsWaypointsKeepsItsSpeed) {
+  WaypointPath* path = MakePath({{0, 1, 0}, {10, 1, 0}, {10, 1, 10}, {0, 1, 10}});
+  WaypointMover* mover = MakeAgent(path);
+  mover->gameObject()->AddComponent<SnapToGround>();  // runs after the mover in each frame
+  mover->StartMoving();
+  Run(3);
+  ExpectVec(mover->transform()->position(), {10, 0, 5}, 2e-3f);
+  EXPECT_EQ(mover->targetWaypoint(), 2);
+}
+
 }  // namespace

@@ -265,6 +265,7 @@ json PrefabBuilder::Taxi(int model) {
     r["scale"] = Vec({scale, scale, scale});
     r["rotation"] = json::array({0, 0, 0});
     json pp = Component("PlayerPassenger");
+    pp["sex"] = k == 1 ? 2 : 1;  // the rider in the first passenger's looks is a woman
     json pa = Component("Animation");
     pa["clips"] = passengerClips_;
     pa["playAutomatically"] = false;
@@ -350,7 +351,9 @@ json PrefabBuilder::Passenger(int n) {
   json anim = Component("Animation");
   anim["clips"] = passengerClips_;
   anim["playAutomatically"] = false;
-  root["components"] = json::array({Component("PlayerPassenger"), anim, Shadow(0.8f, 0.8f)});
+  json pp = Component("PlayerPassenger");
+  pp["sex"] = n == 0 ? 2 : 1;  // Constant::Sex: passenger 0 is a woman, 1 a man (their cheers' voices)
+  root["components"] = json::array({pp, anim, Shadow(0.8f, 0.8f)});
   return root;
 }
 

@@ -3,6 +3,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
+#include <array>
 
 #include "platform/physics/BulletConvert.h"
 #include "platform/physics/Collider.h"
@@ -68,6 +69,7 @@ void ContactTracker::Update() {
     const btPersistentManifold* manifold;
     bool aIsBody0;
     float limit;
+    int order;  // manifold order: among equal keys the first found wins
   };
   // Scratch lists kept from step to step (their capacity stays): a steady step does not allocate.
   static thread_local std::vector<Found> found;
@@ -102,9 +104,14 @@ void ContactTracker::Update() {
     f.pair.b = f.aIsBody0 ? Side{c1, p1->id} : Side{c0, p0->id};
     f.manifold = m;
     f.limit = limit;
+    f.order = static_cast<int>(found.size());
     found.push_back(std::move(f));
   }
-  std::stable_sort(found.begin(), found.end(), [](const Found& x, const Found& y) { return x.pair.key < y.pair.key; });
+  // Ordered by key, then as found (a plain sort with the tie broken by hand: a stable sort would
+  // take a temporary buffer every step).
+  std::sort(found.begin(), found.end(), [](const Found& x, const Found& y) {
+    return x.pair.key != y.pair.key ? x.pair.key < y.pair.key : x.order < y.order;
+  });
   found.erase(std::unique(found.begin(), found.end(), [](const Found& x, const Found& y) { return x.pair.key == y.pair.key; }),
               found.end());
 
@@ -211,10 +218,22 @@ void ContactTracker::DeliverTo(const Ref<Collider>& self, const Ref<Collider>& o
   if (Rigidbody* rb = s->attachedRigidbody(); rb && rb->gameObject() != targets[0]) targets[1] = rb->gameObject();
   for (GameObject* go : targets) {
     if (!go) continue;
-    std::vector<Ref<Component>> receivers;
-    for (auto& comp : go->components()) receivers.emplace_back(comp.get());
-    for (auto& r : receivers) {
-      Component* comp = r.get();
+    // Handles taken first, as handlers may add or destroy components. Objects have a handful of
+    // components, so the handles live on the stack; traffic crossing trigger volumes every step
+    // must not allocate.
+    constexpr size_t kOnStack = 16;
+    std::array<Ref<Component>, kOnStack> onStack;
+    std::vector<Ref<Component>> onHeap;
+    const auto& comps = go->components();
+    Ref<Component>* receivers = onStack.data();
+    if (comps.size() > kOnStack) {
+      onHeap.resize(comps.size());
+      receivers = onHeap.data();
+    }
+    const size_t count = comps.size();
+    for (size_t k = 0; k < count; ++k) receivers[k] = comps[k].get();
+    for (size_t k = 0; k < count; ++k) {
+      Component* comp = receivers[k].get();
       if (!comp || !comp->isActiveAndEnabled()) continue;
       Collider* otherNow = other.get();
       if (!otherNow) return;

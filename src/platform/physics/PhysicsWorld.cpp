@@ -649,11 +649,18 @@ void PhysicsWorld::SyncBody(Rigidbody* rb) {
       RebuildShape(c);
       continue;
     }
+    // A collider on the body's own object keeps its pose in the body whatever the object does
+    // (a new centre or size rebuilds its shape on its own).
+    if (ct == t) continue;
     Vector3 p;
     Quaternion q;
     ColliderPose(c, p, q);
     const Quaternion inv = Quaternion::Inverse(t->rotation());
-    if (Differs(inv * (p - t->position()), c->localPos_) || Differs(Quaternion::Normalize(inv * q), c->localRot_)) {
+    // The pose comes back through world space, whose rounding grows with the distance from the
+    // origin: far out on a map a child that did not move would otherwise rebuild the body.
+    const float tolerance = 1e-5f * std::max(1.0f, t->position().magnitude());
+    if (!Vector3::Approx(inv * (p - t->position()), c->localPos_, tolerance) ||
+        Differs(Quaternion::Normalize(inv * q), c->localRot_)) {
       reshape = true;
     }
   }

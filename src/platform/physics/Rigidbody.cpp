@@ -184,7 +184,9 @@ void Rigidbody::MoveRotation(const Quaternion& q) {
 void Rigidbody::SetCenterOfMass(const Vector3& local) {
   if (!Finite(local, this, "centre of mass")) return;
   // Callers that follow a marker set it every frame; rounding noise must not rebuild the body.
-  if (customCenterOfMass_ && Vector3::Approx(*customCenterOfMass_, local, 1e-6f)) return;
+  // A marker read back through a transform hundreds of units from the origin carries noise of
+  // some 1e-5, so anything below 0.1 mm counts as no change.
+  if (customCenterOfMass_ && Vector3::Approx(*customCenterOfMass_, local, 1e-4f)) return;
   customCenterOfMass_ = local;
   PhysicsWorld::Get().BodyMassChanged(this);
   if (!rb_) centerOfMass_ = local;

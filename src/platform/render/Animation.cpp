@@ -301,7 +301,10 @@ void Animation::OnDisable() {
 void Animation::OnDestroy() { OnDisable(); }
 
 void Animation::UpdateAll(float dt) {
-  auto list = Active();  // events may enable, disable or destroy animations
+  // A copy, since events may enable, disable or destroy animations; kept from frame to frame so
+  // that a steady frame does not allocate.
+  static std::vector<Animation*> list;
+  list.assign(Active().begin(), Active().end());
   for (Animation* a : list) {
     auto& now = Active();
     if (std::find(now.begin(), now.end(), a) == now.end()) continue;

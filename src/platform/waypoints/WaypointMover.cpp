@@ -40,7 +40,8 @@ void WaypointMover::StartMoving() {
   // On an open path the last waypoint leads nowhere: begin the round again at once.
   if (!closedLoop && start == n - 1 && n > 1) start = 0;
   target_ = (start + 1) % n;
-  transform()->SetPosition(p->WaypointPosition(start));
+  onPath_ = p->WaypointPosition(start);
+  transform()->SetPosition(onPath_);
   Face(p->WaypointPosition(target_) - p->WaypointPosition(start));
   state_ = State::Moving;
 }
@@ -84,7 +85,9 @@ void WaypointMover::Update() {
   target_ %= n;
   float remaining = speed * Time::deltaTime();
   if (!(remaining > 0.0f)) return;
-  Vector3 pos = transform()->position();
+  // From the mover's own place on the path: what else moves the object in between (a ground
+  // snap that lowers it onto the road below its waypoints) must not hold it back.
+  Vector3 pos = onPath_;
   // Each pass reaches at most one waypoint; bounding the passes keeps a path whose waypoints
   // all coincide (a loop of length zero) from spinning for ever.
   for (int pass = 0; pass <= n && remaining > 0.0f; ++pass) {
@@ -105,6 +108,7 @@ void WaypointMover::Update() {
       target_ = (target_ + 1) % n;
     }
   }
+  onPath_ = pos;
   transform()->SetPosition(pos);
   const int from = (target_ + n - 1) % n;
   Face(p->WaypointPosition(target_) - p->WaypointPosition(from));

@@ -11,7 +11,9 @@ class WaypointPath;
 
 // Walks its object along a waypoint path at a constant speed (world units per second of scaled
 // frame time), waypoint after waypoint in child order, facing the way it goes, round and round.
-// Movement is by transform in Update: agents on the path are moved, not simulated.
+// Movement is by transform in Update: agents on the path are moved, not simulated. The mover
+// keeps its own place on the path, so code that also moves the object (a ground snap, say) does
+// not slow or hold it; each frame the object is put back on the path, then that code may adjust.
 //
 // Life: Idle until StartMoving (or Start, when `startAutomatically`), which puts the object on
 // the start waypoint; Pause holds it where it is until Resume; Stop ends the movement for good
@@ -54,6 +56,7 @@ class WaypointMover : public Component {
 
   State state_ = State::Idle;
   int target_ = 0;
+  Vector3 onPath_;  // where the mover is on its path
 };
 
 }  // namespace fr

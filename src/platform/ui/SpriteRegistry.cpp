@@ -1,0 +1,169 @@
+#include "platform/ui/SpriteRegistry.h"
+
+#include <algorithm>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "platform/Log.h"
+#include "platform/render/RenderResources.h"
+#include "platform/scene/Resources.h"
+
+namespace fr {
+
+namespace {
+struct State {
+  std::unordered_map<std::string, std::shared_ptr<Sprite>> sprites;
+  std::unordered_set<std::string> logged;
+  std::vector<std::string> missing;
+  std::string folder = "Atlas";
+  bool indexTried = false;
+};
+State& S() {
+  static State* s = new State();  // sprites may be released after static destruction starts
+  return *s;
+}
+
+std::shared_ptr<Texture> CheckerTexture() {
+  constexpr int n = 16;
+  auto t = std::make_shared<Texture>(n, n);
+  for (int y = 0; y < n; ++y) {
+    for (int x = 0; x < n; ++x) {
+      const bool on = ((x / 4) + (y / 4)) % 2 == 0;
+      t->SetPixel(x, y, on ? 255 : 40, on ? 0 : 0, on ? 255 : 40, 255);
+    }
+  }
+  t->linearFilter = false;
+  t->repeat = true;
+  t->SetName("missing sprite");
+  return t;
+}
+
+void LoadIndex() {
+  auto& s = S();
+  if (s.indexTried) return;
+  s.indexTried = true;
+  const std::string indexPath = s.folder + "/index";
+  if (!Resources::Locate(indexPath, ".json")) {
+    Log::Warning("sprites: no atlas index " + indexPath + ".json in the resource folders");
+    return;
+  }
+  auto index = RenderResources::ReadJson(indexPath + ".json");
+  if (!index || !index->is_object() || !index->contains("pages") || !(*index)["pages"].is_array()) {
+    Log::Error("sprites: " + indexPath + ".json has no \"pages\" list");
+    return;
+  }
+  for (const auto& p : (*index)["pages"]) {
+    if (!p.is_string()) continue;
+    const std::string pagePath = s.folder + "/" + p.get<std::string>();
+    auto page = RenderResources::ReadJson(pagePath);
+    if (page) SpriteRegistry::AddPage(*page, s.folder, pagePath);
+  }
+}
+
+bool Floats(const nlohmann::json& j, float* out, size_t n) {
+  if (!j.is_array() || j.size() != n) return false;
+  for (size_t i = 0; i < n; ++i) {
+    if (!j[i].is_number()) return false;
+    out[i] = j[i].get<float>();
+  }
+  return true;
+}
+}  // namespace
+
+void SpriteRegistry::SetAtlasFolder(const std::string& folder) {
+  Clear();
+  S().folder = folder;
+}
+
+int SpriteRegistry::AddPage(const nlohmann::json& page, const std::string& textureDir, const std::string& pageName) {
+  if (!page.is_object() || !page.contains("texture") || !page["texture"].is_string() || !page.contains("sprites") ||
+      !page["sprites"].is_object()) {
+    Log::Error("sprites: page " + pageName + " needs \"texture\" and \"sprites\"");
+    return 0;
+  }
+  auto tex = Texture::Load(textureDir + "/" + page["texture"].get<std::string>());
+  if (!tex) {
+    Log::Error("sprites: page " + pageName + " has no readable texture");
+    return 0;
+  }
+  int added = 0;
+  for (auto it = page["sprites"].begin(); it != page["sprites"].end(); ++it) {
+    float r[4], b[4] = {0, 0, 0, 0}, pv[2] = {0.5f, 0.5f};
+    const auto& e = it.value();
+    if (!e.is_object() || !e.contains("rect") || !Floats(e["rect"], r, 4) || r[2] <= 0 || r[3] <= 0 ||
+        r[0] < 0 || r[1] < 0 || r[0] + r[2] > tex->width() || r[1] + r[3] > tex->height()) {
+      Log::Error("sprites: " + pageName + ": bad rect for " + it.key());
+      continue;
+    }
+    if (e.contains("border") && !Floats(e["border"], b, 4)) Log::Error("sprites: " + pageName + ": bad border for " + it.key());
+    if (e.contains("pivot") && !Floats(e["pivot"], pv, 2)) Log::Error("sprites: " + pageName + ": bad pivot for " + it.key());
+    for (float& v : b) v = std::max(0.0f, v);
+    if (b[0] + b[2] > r[2] || b[1] + b[3] > r[3]) {
+      // Corners wider than the sprite would turn its middle inside out: drop the slicing.
+      Log::Error("sprites: " + pageName + ": border wider than the sprite for " + it.key());
+      b[0] = b[1] = b[2] = b[3] = 0;
+    }
+    Add(std::make_shared<Sprite>(it.key(), tex, Rect{r[0], r[1], r[2], r[3]},
+                                 Vector4(b[0], b[1], b[2], b[3]),
+                                 Vector2(pv[0], pv[1])));
+    ++added;
+  }
+  return added;
+}
+
+void SpriteRegistry::Add(std::shared_ptr<Sprite> sprite) {
+  if (!sprite) return;
+  S().sprites[sprite->name()] = std::move(sprite);
+}
+
+std::shared_ptr<Sprite> SpriteRegistry::Find(const std::string& name) {
+  LoadIndex();
+  auto& m = S().sprites;
+  auto it = m.find(name);
+  return it == m.end() ? nullptr : it->second;
+}
+
+bool SpriteRegistry::Has(const std::string& name) { return Find(name) != nullptr; }
+
+std::shared_ptr<Sprite> SpriteRegistry::Get(const std::string& name) {
+  if (auto s = Find(name)) return s;
+  auto& s = S();
+  if (s.logged.insert(name).second) {
+    s.missing.push_back(name);
+    Log::Error("missing sprite \"" + name + "\": drawing the placeholder");
+  }
+  // A placeholder under the asked name, so that a scene written back keeps the name.
+  auto p = std::make_shared<Sprite>(name, Placeholder()->sharedTexture(), Rect{0, 0, 16, 16});
+  p->placeholder_ = true;
+  return p;
+}
+
+std::shared_ptr<Sprite> SpriteRegistry::Placeholder() {
+  // Kept for the whole run (never destroyed: its texture may hold a GPU name at exit).
+  static auto* p = [] {
+    auto s = std::make_shared<Sprite>("missing", CheckerTexture(), Rect{0, 0, 16, 16});
+    s->placeholder_ = true;
+    return new std::shared_ptr<Sprite>(s);
+  }();
+  return *p;
+}
+
+std::vector<std::string> SpriteRegistry::Names() {
+  LoadIndex();
+  std::vector<std::string> out;
+  for (const auto& [k, v] : S().sprites) out.push_back(k);
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+const std::vector<std::string>& SpriteRegistry::missing() { return S().missing; }
+
+void SpriteRegistry::Clear() {
+  auto& s = S();
+  s.sprites.clear();
+  s.logged.clear();
+  s.missing.clear();
+  s.indexTried = false;
+}
+
+}  // namespace fr

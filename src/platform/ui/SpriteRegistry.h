@@ -1,0 +1,38 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/ui/Sprite.h"
+
+namespace fr {
+
+// Every sprite of the shipped atlases, by name. The atlas folder ("Atlas/" under the resource
+// roots) holds index.json = {"pages": ["ui_0.json", ...]} and, per page, <page>.json =
+// {"texture": "<page>.png", "sprites": {"Icons/coin": {"rect": [x, y, w, h], "border": [l, b, r, t],
+// "pivot": [0.5, 0.5]}}}, rects in pixels from the top-left of the PNG. Pages load on the first
+// lookup. A name no page has gets the placeholder (a magenta checker), and is logged once.
+class SpriteRegistry {
+ public:
+  // Loads the index of the given atlas folder (resource path) in place of the default one.
+  static void SetAtlasFolder(const std::string& folder);
+  // Adds one page from its JSON description; `textureDir` is the resource folder of its PNG.
+  // Returns how many sprites it added; a bad page is logged and adds none.
+  static int AddPage(const nlohmann::json& page, const std::string& textureDir, const std::string& pageName);
+  // Adds a sprite made in code (tests, generated textures).
+  static void Add(std::shared_ptr<Sprite> sprite);
+
+  // The sprite, or the placeholder (never null) for an unknown name.
+  static std::shared_ptr<Sprite> Get(const std::string& name);
+  // The sprite, or null without a log line.
+  static std::shared_ptr<Sprite> Find(const std::string& name);
+  static bool Has(const std::string& name);
+  static std::shared_ptr<Sprite> Placeholder();
+  static std::vector<std::string> Names();
+  // Names asked for that no page had (each once), for tests and the closing log.
+  static const std::vector<std::string>& missing();
+  // Forgets every page (the next lookup loads the index again).
+  static void Clear();
+};
+
+}  // namespace fr

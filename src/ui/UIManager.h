@@ -1,0 +1,76 @@
+#pragma once
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/scene/ClassRegistry.h"
+#include "platform/scene/Component.h"
+#include "platform/scene/Object.h"
+#include "ui/BasePanel.h"
+#include "ui/UIPanelType.h"
+#include "ui/UIPanelTypeJson.h"
+
+namespace fr {
+
+class Transform;
+
+// The stack of panels of the current scene. Only the top panel takes input; the ones beneath
+// stay drawn but paused. Panels are made from their templates the first time they are pushed
+// and kept (exited, not destroyed) until the scene ends, so each scene has its own manager,
+// made on the first request after the scene that held the previous one was unloaded.
+//
+// The top bar of the menus is not on the stack: every push draws it in front of the new panel
+// and lets it take input again, except the tutorial overlay's push, which pauses it.
+class UIManager : public Behaviour {
+ public:
+  // The panel list resource and the folder every template path is relative to.
+  static constexpr const char* kPanelListPath = "Demo1_UIFramework/UIPanelType";
+  static constexpr const char* kPanelFolder = "Demo1_UIFramework/";
+
+  UIPanelType currentType = UIPanelType::ALERT_PANEL;
+
+  static UIManager* Instance() { return GetInstance(); }
+  static UIManager* GetInstance();
+
+  BasePanel* TopPanel() const { return topPnael.get(); }
+  void SetTopPanel(BasePanel* top) { topPnael = top; }
+
+  void Awake() override;
+
+  void PushPanel(UIPanelType panelType);
+  // Replaces the current panel (`isPopCurrentPanel`) or clears the whole stack, then pushes.
+  void PushPanel(UIPanelType panelType, bool isPopCurrentPanel);
+  // Exits the top panel and resumes the one beneath; false (nothing changed) with fewer than two.
+  bool BackToLastPanel();
+  bool IsCurrentPanel(UIPanelType panelType) const;
+  BasePanel* GetCurrentPanel() const;
+  // Whether the top bar's buttons may act now.
+  bool CanTopClick() const;
+  void RefreshDataOnSwitchScene();
+
+  // Puts a panel made in code (a demo screen, a test's panel) into the pool under `panelType`,
+  // so that pushing the type shows it as if it had been made from its template.
+  void AdoptPanel(UIPanelType panelType, BasePanel* panel);
+  // For tests and the event stream: the stack from bottom to top.
+  std::vector<BasePanel*> StackSnapshot() const;
+  // The template path the panel list gives a type, or "" when it names none.
+  std::string PathOf(UIPanelType panelType) const;
+
+  static void Reflect(Reflector<UIManager>& r);
+
+ private:
+  void ParseUIPanelTypeJson();
+  BasePanel* GetPanel(UIPanelType panelType);
+  void PopCurrentPanel();
+  void PopAllPanel();
+  void BringTopBarForward(UIPanelType pushed);
+
+  static Ref<UIManager> sInstanceUiManager;
+  std::map<UIPanelType, std::string> mPanelPathDictionary;
+  std::map<UIPanelType, Ref<BasePanel>> mPanelPool;
+  std::vector<Ref<BasePanel>> mPanelStack;
+  Ref<BasePanel> topPnael;
+  Ref<GameObject> mUIRoot;  // the "Canvas" object
+};
+
+}  // namespace fr
