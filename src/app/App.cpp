@@ -1,13 +1,12 @@
 #include "app/App.h"
 
-#include <SDL.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <vector>
 
 #include "app/DemoScene.h"
+#include "app/FramePacer.h"
 #include "app/FrameStats.h"
 #include "app/SaveLoop.h"
 #include "app/StageRun.h"
@@ -90,26 +89,16 @@ int App::RunWindow() {
   }
   AudioSystem::Init();
   LoadContent();
-  using Clock = std::chrono::steady_clock;
-  auto last = Clock::now();
+  FramePacer pacer;
   int64_t frame = 0;
   while (!Application::isQuitRequested()) {
     Input::BeginFrame();
     if (Input::quitRequested()) break;
-    const auto now = Clock::now();
-    const float dt = std::chrono::duration<float>(now - last).count();
-    last = now;
-    World::Get().Step(dt);
+    World::Get().Step(pacer.BeginFrame());
     Renderer::Render();
     ++frame;
     if (opt_.frames >= 0 && frame >= opt_.frames) break;
-    // Hold the target frame rate when the display does not (no vsync, or a fast monitor).
-    const int fps = Time::targetFrameRate();
-    if (fps > 0) {
-      const auto budget = std::chrono::duration<double>(1.0 / fps);
-      const auto spent = Clock::now() - now;
-      if (spent < budget) SDL_Delay(static_cast<Uint32>(std::chrono::duration<double, std::milli>(budget - spent).count()));
-    }
+    pacer.EndFrame();
   }
   World::Reset();
   AudioSystem::Shutdown();

@@ -11,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/FramePacer.h"
 #include "app/FrameStats.h"
 #include "app/ScriptedTouches.h"
 #include "core/ConfigLoader.h"
@@ -66,6 +67,33 @@ struct Action {
   std::vector<json> args;
 };
 
+// What a script may send: the player's own moves, with the arguments the gestures give them.
+// Everything else on the taxi (time scale, start position, path set-up, ...) is the game's own
+// business; sent from outside it could put the taxi where no player could.
+struct ScriptAction {
+  const char* name;
+  int bools;  // the number of arguments, all true or false
+  const char* args;
+};
+constexpr ScriptAction kScriptActions[] = {
+    {"ChangeLine", 2, "[left, undo]"}, {"Drift", 1, "[left]"}, {"CancelDrift", 0, "none"},
+    {"TurnBack", 0, "none"},           {"SpeedUp", 0, "none"},
+};
+
+std::string CheckAction(const Action& a) {
+  for (const ScriptAction& s : kScriptActions) {
+    if (a.send != s.name) continue;
+    bool ok = static_cast<int>(a.args.size()) == s.bools;
+    for (const json& v : a.args) ok = ok && v.is_boolean();
+    if (ok) return {};
+    return "\"" + a.send + "\" takes " + (s.bools ? std::to_string(s.bools) + " true/false arguments " : "no arguments") +
+           (s.bools ? s.args : "");
+  }
+  std::string names;
+  for (const ScriptAction& s : kScriptActions) names += std::string(names.empty() ? "" : ", ") + s.name;
+  return "\"" + a.send + "\" is not a player action (a script may send " + names + ")";
+}
+
 bool ReadScript(const std::string& file, std::vector<Action>& out, ScriptedTouches& touches, std::string& error) {
   // A folder opens as an empty stream, which would read as a script of no actions.
   std::error_code ec;
@@ -106,6 +134,10 @@ bool ReadScript(const std::string& file, std::vector<Action>& out, ScriptedTouch
       }
       for (auto& v : j["args"]) a.args.push_back(v);
     }
+    if (const std::string bad = CheckAction(a); !bad.empty()) {
+      error = file + ":" + std::to_string(n) + ": " + bad;
+      return false;
+    }
     out.push_back(std::move(a));
   }
   if (in.bad()) {
@@ -131,8 +163,8 @@ void Emit(json j) {
 }
 
 // Desktop keys for the taxi's moves until the touch gestures exist: arrows left/right change
-// lane, A or D held drifts left or right through the next crossing, down turns back, up or space
-// fires nitro.
+// lane, A or D held drifts left or right through the next crossing, down turns back, up fires
+// nitro. (Space is the developers' camera-shake key, which the taxi's controller reads itself.)
 void KeyboardDriving(GameObject* taxi) {
   if (Input::GetKeyDown(KeyCode::LeftArrow)) taxi->SendMessage("ChangeLine", {true, false});
   if (Input::GetKeyDown(KeyCode::RightArrow)) taxi->SendMessage("ChangeLine", {false, false});
@@ -140,7 +172,7 @@ void KeyboardDriving(GameObject* taxi) {
   if (Input::GetKeyDown(KeyCode::D)) taxi->SendMessage("Drift", {false});
   if (Input::GetKeyUp(KeyCode::A) || Input::GetKeyUp(KeyCode::D)) taxi->SendMessage("CancelDrift");
   if (Input::GetKeyDown(KeyCode::DownArrow)) taxi->SendMessage("TurnBack");
-  if (Input::GetKeyDown(KeyCode::UpArrow) || Input::GetKeyDown(KeyCode::Space)) taxi->SendMessage("SpeedUp");
+  if (Input::GetKeyDown(KeyCode::UpArrow)) taxi->SendMessage("SpeedUp");
 }
 }  // namespace
 
@@ -239,8 +271,7 @@ int StageRun::Run(bool window) {
   int lane = -1;
   bool changing = false, drifting = false, flying = false;
   size_t next = 0;
-  using Clock = std::chrono::steady_clock;
-  auto lastFrame = Clock::now();
+  FramePacer pacer;
   FrameStats stats;
   int frames = 0;
   float distance = 0;
@@ -255,7 +286,10 @@ int StageRun::Run(bool window) {
     while (next < script.size() && script[next].t <= Time::time()) {
       const Action& a = script[next++];
       const int got = taxi->SendMessage(a.send, a.args);
-      Emit({{"event", "send"}, {"send", a.send}, {"args", a.args}, {"received", got > 0}});
+      const char* refused = got > 0 ? drive->LastRefusal() : "the taxi has no such action";
+      json e = {{"event", "send"}, {"send", a.send}, {"args", a.args}, {"accepted", refused == nullptr}};
+      if (refused) e["refused"] = refused;
+      Emit(std::move(e));
     }
     touches.InjectDue(Time::time(), Screen::width(), Screen::height());
     if (!window) Input::BeginFrame();
@@ -263,10 +297,9 @@ int StageRun::Run(bool window) {
       Input::BeginFrame();
       if (Input::quitRequested() || Application::isQuitRequested()) break;
       KeyboardDriving(taxi);
-      const auto now = Clock::now();
-      World::Get().Step(std::chrono::duration<float>(now - lastFrame).count());
-      lastFrame = now;
+      World::Get().Step(pacer.BeginFrame());
       Renderer::Render();
+      pacer.EndFrame();
     } else if (opt_.bench) {
       stats.TimedFrame(0.02f);
     } else {

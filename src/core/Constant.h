@@ -60,9 +60,12 @@ class Constant {
   static constexpr int32_t lineWidth = 8;   // lane width in world units
   static constexpr int32_t TIME_NIR = 2;
   static constexpr float inputPower = 1000000.0f;  // the taxi engine's base input force
-  // Physics layer of the traffic and parked cars (the car and all its child colliders), so that
-  // a cast can look for cars alone with the mask 1 << trafficCarLayer.
+  // Physics layers. Every car (traffic and parked, the car and all its child colliders, all
+  // triggers) is on one, so that a cast can look for cars alone with the mask
+  // 1 << trafficCarLayer; the ground mesh is on another, so that such casts never grind along
+  // the terrain and the cars' triggers never pair with it.
   static constexpr int32_t trafficCarLayer = 8;
+  static constexpr int32_t groundLayer = 9;
 
   // --- Stage name tables --------------------------------------------------------------------
   // Indexed by StageDifficultType; icons load as "Icons/" + name.

@@ -33,6 +33,7 @@ void PlayerCamera::Reflect(Reflector<PlayerCamera>& r) {
       .Field("driftAngle", &PlayerCamera::driftAngle)
       .Field("shakeTime", &PlayerCamera::shakeTime)
       .Field("shakeDis", &PlayerCamera::shakeDis)
+      .Field("waitViewScale", &PlayerCamera::waitViewScale)
       .Method("TaxiWait", &PlayerCamera::TaxiWait)
       .Method("TaxiWaitComplate", &PlayerCamera::TaxiWaitComplate)
       .Method("BeginAround", &PlayerCamera::BeginAround)
@@ -48,6 +49,12 @@ void PlayerCamera::Reflect(Reflector<PlayerCamera>& r) {
 }
 
 void PlayerCamera::Start() {
+  FindTarget();
+  targetHeight = height;
+  targetdis = distance;
+}
+
+void PlayerCamera::FindTarget() {
   if (GameObject* player = GameObject::FindWithTag("Player")) {
     target = player->transform();
     targetObj = player;
@@ -57,8 +64,6 @@ void PlayerCamera::Start() {
   } else if (target) {
     targetObj = target->gameObject();
   }
-  targetHeight = height;
-  targetdis = distance;
 }
 
 float PlayerCamera::BodyYaw() const {
@@ -124,23 +129,29 @@ void PlayerCamera::PlaceBehind(float yaw, float dist, float up) {
   transform()->LookAt(taxi + Vector3(0, lookAtHeight, 0));
 }
 
-void PlayerCamera::TaxiWait() {
+void PlayerCamera::ShowWaitView() {
   isConnect = false;
+  if (!Target()) FindTarget();
   if (!Target()) return;
   const Vector3 taxi = target->position();
   float h = 0;
   if (playerDrive && playerDrive->meshHeight) h = playerDrive->meshHeight->SampleHeight(taxi);
   wantedPosition = {taxi.x, h + positionY, taxi.z};
-  const float s = BodyYaw() < 180.0f ? -1.0f : 1.0f;
+  const float s = (BodyYaw() < 180.0f ? -1.0f : 1.0f) * waitViewScale;
   transform()->SetPosition(wantedPosition + Vector3(0, 0, 1) * positionY1 * s + Vector3(1, 0, 0) * positionX * s);
   transform()->LookAt(Vector3(taxi.x, h, taxi.z) + Vector3(0, lookAtHeight, 0));
+}
+
+void PlayerCamera::TaxiWait() {
+  ShowWaitView();
+  if (!Target()) return;
   Invoke("TaxiWaitComplate", 2.8f);
   Invoke("BeginAround", 4.8f);
 }
 
 void PlayerCamera::TaxiWaitComplate() {
   if (!Target()) return;
-  PlaceBehind(BodyYaw() + 70.0f, 2.0f, 2.0f);
+  PlaceBehind(BodyYaw() + 70.0f, 2.0f * waitViewScale, 2.0f);
   rotateX = 90;
 }
 
@@ -154,7 +165,7 @@ void PlayerCamera::BeginAround() {
 void PlayerCamera::TaxiReBoost() {
   isConnect = false;
   if (!Target()) return;
-  PlaceBehind(BodyYaw() + 30.0f, 1.5f, 2.0f);
+  PlaceBehind(BodyYaw() + 30.0f, 1.5f * waitViewScale, 2.0f);
 }
 
 void PlayerCamera::InputDrift() {

@@ -31,12 +31,18 @@ class PlayerCamera : public Behaviour {
   float shakeTime = 0.1f;
   float shakeDis = 1;
   bool isConnect = false;  // the chase runs only while true (the controller sets it at the boost)
+  // The close views of the start and the re-boost (their offsets and distances) are laid out for
+  // a car about a third of our taxi's size: at 1 they would put the camera in the taxi's roof.
+  float waitViewScale = 3;
 
   static void Reflect(Reflector<PlayerCamera>& r);
 
   void Start() override;
   void LateUpdate() override;
 
+  // The close side view of the start, at once (the controller shows it as the taxi is placed,
+  // so the first frames do not look out of the taxi's inside).
+  void ShowWaitView();
   void TaxiWait();
   void TaxiWaitComplate();
   void BeginAround();
@@ -54,6 +60,7 @@ class PlayerCamera : public Behaviour {
   float wantedYaw() const { return wantedRotationAngle; }
 
  private:
+  void FindTarget();
   void ChaseCamera(float dt);
   void DoAround(float dt);
   float BodyYaw() const;

@@ -22,10 +22,13 @@
 #include "platform/Log.h"
 #include "platform/Random.h"
 #include "platform/Time.h"
+#include "platform/input/Input.h"
+#include "platform/input/KeyCode.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/RaycastHit.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/WheelCollider.h"
+#include "platform/render/Renderer.h"
 #include "platform/roads/Crossing.h"
 #include "platform/roads/Road.h"
 #include "platform/scene/ClassRegistry.h"
@@ -151,10 +154,20 @@ void PlayerDrive::Start() {
   PlayerPersistentData& profile = PlayerPersistentData::Instance();
   nirTime = GlobalStaticData::IsGuide() ? 5.0f : profile.GetNirTime();
   if (TaxiEngine* e = engine.get()) {
-    e->delay = profile.GetAccel();
+    e->delay = AccelSmoothingTime(profile.GetAccel());
     e->maxSpeed = profile.GetMaxspeed();
   }
   InitStartPosition();
+}
+
+float PlayerDrive::AccelSmoothingTime(float accel) {
+  // The tables give acceleration as a rating that grows with the car and its level (the car
+  // screen's bar is accel / 10), but the engine needs the smoothing time of its driving force,
+  // where more is slower. Time and rating are inversely proportional, pinned so that the first
+  // cab new (accel 3) keeps its 3 s: every upgrade then gets off the line quicker.
+  constexpr float kTimeTimesAccel = 9.0f;
+  constexpr float kWithoutRating = 5.0f;  // the engine's own value
+  return accel > 0.0f && std::isfinite(accel) ? kTimeTimesAccel / accel : kWithoutRating;
 }
 
 void PlayerDrive::Update() {
@@ -162,19 +175,25 @@ void PlayerDrive::Update() {
   TaxiEngine* e = engine.get();
   const float dt = Time::deltaTime();
 
+  // The developers' shake key.
+  if (Input::GetKeyUp(KeyCode::Space)) {
+    if (PlayerCamera* cam = playerCamera.get()) cam->Shake();
+  }
+
   // Look ahead for traffic: any car within reach, and a big car within the lane-change reach.
+  // One sweep over the car layer (every car collider is a trigger there) serves both: the
+  // nearest car it meets answers each question by its distance. The ground is on a layer of its
+  // own, so the ball never grinds along the terrain mesh.
   const Vector3 pos = m_transform->position();
   const Vector3 fwd = m_transform->forward();
   RaycastHit hit;
   bIsInNpcCarRay = false;
-  if (Physics::SphereCast(pos, 3.0f, fwd, carHitDistance, hit) && hit.transform()) {
-    const GameObject* other = hit.transform()->gameObject();
-    bIsInNpcCarRay = Utils::IsGameObjectCar(other->tag(), other->name());
-  }
   bIsInNpcBigCarRay = false;
-  if (Physics::SphereCast(pos, 3.0f, fwd, carHitChangeLineDis, hit) && hit.transform()) {
+  const float reach = std::max(carHitDistance, carHitChangeLineDis);
+  if (Physics::SphereCast(pos, 3.0f, fwd, reach, hit, 1 << Constant::trafficCarLayer, true) && hit.transform()) {
     const GameObject* other = hit.transform()->gameObject();
-    bIsInNpcBigCarRay = Utils::IsGameObjectBigCar(other->tag(), other->name());
+    bIsInNpcCarRay = hit.distance <= carHitDistance && Utils::IsGameObjectCar(other->tag(), other->name());
+    bIsInNpcBigCarRay = hit.distance <= carHitChangeLineDis && Utils::IsGameObjectBigCar(other->tag(), other->name());
   }
 
   if (taxiState == TaxiState::TurnBack) {
@@ -201,6 +220,18 @@ void PlayerDrive::Update() {
 }
 
 void PlayerDrive::Send(MsgType type, const std::string& text) { uiSpeedDEl.Send(type, text); }
+
+const char* PlayerDrive::StateRefusal() const {
+  switch (taxiState) {
+    case TaxiState::Idel: return "the taxi is stopped";
+    case TaxiState::Boost: return "the taxi is boosting off";
+    case TaxiState::Wait: return "the taxi is waiting at the start";
+    case TaxiState::Draft: return "drifting";
+    case TaxiState::TurnBack: return "turning back";
+    case TaxiState::CrossRoadTurn: return "inside a crossing";
+    default: return "not while driving on";
+  }
+}
 
 void PlayerDrive::HoldForBadData(const std::string& problem) {
   Log::Error("PlayerDrive: " + problem + "; the taxi waits where it is");
@@ -256,6 +287,7 @@ void PlayerDrive::InitStartPosition() {
     m_transform->SetPosition(placed);
   }
   taxiState = TaxiState::Wait;
+  if (PlayerCamera* cam = playerCamera.get()) cam->ShowWaitView();
 
   if (GlobalStaticData::IsCrysh()) {
     Invoke("Boost", 1.0f);
@@ -541,8 +573,13 @@ void PlayerDrive::BoostComplete() {
 
 void PlayerDrive::SpeedUp() {
   TaxiEngine* e = engine.get();
-  if (!e || nirVelue < 1.0f || isDrift || GlobalStaticData::IsGuideOverSpeedUp() || e->IsSpeedUp()) return;
-  // The full-screen radial blur of the nitro belongs to the renderer, which does not offer it yet.
+  refusal_ = nullptr;
+  if (!e) return Refuse("no engine");
+  if (nirVelue < 1.0f) return Refuse("the nitro gauge is not full");
+  if (isDrift) return Refuse("drifting");
+  if (GlobalStaticData::IsGuideOverSpeedUp()) return Refuse("the tutorial does not allow it yet");
+  if (e->IsSpeedUp()) return Refuse("nitro already runs");
+  Renderer::PlayRadialBlur(1.0f);
   if (PlayerEffect* fx = pe.get()) fx->ControlLoopEffect(true, Constant::eff_speedup);
   PlayHiEffect();
   SoundManager::Get().PlayClip(Random::Range(0, 2) == 0 ? Constant::ad_boost1 : Constant::ad_boost2, false, 1.0f);
@@ -561,17 +598,21 @@ void PlayerDrive::StopSpeedUpEffect() {
 
 void PlayerDrive::ChangeLine(bool changeLeft, bool undo) {
   TaxiEngine* e = engine.get();
-  if (!e) return;
+  refusal_ = nullptr;
+  if (!e) return Refuse("no engine");
   // Taking back a lane change is part of the bounce off a big car, so the bounce itself does
   // not refuse it.
-  if (e->IsHitBounce() && !undo) return;
-  if (taxiState != TaxiState::Moving && taxiState != TaxiState::CrossRoadTurn) return;
-  if (isDrift || e->changeLineInfo.next_kn >= 0 || IsFly() || GlobalStaticData::IsGuideOverChangeLine()) return;
+  if (e->IsHitBounce() && !undo) return Refuse("bouncing off a car");
+  if (taxiState != TaxiState::Moving && taxiState != TaxiState::CrossRoadTurn) return Refuse(StateRefusal());
+  if (isDrift) return Refuse("drifting");
+  if (e->changeLineInfo.next_kn >= 0) return Refuse("a lane change is under way");
+  if (IsFly()) return Refuse("flying");
+  if (GlobalStaticData::IsGuideOverChangeLine()) return Refuse("the tutorial does not allow it yet");
   isChangeLeft = changeLeft;
   lastCurve = e->curve;
   // Left and right in travel direction.
   const int32_t target = e->isReverse ? (changeLeft ? e->curve + 1 : e->curve - 1) : (changeLeft ? e->curve - 1 : e->curve + 1);
-  if (target < 0 || target > lineTotal - 1) return;  // already in the outermost lane
+  if (target < 0 || target > lineTotal - 1) return Refuse("already in the outermost lane");
   e->curve = std::clamp(target, 0, lineTotal - 1);
   const bool crush = GlobalStaticData::IsCrysh();
   if (PlayerPerson* driver = m_playerPerson.get()) driver->ChangeLine(changeLeft);
@@ -601,9 +642,10 @@ void PlayerDrive::ChangeLineComplete() {
 }
 
 void PlayerDrive::Drift(bool isDraftLeft) {
+  refusal_ = nullptr;
   if (taxiState == TaxiState::Idel || taxiState == TaxiState::Boost || taxiState == TaxiState::Draft ||
       taxiState == TaxiState::Wait) {
-    return;
+    return Refuse(StateRefusal());
   }
   if (GlobalStaticData::IsGuideOverDrift()) {
     ChangeLine(isDraftLeft, false);
@@ -631,6 +673,7 @@ void PlayerDrive::Drift(bool isDraftLeft) {
 }
 
 void PlayerDrive::CancelDrift() {
+  refusal_ = isInputDrift ? nullptr : "no drift is held";
   if (isInputDrift) {
     if (PlayerPerson* driver = m_playerPerson.get()) driver->DriftComplate(isDraftingLeft);
     if (!GlobalStaticData::IsCrysh()) {
@@ -657,10 +700,14 @@ void PlayerDrive::DriftComplate() {
 
 void PlayerDrive::TurnBack() {
   TaxiEngine* e = engine.get();
-  if (!e || IsFly() || taxiState != TaxiState::Moving || isDrift || isInputDrift || e->drifAngle != 0.0f ||
-      e->changeLineInfo.next_kn >= 0 || e->IsSpeedUp() || GlobalStaticData::IsGuideOverTurnBack()) {
-    return;
-  }
+  refusal_ = nullptr;
+  if (!e) return Refuse("no engine");
+  if (IsFly()) return Refuse("flying");
+  if (taxiState != TaxiState::Moving) return Refuse(StateRefusal());
+  if (isDrift || isInputDrift || e->drifAngle != 0.0f) return Refuse("drifting");
+  if (e->changeLineInfo.next_kn >= 0) return Refuse("a lane change is under way");
+  if (e->IsSpeedUp()) return Refuse("nitro runs");
+  if (GlobalStaticData::IsGuideOverTurnBack()) return Refuse("the tutorial does not allow it yet");
   if (PlayerCamera* cam = playerCamera.get()) cam->TurnBack();
   taxiState = TaxiState::TurnBack;
   GuideManager::Instance()->TriggerGuideOverForSpecial(Constant::GuideStepSpecial::guide_turnBack2);

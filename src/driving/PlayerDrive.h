@@ -116,6 +116,9 @@ class PlayerDrive : public Behaviour {
   void DealCrazyThrough() {}
   void PlayHiEffect() {}
 
+  // The engine's smoothing time (TaxiEngine::delay) for a car whose table accel is `accel`.
+  static float AccelSmoothingTime(float accel);
+
   // --- Properties -----------------------------------------------------------------------------
   float SpeedHitNpcFly() const { return speedHitNpcFly; }
   PlayerCamera* PlayerCam() const { return playerCamera.get(); }
@@ -125,11 +128,17 @@ class PlayerDrive : public Behaviour {
   float NirVelue() const { return nirVelue; }
   float NirTime() const { return nirTime; }
   TaxiEngine* Engine() const { return engine.get(); }
+  // Why the last player action (ChangeLine, Drift, CancelDrift, TurnBack, SpeedUp) did nothing;
+  // null when it was taken.
+  const char* LastRefusal() const { return refusal_; }
 
   static void Reflect(Reflector<PlayerDrive>& r);
 
  private:
   void Send(Constant::MsgType type, const std::string& text);
+  void Refuse(const char* why) { refusal_ = why; }
+  // The refusal for an action the taxi's state does not allow.
+  const char* StateRefusal() const;
   // The road data cannot be driven: the taxi stays where it is, braked.
   void HoldForBadData(const std::string& problem);
   GameObject* Marker(const char* field, bool isStart);
@@ -155,6 +164,7 @@ class PlayerDrive : public Behaviour {
   Ref<TrafficManager> trafficManager;
   Ref<GameObject> startMarker_;  // the start marker of the current trip
   std::vector<Vector3> leadIn_, lanePoints_, gap_;  // scratch of the lane builder
+  const char* refusal_ = nullptr;
 };
 
 }  // namespace fr

@@ -732,7 +732,14 @@ void TaxiEngine::ThroughCrossroad(RoadInfo lastRoadInfo, RoadInfo roadInfo) {
     alpha = 1;
   }
   PlayerDrive* pd = playerDrive.get();
-  if (pd && pd->roadInfo.isCanDraft) DriftCrossing(lastRoadInfo, roadInfo);
+  if (!pd) return;
+  if (pd->roadInfo.isCanDraft) DriftCrossing(lastRoadInfo, roadInfo);
+  // A forced turn against the held drift (a corner taken against its bend): the drift is let
+  // go, and the swing goes the way the road bends, as if none had been held.
+  const RoadInfo& now = pd->roadInfo;
+  if (now.isCanDraft && now.isThreeRandomDraft && pd->isInputDrift && pd->isDraftingLeft != now.isThreeDraftLeft) {
+    pd->CancelDrift();
+  }
 }
 
 void TaxiEngine::StartFly(const Vector3& /*startPos*/, const Vector3& /*topPos*/, const Vector3& topPos2,

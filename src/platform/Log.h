@@ -20,7 +20,11 @@ class Log {
   static void Write(LogLevel level, std::string_view line);
 
   // Appends to `path` from now on (the folder must exist). Returns false when it cannot open.
+  // The file is bounded: once it passes the size limit it becomes `path`.1 (the one before
+  // becomes `path`.2, and so on up to the number of old files kept) and a new one starts.
   static bool OpenFile(const std::string& path);
+  // Size limit of the log file in bytes and how many old files are kept (default 2 MiB, 2).
+  static void SetFileLimit(long long bytes, int keep);
   static void CloseFile();
   static const std::string& FilePath();
   // Lines to stderr are on by default; headless demos and tests can quiet them.

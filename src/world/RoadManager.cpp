@@ -222,6 +222,8 @@ Road* RoadManager::GetCrossRoad(bool isDraft, bool isDraftLeft, Road* lastRoad) 
     speIndex = missing == 2 ? 3 : 2;
   }
 
+  if (Road* other = TwoRoadPassage(*cross, from, isDraft, isDraftLeft)) return other;
+
   bool turn = isDraft;
   if (m_crossType == CrossType::Four) {
     m_isThreeRandomDraft = false;
@@ -240,26 +242,43 @@ Road* RoadManager::GetCrossRoad(bool isDraft, bool isDraftLeft, Road* lastRoad) 
   const int32_t next = GetNextRoadIndex(m_crossType, from, turn, isDraftLeft, 0, speIndex);
   Road* road = cross->arm(next).road.get();
   if (!road) {
-    // A bend (two roads meeting at a map corner) has only one way on, whatever the drift: the
-    // other road. Driving into the open arm or stopping dead there would be no choice at all.
-    Road* other = nullptr;
-    int connected = 0;
-    for (int a = 0; a < cross->armCount(); ++a) {
-      Road* r = cross->arm(a).road.get();
-      if (!r) continue;
-      ++connected;
-      if (r != lastRoad) other = r;
-    }
-    if (connected == 2 && other) {
-      m_isCanDraft = true;  // the bend is a turn the taxi drifts through
-      return other;
-    }
     // A crossing whose arms do not follow the expected order (or lead nowhere): rather than
     // drive into nothing, the taxi takes the road it came by again, away from the crossing.
     Log::Error("RoadManager: crossing " + Quoted(cross->name()) + " has no road on arm " + std::to_string(next) +
                "; the taxi turns back onto " + (lastRoad ? Quoted(lastRoad->roadName()) : std::string("no road")));
     return lastRoad;
   }
+  return road;
+}
+
+Road* RoadManager::TwoRoadPassage(const Crossing& cross, int32_t from, bool isDraft, bool isDraftLeft) {
+  // Two roads meet: there is one way on whatever the drift, and the turn tables (built for three
+  // and four arms) would send a drift into an open arm. On facing arms (0 and 1, or 2 and 3) the
+  // passage is straight and a drift changes nothing. On a corner (one arm of each pair) it is a
+  // turn whose side the four-way table gives: a drift that way takes it as a drift, any other
+  // passage is the forced turn of a three-way stem, swung the way the road bends.
+  int32_t arms[2] = {-1, -1};
+  int connected = 0;
+  for (int a = 0; a < cross.armCount() && a < Crossing::kMaxArms; ++a) {
+    if (!cross.arm(a).connected()) continue;
+    if (connected < 2) arms[connected] = a;
+    ++connected;
+  }
+  if (connected != 2 || (from != arms[0] && from != arms[1])) return nullptr;
+  const int32_t to = from == arms[0] ? arms[1] : arms[0];
+  Road* road = cross.arm(to).road.get();
+  if (!road) return nullptr;
+  m_crossType = CrossType::Three;
+  const bool facing = from / 2 == to / 2;
+  if (facing) {
+    m_isCanDraft = false;
+    m_isThreeRandomDraft = false;
+    return road;
+  }
+  const bool bendsLeft = GetNextRoadIndex(CrossType::Four, from, true, true, 0, -1) == to;
+  m_isCanDraft = true;
+  m_isThreeDraftLeft = bendsLeft;
+  m_isThreeRandomDraft = !(isDraft && isDraftLeft == bendsLeft);
   return road;
 }
 

@@ -114,6 +114,9 @@ class RoadManager : public Behaviour {
   };
 
   Transform* ConnectionObjects() const;
+  // The way on through a crossing that joins only two roads, arriving on arm `from`, with the
+  // passage flags set; null for any other crossing.
+  Road* TwoRoadPassage(const Crossing& cross, int32_t from, bool isDraft, bool isDraftLeft);
   void AddCrossVolumes();
   // tranTheArrow while the object it belongs to is alive.
   Transform* ArrowPart() const;

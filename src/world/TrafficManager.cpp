@@ -9,6 +9,7 @@
 #include "core/PlayerPersistentData.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
+#include "platform/physics/Physics.h"
 #include "platform/scene/ClassRegistry.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Resources.h"
@@ -44,7 +45,12 @@ WaypointPath* FindPath(const std::string& name) {
 }
 }  // namespace
 
-void TrafficManager::Awake() { InitTrafficInfo(); }
+void TrafficManager::Awake() {
+  // Cars are triggers that move by script: they have nothing to say to the ground, and pairing
+  // their volumes with the terrain mesh would only cost time.
+  Physics::IgnoreLayerCollision(Constant::groundLayer, Constant::trafficCarLayer);
+  InitTrafficInfo();
+}
 
 void TrafficManager::InitTrafficInfo() {
   InitAllNpcs();

@@ -112,3 +112,53 @@ TEST_F(StageRunE2E, BadStagesAndScriptsAreRefusedWithExitCode2) {
   Events("--headless --stage 1 --script " + dir_ + "/missing.jsonl", &code);
   EXPECT_EQ(code, 2);
 }
+
+TEST_F(StageRunE2E, ScriptsSendOnlyThePlayersActionsAndHearWhetherEachWasTaken) {
+  // Anything but the player's moves, or a move with the wrong arguments, is refused before the
+  // run starts, naming the line.
+  struct Bad {
+    const char* line;
+    const char* says;
+  };
+  const Bad bad[] = {
+      {"{\"t\": 8, \"send\": \"SetTimeScale\", \"args\": [20]}", "\"SetTimeScale\" is not a player action"},
+      {"{\"t\": 8, \"send\": \"InitStartPosition\"}", "\"InitStartPosition\" is not a player action"},
+      {"{\"t\": 8, \"send\": \"ChangeLine\", \"args\": [true]}", "\"ChangeLine\" takes 2 true/false arguments"},
+      {"{\"t\": 8, \"send\": \"TurnBack\", \"args\": [1]}", "\"TurnBack\" takes no arguments"},
+  };
+  for (const Bad& b : bad) {
+    SCOPED_TRACE(b.line);
+    const std::string file = Script(std::string("{\"t\": 8, \"send\": \"SpeedUp\"}\n") + b.line + "\n");
+    auto r = Launch("--headless --stage 1 --script " + file + " --data-dir " + dir_);
+    EXPECT_EQ(r.code, 2);
+    EXPECT_NE(r.out.find("script.jsonl:2: " + std::string(b.says)), std::string::npos) << r.out;
+  }
+
+  // Each action sent says whether it was taken, and why not.
+  const auto ev = Events("--headless --stage 1 --frames 500 --script " +
+                         Script("{\"t\": 1.0, \"send\": \"ChangeLine\", \"args\": [true, false]}\n"
+                                "{\"t\": 7.6, \"send\": \"SpeedUp\"}\n"
+                                "{\"t\": 8.0, \"send\": \"ChangeLine\", \"args\": [true, false]}\n"
+                                "{\"t\": 8.1, \"send\": \"TurnBack\"}\n"
+                                "{\"t\": 8.2, \"send\": \"CancelDrift\"}\n"));
+  std::vector<const json*> sends;
+  for (const auto& e : ev) {
+    if (e.value("event", "") == "send") sends.push_back(&e);
+  }
+  ASSERT_EQ(sends.size(), 5u);
+  struct Want {
+    bool accepted;
+    const char* why;
+  };
+  const Want want[] = {{false, "the taxi is waiting at the start"},
+                       {false, "the nitro gauge is not full"},
+                       {true, ""},
+                       {false, "a lane change is under way"},
+                       {false, "no drift is held"}};
+  for (size_t i = 0; i < sends.size(); ++i) {
+    SCOPED_TRACE(sends[i]->dump());
+    EXPECT_EQ(sends[i]->value("accepted", !want[i].accepted), want[i].accepted);
+    EXPECT_EQ(sends[i]->value("refused", ""), want[i].why);
+    EXPECT_FALSE(sends[i]->contains("received"));
+  }
+}

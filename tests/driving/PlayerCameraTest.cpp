@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "core/GlobalStaticData.h"
 #include "driving/CameraFollow.h"
 #include "driving/PlayerCamera.h"
@@ -75,14 +78,38 @@ TEST_F(CameraTest, WaitViewSitsOnTheSideGivenByTheBodyYaw) {
   for (const Case c : {Case{10, -1}, Case{200, 1}}) {
     Place({0, 0, 0}, c.yaw);
     World::Get().Step(0.02f);
-    cam->TaxiWait();
-    const Vector3 p = cam->transform()->position();
-    EXPECT_FLOAT_EQ(p.x, 1.2f * c.sx) << c.yaw;
-    EXPECT_FLOAT_EQ(p.z, 0.7f * c.sx) << c.yaw;
-    EXPECT_FLOAT_EQ(p.y, 2.5f);  // ground 0 here
-    EXPECT_FALSE(cam->isConnect);
-    cam->CancelInvoke();
+    // The offsets 1.2 along x and 0.7 along z, scaled up to our taxi's size.
+    for (const float scale : {1.0f, 3.0f}) {
+      cam->waitViewScale = scale;
+      cam->TaxiWait();
+      const Vector3 p = cam->transform()->position();
+      EXPECT_FLOAT_EQ(p.x, 1.2f * c.sx * scale) << c.yaw;
+      EXPECT_FLOAT_EQ(p.z, 0.7f * c.sx * scale) << c.yaw;
+      EXPECT_FLOAT_EQ(p.y, 2.5f);  // ground 0 here
+      EXPECT_FALSE(cam->isConnect);
+      cam->CancelInvoke();
+    }
   }
+}
+
+TEST_F(CameraTest, TheOpeningViewsStayClearOfTheTaxisBody) {
+  // Our taxi is 4.5 long and 1.9 wide (a half-diagonal of 2.45), its roof sign about 1.9 high:
+  // from the boarding view through the quarter view and the swing the camera keeps out of it.
+  Place({0, 0, 0}, 30);
+  cam->ShowWaitView();
+  float nearest = 1e9f;
+  auto track = [&] {
+    const Vector3 p = cam->transform()->position();
+    if (p.y < 2.4f) nearest = std::min(nearest, std::hypot(p.x, p.z));
+    EXPECT_GT(std::hypot(p.x, p.z), 2.45f) << "at " << Time::time();
+  };
+  track();
+  cam->TaxiWait();
+  for (int i = 0; i < 300; ++i) {
+    World::Get().Step(0.02f);
+    track();
+  }
+  EXPECT_GT(nearest, 4.0f);  // the low views are well away from the body
 }
 
 TEST_F(CameraTest, WaitQuarterViewThenASwingAroundIntoTheChase) {

@@ -3,6 +3,10 @@
 
 #include "driving/PlayerCamera.h"
 #include "driving/TaxiDriveFixture.h"
+#include "platform/input/Input.h"
+#include "platform/input/InputEvent.h"
+#include "platform/input/KeyCode.h"
+#include "platform/render/Renderer.h"
 #include "platform/tween/Tween.h"
 #include "world/RoadManager.h"
 
@@ -64,6 +68,7 @@ TEST_F(TaxiDriveTest, TurnBackIsRefusedWhileBusyButAnObstacleForcesIt) {
 }
 
 TEST_F(TaxiDriveTest, NitroRaisesTheCapUntilTheGaugeIsEmpty) {
+  Renderer::StopRadialBlur();  // the blur's clock is the game's, which every test restarts
   Build(1);
   DriveOff();
   // The gauge fills in 10 s from the start; not full yet, nitro is refused.
@@ -73,9 +78,11 @@ TEST_F(TaxiDriveTest, NitroRaisesTheCapUntilTheGaugeIsEmpty) {
   ASSERT_TRUE(StepUntil([&] { return drive()->NirVelue() >= 1.0f; }, 300));
   EXPECT_NEAR(Time::time(), 10.0f, 0.05f);
 
+  EXPECT_EQ(Renderer::radialBlurStrength(), 0.0f);  // the refused nitro played nothing
   const float base = engine()->MaxSpeed();
   drive()->SpeedUp();
   ASSERT_TRUE(engine()->IsSpeedUp());
+  EXPECT_GT(Renderer::radialBlurStrength(), 0.0f);  // the full-screen blur, for a second
   EXPECT_FLOAT_EQ(engine()->SpeedUpParam(), 1.3f);
   EXPECT_NEAR(engine()->MaxSpeed(), 1.3f * base, 0.1f * base);
   drive()->SpeedUp();  // running already: nothing new
@@ -84,6 +91,7 @@ TEST_F(TaxiDriveTest, NitroRaisesTheCapUntilTheGaugeIsEmpty) {
   float fastest = 0;
   StepSeconds(1.0f);
   EXPECT_NEAR(drive()->NirVelue(), 0.5f, 0.02f);  // drains over the car's 2 s of nitro
+  EXPECT_EQ(Renderer::radialBlurStrength(), 0.0f);
   while (engine()->IsSpeedUp()) {
     Step();
     fastest = std::max(fastest, Speed());
@@ -249,4 +257,22 @@ TEST_F(TaxiDriveTest, TouchingDownInTheLevelPhaseEndsTheFlightProperly) {
   engine()->StartFly(now, now, now + Vector3(0, 2, 0), now);
   Step(5);
   EXPECT_GT(body()->position().y, now.y + 1.5f);
+}
+
+TEST_F(TaxiDriveTest, ReleasingTheSpaceKeyShakesTheCamera) {
+  Build(1);
+  Step(5);
+  PlayerCamera* cam = drive()->PlayerCam();
+  ASSERT_NE(cam, nullptr);
+  auto frame = [](InputEvent::Kind kind) {
+    Input::Inject({kind, static_cast<int>(KeyCode::Space), {}});
+    Input::BeginFrame();
+    Step();
+  };
+  frame(InputEvent::Kind::KeyDown);
+  EXPECT_FALSE(cam->isShaking());  // on the release, not the press
+  frame(InputEvent::Kind::KeyUp);
+  EXPECT_TRUE(cam->isShaking());
+  StepSeconds(0.2f);
+  EXPECT_FALSE(cam->isShaking());
 }

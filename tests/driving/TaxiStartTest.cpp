@@ -229,3 +229,26 @@ TEST_F(TaxiDriveTest, CrossingTriggerStatesAndLaneQueries) {
   EXPECT_TRUE(drive()->IsWheelInGround());
   EXPECT_FALSE(drive()->IsChangeLine());
 }
+
+TEST_F(TaxiDriveTest, AHigherAccelGetsTheTaxiOffTheLineQuicker) {
+  // The car screen's accel grows with the car and its level; the taxi must get quicker with it
+  // (the engine's smoothing time falls), never slower.
+  float lastTime = 1e9f, lastDelay = 1e9f;
+  for (const float accel : {3.0f, 3.6f, 4.2f, 5.7f}) {
+    SCOPED_TRACE(accel);
+    World::Reset();
+    TearDownGame();
+    SetUpGame(dir_, 20.0f, accel);
+    Build(1);
+    ASSERT_TRUE(StepUntil([&] { return drive()->taxiState == Constant::TaxiState::Boost; }, 400));
+    const float boost = Time::time();
+    ASSERT_TRUE(StepUntil([&] { return Speed() >= 15.0f; }, 500));
+    const float took = Time::time() - boost;
+    EXPECT_LT(took, lastTime);
+    EXPECT_LT(engine()->delay, lastDelay);
+    lastTime = took;
+    lastDelay = engine()->delay;
+  }
+  EXPECT_FLOAT_EQ(PlayerDrive::AccelSmoothingTime(3.0f), 3.0f);  // the first cab drives as it did
+  EXPECT_FLOAT_EQ(PlayerDrive::AccelSmoothingTime(0.0f), 5.0f);  // no rating: the engine's own
+}

@@ -22,11 +22,12 @@ std::string RoadName(const RoadInfo& r) { return r.theRoad ? r.theRoad->name() :
 class TestCityDriveTest : public TaxiDriveTest {
  protected:
   // The city with the taxi starting on `road` at `start`; the goal is End1.
-  void BuildCity(const std::string& road, const Vector3& start) {
+  void BuildCity(const std::string& road, const Vector3& start, const std::function<void(TestCity&)>& alter = {}) {
     TestCity::Options o;
     o.withGroundCollider = true;
     o.startRoad = road;
     o.beforeAwake = [&](TestCity& c) {
+      if (alter) alter(c);
       c.terrain()->AddComponent<SampleMeshHeight>();
       TrafficManager* traffic = AddTaxiSupport(c.camera());
       AddMarker(traffic, start, true);
@@ -105,4 +106,60 @@ TEST_F(TestCityDriveTest, OverTheRampClimbsToTheTopMarkerAndLands) {
   EXPECT_LT(body()->position().y, 1.5f);
   EXPECT_GT(Tween::TweensOf(taxi.taxi->transform()), 0);
   EXPECT_LT(std::fabs(body()->position().z - drive()->GetTargetPoint(drive()->roadInfo, 10, 3).z), 0.15f);
+}
+
+TEST_F(TestCityDriveTest, AMapCornerIsTakenTheWayItBendsWhateverTheDrift) {
+  // C1 cut down to a corner: S1 (arm 0) and W1 (arm 2), a left turn for the taxi coming north
+  // on S1. Drifting left drifts through it; no drift, or a drift to the right, is the forced
+  // turn to the left, the held drift let go. In every case the body swings left, toward W1,
+  // and the taxi is soon westbound on W1, done with the drift.
+  struct Case {
+    const char* what;
+    bool drift, left;
+  };
+  for (const Case c : {Case{"no drift", false, false}, Case{"drift with the bend", true, true},
+                       Case{"drift against the bend", true, false}}) {
+    SCOPED_TRACE(c.what);
+    World::Reset();
+    city.reset();
+    TearDownGame();
+    SetUpGame(dir_);
+    BuildCity("S1", {6, 0, -120}, [](TestCity& t) {
+      TestCity::OpenArm(t.crossing("C1"), 1);
+      TestCity::OpenArm(t.crossing("C1"), 3);
+    });
+    DriveOff();
+    ASSERT_TRUE(engine()->isReverse);  // northbound on S1
+    ASSERT_TRUE(StepUntil([&] { return body()->position().z > -50.0f; }, 500));
+    if (c.drift) drive()->Drift(c.left);
+    ASSERT_TRUE(StepUntil([&] { return RoadName(drive()->roadInfo) == "W1"; }, 300));
+    EXPECT_TRUE(drive()->roadInfo.isCanDraft);
+    EXPECT_TRUE(drive()->roadInfo.isThreeDraftLeft);
+    EXPECT_TRUE(drive()->isDrift);
+    EXPECT_EQ(drive()->isInputDrift, c.drift && c.left);  // a drift against the bend is let go
+    EXPECT_EQ(engine()->DriftPosList().size(), 1u);        // W1 has one lane
+
+    // The swing: the body turns left (yaw falling), by about a right angle in all.
+    ASSERT_TRUE(StepUntil([&] { return engine()->BeginDriftRunning(); }, 200));
+    float swung = 0, yaw = Yaw();
+    while (engine()->BeginDriftRunning()) {
+      Step();
+      swung += Mathf::DeltaAngle(yaw, Yaw());
+      yaw = Yaw();
+      ASSERT_LT(swung, 5.0f) << "the swing goes right";
+    }
+    EXPECT_LT(swung, -45.0f);
+    if (c.drift && c.left) drive()->CancelDrift();
+
+    const float entered = Time::time();
+    while (body()->position().x > -90.0f) {
+      Step();
+      ASSERT_LT(Time::time() - entered, 6.0f) << "still not down W1 at x " << body()->position().x;
+    }
+    EXPECT_NEAR(body()->position().z, 0.0f, 1.0f);  // W1's one lane
+    EXPECT_EQ(drive()->taxiState, TaxiState::Moving);
+    EXPECT_FALSE(drive()->isDrift);
+    EXPECT_FALSE(drive()->isInputDrift);
+    EXPECT_EQ(engine()->drifAngle, 0.0f);
+  }
 }

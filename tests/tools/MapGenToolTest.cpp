@@ -129,9 +129,8 @@ TEST_F(MapGenToolTest, TheCheckerPassesWhatTheGeneratorWrites) {
   RunResult r = Check(dir_ / "a");
   EXPECT_EQ(r.code, 0) << r.err;
   EXPECT_NE(r.out.find("check out"), std::string::npos) << r.out;
-  // The corners are the one place where a drift leads nowhere, and the checker says so.
-  EXPECT_NE(r.out.find("note: test_town: Crossing_0_0: arriving on arm 0 drifting right leads into open arm 3"), std::string::npos)
-      << r.out;
+  // Every passage lands on a road, the corners' included: nothing to note.
+  EXPECT_EQ(r.out.find("leads into open arm"), std::string::npos) << r.out;
 }
 
 TEST_F(MapGenToolTest, TheCheckerCatchesFaultsPutIntoAMap) {
@@ -158,12 +157,19 @@ TEST_F(MapGenToolTest, TheCheckerCatchesFaultsPutIntoAMap) {
          std::swap(arms[0], arms[1]);
        },
        "Crossing_1_0: arriving on arm 0, the stem (arm 3) must be the right turn"},
-      {"a corner's roads swapped",
+      {"a corner's turn on the wrong side",
        [](json& s, const fs::path&) {
          json& arms = Comp(*Find(s, "Road Network/Connection Objects/Crossing_2_2"), "Crossing")["arms"];
-         std::swap(arms[0], arms[1]);
+         std::swap(arms[2], arms[3]);
        },
-       "Crossing_2_2: at a corner, arm 1 must be the left turn from arm 0"},
+       "Crossing_2_2: at a corner, arm"},
+      {"a corner written as a straight passage",
+       [](json& s, const fs::path&) {
+         json& arms = Comp(*Find(s, "Road Network/Connection Objects/Crossing_2_2"), "Crossing")["arms"];
+         if (arms[2].contains("road") && !arms[2]["road"].is_null()) std::swap(arms[1], arms[2]);
+         else std::swap(arms[1], arms[3]);
+       },
+       "Crossing_2_2: two roads on arms 0 and 1 must face each other"},
       {"a road lifted off the ground",
        [](json& s, const fs::path&) {
          json& road = Comp(*Find(s, "Road Network/Roads/road_5"), "Road");

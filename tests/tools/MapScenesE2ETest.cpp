@@ -210,7 +210,8 @@ TEST_F(MapScenesE2ETest, EveryMapLoadsWithTheObjectsTheGameLooksFor) {
       EXPECT_NE(c->transform()->Find("ArrowCross(Clone)"), nullptr) << c->name();
     }
     // Every way through every crossing, chosen by the road manager itself: onto another road,
-    // which then runs away from the crossing. Only a drift against a corner's bend finds no road.
+    // which then runs away from the crossing, corners included. A corner is always a turn,
+    // called the way it bends, whatever the drift held.
     for (Crossing* c : net->crossings()) {
       int connected = 0;
       for (int a = 0; a < 4; ++a) connected += c->arm(a).connected();
@@ -226,12 +227,19 @@ TEST_F(MapScenesE2ETest, EveryMapLoadsWithTheObjectsTheGameLooksFor) {
           EXPECT_EQ(manager->eps.get(), c) << what;
           Road* out = manager->m_road.get();
           ASSERT_NE(out, nullptr) << what;
-          if (out == in) {
-            // The manager's way out of an open arm: back the way the taxi came.
-            EXPECT_TRUE(connected == 2 && isDraft) << what << " leads back onto the same road";
-            continue;
-          }
+          ASSERT_NE(out, in) << what << " leads back onto the same road";
           EXPECT_EQ(manager->m_isReverse ? out->EndCrossing() : out->StartCrossing(), c) << what;
+          if (connected == 2 && a / 2 != manager->GetRoadIndexByName(c, out->roadName()) / 2) {
+            const RoadInfo info = manager->GetTheRoadInfo();
+            EXPECT_TRUE(info.isCanDraft) << what;
+            // Called the way the corner bends, seen from the road the taxi came in on.
+            const Vector3 at = c->transform()->position();
+            const Vector3 inNear = in->StartCrossing() == c ? in->centerPoints.front() : in->centerPoints.back();
+            const Vector3 outNear = manager->m_isReverse ? out->centerPoints.back() : out->centerPoints.front();
+            const Vector3 heading = at - inNear, away = outNear - at;
+            EXPECT_EQ(info.isThreeDraftLeft, away.x * -heading.z + away.z * heading.x > 0.0f) << what;
+            EXPECT_EQ(info.isThreeRandomDraft, !(isDraft && isLeft == info.isThreeDraftLeft)) << what;
+          }
         }
       }
     }

@@ -18,6 +18,7 @@
 #include "core/ConfigQuest.h"
 #include "core/ConfigStage.h"
 #include "core/nrbf/ConfigCodec.h"
+#include "driving/PlayerDrive.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -87,6 +88,8 @@ TEST(ShippedTablesE2ETest, CarsHaveConsecutiveLevelsThatGetBetter) {
       if (k > 0) {
         EXPECT_GT(lv[k]->maxspeed, lv[k - 1]->maxspeed);
         EXPECT_GT(lv[k]->accel, lv[k - 1]->accel);
+        // ... and the taxi gets off the line quicker with every level.
+        EXPECT_LT(PlayerDrive::AccelSmoothingTime(lv[k]->accel), PlayerDrive::AccelSmoothingTime(lv[k - 1]->accel));
         EXPECT_GT(lv[k]->boost, lv[k - 1]->boost);
       }
     }

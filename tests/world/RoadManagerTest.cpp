@@ -343,23 +343,55 @@ TEST_F(RoadManagerTest, CrossingWithAnArmMissingTurnsTheTaxiBackInsteadOfLosingT
   EXPECT_TRUE(m->m_isReverse);
 }
 
-TEST_F(RoadManagerTest, ABendOfTwoRoadsAlwaysLeadsOntoTheOtherRoad) {
-  // C1 keeps only S1 (arm 0) and W1 (arm 2), like a map corner: every passage goes on to W1.
-  TestCity::Options o;
-  o.beforeAwake = [](TestCity& city) {
-    TestCity::OpenArm(city.crossing("C1"), 1);
-    TestCity::OpenArm(city.crossing("C1"), 3);
+TEST_F(RoadManagerTest, TwoRoadCrossingsLeadOntoTheOtherRoadAsATurnOrStraightOn) {
+  // C1 cut down to two roads: a corner (S1 on arm 0, W1 on arm 2, a left turn heading north) and
+  // a straight passage (S1 on arm 0, N1 on arm 1). There is one way on whatever the drift; at the
+  // corner it is always a turn called the way the road bends, drifted through only when the
+  // drift goes that way and forced otherwise, never into the open arms.
+  struct Case {
+    const char* what;
+    int openA, openB;  // the arms of C1 taken away
+    const char* in;
+    bool inReverse;  // heading for C1 on `in`
+    bool drift, left;
+    const char* out;
+    bool canDraft, forced, turnsLeft;
   };
-  TestCity city(o);
-  RoadManager* m = city.manager();
-  struct Case { bool drift, left; };
-  for (const Case c : {Case{false, false}, Case{true, true}, Case{true, false}}) {
+  const Case cases[] = {
+      {"corner from S1, no drift", 1, 3, "S1", true, false, false, "W1", true, true, true},
+      {"corner from S1, drift with the bend", 1, 3, "S1", true, true, true, "W1", true, false, true},
+      {"corner from S1, drift against it", 1, 3, "S1", true, true, false, "W1", true, true, true},
+      {"corner from W1, no drift", 1, 3, "W1", false, false, false, "S1", true, true, false},
+      {"corner from W1, drift with the bend", 1, 3, "W1", false, true, false, "S1", true, false, false},
+      {"corner from W1, drift against it", 1, 3, "W1", false, true, true, "S1", true, true, false},
+      {"straight from S1, no drift", 2, 3, "S1", true, false, false, "N1", false, false, false},
+      {"straight from S1, drift left", 2, 3, "S1", true, true, true, "N1", false, false, true},
+      {"straight from S1, drift right", 2, 3, "S1", true, true, false, "N1", false, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    World::Reset();
+    TestCity::Options o;
+    o.beforeAwake = [&c](TestCity& city) {
+      TestCity::OpenArm(city.crossing("C1"), c.openA);
+      TestCity::OpenArm(city.crossing("C1"), c.openB);
+    };
+    TestCity city(o);
+    RoadManager* m = city.manager();
     LogCapture log;
-    m->m_road = city.road("S1");
-    m->m_isReverse = true;
+    m->m_road = city.road(c.in);
+    m->m_isReverse = c.inReverse;
     m->TaxiGoEndRoad(c.drift, c.left, nullptr);
-    EXPECT_EQ(m->m_road.get(), city.road("W1")) << c.drift << c.left;
-    EXPECT_FALSE(log.Contains("turns back")) << log.text();
+    EXPECT_EQ(m->m_road.get(), city.road(c.out)) << Name(m->m_road.get());
+    const RoadInfo info = m->GetTheRoadInfo();
+    EXPECT_EQ(info.isCanDraft, c.canDraft);
+    EXPECT_EQ(info.isThreeRandomDraft, c.forced);
+    EXPECT_EQ(info.isThreeDraftLeft, c.turnsLeft);
+    EXPECT_EQ(info.crossType, CrossType::Three);
+    EXPECT_EQ(log.text(), "");
+    // Chosen again inside the crossing (a drift started there) gives the same road.
+    m->ResetNextRoadInfo(!c.drift, !c.left, city.road(c.in));
+    EXPECT_EQ(m->m_road.get(), city.road(c.out));
   }
 }
 

@@ -324,8 +324,14 @@ void MapCheck::CheckCrossings(Ctx& c) {
       else if (!faces(0, 1)) bad = "arms 0 and 1 must be the through street";
       else if (!at(3, -leftPlace(0))) bad = "arriving on arm 0, the stem (arm 3) must be the right turn";
     } else if (connected == 2) {
-      if (!A[2].open() || !A[3].open()) bad = "a two-road crossing must hold its roads on arms 0 and 1";
-      else if (!faces(0, 1) && !at(1, leftPlace(0))) bad = "at a corner, arm 1 must be the left turn from arm 0";
+      if (A[0].open()) bad = "a two-road crossing must hold a road on arm 0";
+      else if (!A[1].open()) {
+        if (!faces(0, 1)) bad = "two roads on arms 0 and 1 must face each other";
+      } else if (!A[2].open()) {
+        if (!at(2, leftPlace(0))) bad = "at a corner, arm 2 must be the left turn from arm 0";
+      } else if (!at(3, -leftPlace(0))) {
+        bad = "at a corner, arm 3 must be the right turn from arm 0";
+      }
     }
     if (!bad.empty()) {
       Problem(c, x.name + ": " + bad);
@@ -342,14 +348,7 @@ void MapCheck::CheckCrossings(Ctx& c) {
                                  (isDraft ? (isLeft ? " drifting left" : " drifting right") : " without a drift");
         const bool lands = ch.arm >= 0 && ch.arm < 4 && !A[static_cast<size_t>(ch.arm)].open();
         if (!lands) {
-          // A corner taken against its bend: the drift leads into the open arm.
-          const int other = from == 0 ? 1 : 0;
-          const bool bendsLeft = Vector3::Dot(dir[static_cast<size_t>(other)], Vector3{-heading.z, 0, heading.x}) > 0.0f;
-          if (connected == 2 && isDraft && isLeft != bendsLeft) {
-            Note(c.map.name + ": " + what + " leads into open arm " + std::to_string(ch.arm) + " (a drift against the corner)");
-          } else {
-            Problem(c, what + " leads into open arm " + std::to_string(ch.arm));
-          }
+          Problem(c, what + " leads into open arm " + std::to_string(ch.arm));
           continue;
         }
         const int next = A[static_cast<size_t>(ch.arm)].road;
@@ -360,7 +359,8 @@ void MapCheck::CheckCrossings(Ctx& c) {
         const Vector3& d = dir[static_cast<size_t>(ch.arm)];
         const float side = Vector3::Dot(d, Vector3{-heading.z, 0, heading.x});  // > 0: a left turn
         const bool straight = Vector3::Dot(d, heading) > 0.95f;
-        if (ch.canDraft && isDraft && !straight && (side > 0) != isLeft) Problem(c, what + " turns the other way");
+        // The drift swing goes the way the passage is called.
+        if (ch.canDraft && !straight && (side > 0) != ch.threeLeft) Problem(c, what + " swings the other way");
         if (ch.threeRandom && !isDraft && (side > 0) != ch.threeLeft) {
           Problem(c, what + ": the forced turn is called " + (ch.threeLeft ? "left" : "right") + " but goes the other way");
         }
@@ -374,6 +374,7 @@ void MapCheck::CheckGround(Ctx& c) {
   const json* t = c.scene.Find("Terrain");
   if (!t) return Problem(c, "no object \"Terrain\"");
   if (SceneDoc::Tag(*t) != "Terrain") Problem(c, "\"Terrain\" is not tagged Terrain");
+  if (t->value("layer", 0) != Constant::groundLayer) Problem(c, "\"Terrain\" is not on the ground layer");
   if (t->contains("position") || t->contains("rotation") || t->contains("scale")) {
     Problem(c, "\"Terrain\" must sit at the origin, unturned and unscaled (heights are sampled in world space)");
   }

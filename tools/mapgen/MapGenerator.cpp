@@ -5,6 +5,7 @@
 
 #include "BlockBuilder.h"
 #include "PropModels.h"
+#include "core/Constant.h"
 #include "StreetDressing.h"
 
 namespace fr::mapgen {
@@ -85,6 +86,7 @@ json MapGenerator::RoadNetwork() const {
 json MapGenerator::TerrainObject(const std::string& meshPath) const {
   json o = Object("Terrain", {});
   o["tag"] = "Terrain";
+  o["layer"] = Constant::groundLayer;
   json f = Component("MeshFilter");
   f["mesh"] = meshPath;
   json r = Component("MeshRenderer");

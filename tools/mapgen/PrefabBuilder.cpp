@@ -6,6 +6,7 @@
 #include "Palette.h"
 #include "PropModels.h"
 #include "StageObjects.h"
+#include "core/Constant.h"
 
 namespace fr::mapgen {
 
@@ -298,6 +299,7 @@ json PrefabBuilder::TrafficCar(int n) {
   const float zf = car.length * 0.5f;
   json kids = json::array({Child("Model", {}, MeshParts(mesh, kPlainMaterial)),
                            Child("ProbeL", {-car.width * 0.35f, 0.8f, zf + 0.1f}), Child("ProbeR", {car.width * 0.35f, 0.8f, zf + 0.1f})});
+  root["layer"] = Constant::trafficCarLayer;
   if (big) {
     // A big car is hit through its bumpers, each a trigger of its own.
     root["tag"] = "NpcMidCar";
@@ -311,6 +313,10 @@ json PrefabBuilder::TrafficCar(int n) {
     root["components"] = json::array({KinematicBody(), BoxTrigger({0, car.height * 0.5f, 0}, {car.width, car.height, car.length}),
                                       mover, ai, Shadow(car.width + 0.5f, car.length + 0.5f)});
   }
+  // Every collider of a car is on the car layer: the bumpers are objects of their own.
+  for (json& k : kids) {
+    if (k.contains("components")) k["layer"] = Constant::trafficCarLayer;
+  }
   root["children"] = std::move(kids);
   return root;
 }
@@ -323,6 +329,7 @@ json PrefabBuilder::ParkedCar(int n) {
   const std::string mesh = out_.Mesh("Meshes/Vehicles/StaticCar" + std::to_string(n) + ".json", whole);
   json root = Object("StaticCar" + std::to_string(n), {});
   root["tag"] = "NpcStaticCar";
+  root["layer"] = Constant::trafficCarLayer;
   root["components"] = json::array({BoxTrigger({0, car.height * 0.5f, 0}, {car.width, car.height, car.length}), Component("AICar"),
                                     Shadow(car.width + 0.5f, car.length + 0.5f)});
   root["children"] = json::array({Child("Model", {}, MeshParts(mesh, kPlainMaterial))});

@@ -18,6 +18,23 @@ RoadChoice ChooseNextArm(const std::array<ArmSlot, 4>& arms, int from, bool isDr
   }
   const int stem = missing < 0 ? -1 : (missing == 2 ? 3 : 2);
   c.fourWay = missing < 0;
+  // Two roads: one way on. Facing arms pass straight; a corner is a turn, drifted through when
+  // the drift goes its way, else forced like a stem, and always called the way it bends.
+  int pair[2] = {-1, -1}, connected = 0;
+  for (int k = 0; k < 4; ++k) {
+    if (arms[static_cast<size_t>(k)].open()) continue;
+    if (connected < 2) pair[connected] = k;
+    ++connected;
+  }
+  if (connected == 2 && (from == pair[0] || from == pair[1])) {
+    c.arm = from == pair[0] ? pair[1] : pair[0];
+    if (from / 2 == c.arm / 2) return c;
+    static constexpr int kLeftTurn[4] = {2, 3, 1, 0};  // the four-way table's left turns
+    c.threeLeft = kLeftTurn[from] == c.arm;
+    c.canDraft = true;
+    c.threeRandom = !(isDraft && isLeft == c.threeLeft);
+    return c;
+  }
   bool turn = isDraft;
   if (c.fourWay) {
     c.canDraft = isDraft;

@@ -217,10 +217,15 @@ void RoadLayout::OrderArms(CrossingGeo& c) {
     if (Vector3::Dot(in[stem].dir, leftOf(in[p].dir)) > 0.0f) std::swap(p, q);
     c.arms = {in[p].road, in[q].road, -1, in[stem].road};
   } else if (in.size() == 2) {
-    size_t p = 0, q = 1;
-    // A corner: the other road is a left turn from arm 0. Two facing roads keep their order.
-    if (Vector3::Dot(in[0].dir, in[1].dir) > -0.5f && Vector3::Dot(in[1].dir, leftOf(in[0].dir)) < 0.0f) std::swap(p, q);
-    c.arms = {in[p].road, in[q].road, -1, -1};
+    // Two facing roads are the through pair 0 and 1. A corner is a real turn: the first road
+    // on arm 0, the other where the turn from it leads, arm 2 on the left or arm 3 on the right.
+    if (Vector3::Dot(in[0].dir, in[1].dir) < -0.5f) {
+      c.arms = {in[0].road, in[1].road, -1, -1};
+    } else if (Vector3::Dot(in[1].dir, leftOf(in[0].dir)) > 0.0f) {
+      c.arms = {in[0].road, -1, in[1].road, -1};
+    } else {
+      c.arms = {in[0].road, -1, -1, in[1].road};
+    }
   } else if (in.size() == 1) {
     c.arms = {in[0].road, -1, -1, -1};
   }

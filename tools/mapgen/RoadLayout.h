@@ -66,10 +66,10 @@ struct RoadNear {
 //                lies to the right, so that the stem is arm 3 (arm 2 missing). The road manager
 //                then turns a taxi arriving on the stem without a drift toward arm 0 and calls
 //                it a left turn, which it is;
-//   two roads (grid corners): [a, b, open, open], b a left turn from a. The manager takes the
-//                corner as a three-way crossing whose stem is the open arm 3, so arriving on
-//                either road without a drift, or drifting the way the corner turns, it passes
-//                "straight" from arm 0 to arm 1 and on to the other road.
+//   two roads:   facing, [a, b, open, open], passed straight on; a grid corner, [a, open, b,
+//                open] when b is a left turn from a, [a, open, open, b] when it is a right turn.
+//                The road manager takes a corner as the turn it is: a drift the way it bends
+//                drifts through it, any other passage is a forced turn swung the way it bends.
 class RoadLayout {
  public:
   RoadLayout(const MapDesc& map, const MapStyle& style, const Terrain& terrain);

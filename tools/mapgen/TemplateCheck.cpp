@@ -179,6 +179,7 @@ int TemplateCheck::Run(const std::vector<std::string>& models) {
       for (const char* b : {"FrontBC", "BackBC", "LeftRightBC"}) {
         const json* bumper = SceneDoc::Child(*root, b);
         if (!bumper || !Trigger(*bumper)) Problem(path + ": big car without a trigger bumper " + b);
+        else if (bumper->value("layer", 0) != Constant::trafficCarLayer) Problem(path + ": bumper " + b + " is not on the car layer");
       }
     } else if (tag == "NpcSmallCar") {
       if (!Trigger(*root)) Problem(path + ": small car without a trigger volume");
@@ -186,6 +187,8 @@ int TemplateCheck::Run(const std::vector<std::string>& models) {
       Problem(path + ": tagged " + tag + ", not NpcSmallCar or NpcMidCar");
     }
     if (!SceneDoc::Component(*root, "WaypointMover") || !SceneDoc::Component(*root, "AICar")) Problem(path + ": needs a WaypointMover and an AICar");
+    // The taxi's look-ahead sweeps the car layer only.
+    if (root->value("layer", 0) != Constant::trafficCarLayer) Problem(path + ": not on the car layer");
   }
   if (!bigCar) Problem("no traffic template is a big car (its bumpers are how big cars are hit)");
   for (int n = 1; n <= 3; ++n) {
@@ -195,6 +198,8 @@ int TemplateCheck::Run(const std::vector<std::string>& models) {
     const json* root = doc.Find("StaticCar" + std::to_string(n));
     if (!root || SceneDoc::Tag(*root) != "NpcStaticCar" || !Trigger(*root) || !SceneDoc::Component(*root, "AICar")) {
       Problem(path + ": a parked car is tagged NpcStaticCar, with a trigger volume and an AICar");
+    } else if (root->value("layer", 0) != Constant::trafficCarLayer) {
+      Problem(path + ": not on the car layer");
     }
   }
   auto person = [&](const std::string& name) {

@@ -28,6 +28,8 @@ OUT = os.path.join(ROOT, "assets", "tables", "FareRushTables.xlsx")
 # ---------------------------------------------------------------------------------------------
 # Cars: four cabs of five levels. Every level raises top speed, the accel value and nitro time;
 # a fully upgraded cab is about as fast as the next one bought new, so the coins can go either way.
+# accel is a rating (the car screen's bar is accel / 10); the taxi turns it into the smoothing time
+# of its driving force, 9 / accel seconds, so a higher rating always gets off the line quicker.
 CARS = [
     # name, icon, description, base speed, base accel, base nitro, prices of levels 1..5
     ("Yellow Cab", "car_01", "The old reliable. Cheap to tune up.", 20.0, 3.0, 2.0, [0, 400, 800, 1400, 2200]),
