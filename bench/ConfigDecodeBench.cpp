@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "core/NrbfStreamBuilder.h"
+#include "platform/AllocationCounter.h"
 #include "core/nrbf/ConfigCodec.h"
 
 namespace fs = std::filesystem;
@@ -72,6 +74,34 @@ void BM_EncodeStageTable(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(fr::ConfigCodec::SerializeObj(*r.list));
 }
 BENCHMARK(BM_EncodeStageTable);
+
+// A legal file of 21 MB whose 53,000 rows point all their text members at one 20 MiB string
+// record: the decoded table must stay near the file's size (the members share the string).
+// Counter: allocated_MB, heap bytes the decode asks for (by the platform's allocation counter).
+std::vector<std::uint8_t> SharedStringFile() {
+  const int rows = 53000;
+  fr::test::NrbfStreamBuilder b;
+  b.Header(1).Library(2).ListTyped(1, 3, rows).ClassArray(3, rows);
+  for (int i = 0; i < rows; ++i) b.Ref(10 + i);
+  b.NpcLineTyped(10).ObjStr(5, std::string(20u << 20, 'x')).Ref(5).Ref(5).Ref(5);
+  for (int i = 1; i < rows; ++i) b.WithId(10 + i, 10).Ref(5).Ref(5).Ref(5).Ref(5);
+  return b.End().Bytes();
+}
+
+void BM_DecodeSharedLongString(benchmark::State& state) {
+  static const std::vector<std::uint8_t> bytes = SharedStringFile();
+  double allocated = 0;
+  for (auto _ : state) {
+    const uint64_t before = fr::AllocationCounter::bytes();
+    fr::ConfigDecodeResult r = fr::ConfigCodec::DeserializeObj(bytes);
+    allocated = static_cast<double>(fr::AllocationCounter::bytes() - before) / (1024.0 * 1024.0);
+    if (!r) state.SkipWithError(r.error.c_str());
+    benchmark::DoNotOptimize(r.list);
+  }
+  state.counters["file_MB"] = static_cast<double>(bytes.size()) / (1024.0 * 1024.0);
+  state.counters["allocated_MB"] = allocated;
+}
+BENCHMARK(BM_DecodeSharedLongString)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

@@ -150,6 +150,22 @@ float BruteForceHeight(const Vector3& p) {
   return h.Result();
 }
 
+// The pointer tree walked directly (its own Search, then the triangles of each leaf): what the
+// sampler did before it queried the flattened copy.
+float TreeWalkHeight(const Vector3& p) {
+  static std::vector<RNode*> leaves;
+  MeshRTree& tree = *TheSampler().tree();
+  const Vector3 start{p.x, p.y - 1000, p.z};
+  tree.Search(start, leaves);
+  Highest h;
+  for (const RNode* leaf : leaves)
+    for (const VertexRect& tri : leaf->GetDatas()) {
+      if (!tri.HoldsOnGround(start)) continue;
+      h.Test(start, tri.vertexs[0], tri.vertexs[1], tri.vertexs[2]);
+    }
+  return h.Result();
+}
+
 float BoostHeight(const Vector3& p) {
   const Ground& g = TheGround();
   std::vector<BValue> hits;  // a fresh list per query, as the sampler's
@@ -179,6 +195,16 @@ void BM_RTree(benchmark::State& state) {
   }
   state.counters["nodes/query"] = static_cast<double>(steps) / static_cast<double>(n);
   state.counters["tris/query"] = static_cast<double>(tested) / static_cast<double>(n);
+}
+
+void BM_RTreePointerWalk(benchmark::State& state) {
+  TheSampler();
+  const auto& q = Queries();
+  size_t i = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(TreeWalkHeight(q[i]));
+    i = (i + 1) % q.size();
+  }
 }
 
 void BM_BruteForce(benchmark::State& state) {
@@ -263,6 +289,7 @@ void BM_BuildBoostPackedRTree(benchmark::State& state) {
 }
 
 BENCHMARK(BM_RTree)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(BM_RTreePointerWalk)->Repetitions(9)->ReportAggregatesOnly(true);
 BENCHMARK(BM_BruteForce)->Repetitions(9)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BoostPackedRTree)->Repetitions(9)->ReportAggregatesOnly(true);
 BENCHMARK(BM_RTreeQuantiles)->Unit(benchmark::kMillisecond);
@@ -307,7 +334,12 @@ void PrintTreeShape() {
     const float a = TheSampler().SampleHeight(p), b = BruteForceHeight(p), c = BoostHeight(p);
     if (a != b || b != c) ++mismatches;
   }
-  std::printf("answers differing between the three on 256 positions: %d\n\n", mismatches);
+  std::printf("answers differing between the sampler, a full scan and Boost on 256 positions: %d\n", mismatches);
+  int walkMismatches = 0;
+  for (const Vector3& p : Queries())
+    if (TheSampler().SampleHeight(p) != TreeWalkHeight(p)) ++walkMismatches;
+  std::printf("answers differing between the flattened and the pointer tree on all %zu positions: %d\n\n",
+              Queries().size(), walkMismatches);
 }
 
 }  // namespace

@@ -4,17 +4,15 @@
 // 30 s of game time, the taxi driving on by itself (crossings straight on).
 //
 // Counters: step_median_us and step_p99_us (CPU time of one frame with its one physics step);
-// allocs_per_step (heap allocations per step on average, counted by this program's operator new)
+// allocs_per_step (heap allocations per step on average, counted by the platform's AllocationCounter)
 // and allocating_steps (the share of steps that allocate at all: a steady step, with no hit, road
 // change or new particle, allocates nothing); agents (traffic agents alive at the end). The generated content is read from the build folder
 // $FR_BUILD_DIR (default: build/release of the source tree).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstdlib>
-#include <new>
 #include <string>
 #include <thread>
 #include <vector>
@@ -23,6 +21,7 @@
 #include "core/Constant.h"
 #include "core/GlobalStaticData.h"
 #include "core/PlayerPersistentData.h"
+#include "platform/AllocationCounter.h"
 #include "platform/Application.h"
 #include "platform/Log.h"
 #include "platform/Prefs.h"
@@ -35,22 +34,6 @@
 #include "platform/scene/World.h"
 #include "support/TempDir.h"
 #include "world/TrafficManager.h"
-
-namespace {
-std::atomic<uint64_t> g_news{0};
-}  // namespace
-
-// Every allocation of the program passes here; the sized and aligned forms fall back on these.
-// (GCC cannot see that the two sides pair up once the standard forms are replaced.)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t n) {
-  g_news.fetch_add(1, std::memory_order_relaxed);
-  void* p = std::malloc(n ? n : 1);
-  if (!p) throw std::bad_alloc();
-  return p;
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace fr {
 namespace {
@@ -100,11 +83,11 @@ void BM_StageStep(benchmark::State& state, const char* stageId) {
     allocs = 0;
     allocating = 0;
     while (Time::time() < 30.0f) {
-      const uint64_t before = g_news.load();
+      const uint64_t before = AllocationCounter::count();
       const auto t0 = std::chrono::steady_clock::now();
       World::Get().Step(0.02f);
       us.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
-      const uint64_t made = g_news.load() - before;
+      const uint64_t made = AllocationCounter::count() - before;
       allocs += made;
       allocating += made > 0 ? 1 : 0;
     }

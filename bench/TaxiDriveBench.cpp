@@ -3,8 +3,8 @@
 // the heap allocations a steady step makes. The taxi runs the plus city's roads A and B at its
 // top speed; the scene is rebuilt (outside the timing) when it reaches the end.
 //
-// Counters: allocs_per_step / allocs_per_frame (heap allocations counted by the operator new of
-// this program), step_us (manual time of the physics step alone in BM_TaxiPhysicsStep).
+// Counters: allocs_per_step / allocs_per_frame (heap allocations, by the platform's
+// AllocationCounter), step_us (manual time of the physics step alone in BM_TaxiPhysicsStep).
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -16,6 +16,7 @@
 #include "core/Constant.h"
 #include "driving/PlayerDrive.h"
 #include "driving/TaxiEngine.h"
+#include "platform/AllocationCounter.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
 #include "platform/physics/Rigidbody.h"
@@ -24,45 +25,6 @@
 #include "platform/scene/World.h"
 #include "support/TaxiTestWorld.h"
 #include "support/TempDir.h"
-
-// ---- Allocation counting --------------------------------------------------------------------
-
-namespace {
-std::atomic<uint64_t> g_allocations{0};
-
-void* CountedAlloc(std::size_t n) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void* CountedAlignedAlloc(std::size_t n, std::align_val_t a) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  const std::size_t align = static_cast<std::size_t>(a);
-  if (void* p = std::aligned_alloc(align, (n + align - 1) / align * align)) return p;
-  throw std::bad_alloc();
-}
-}  // namespace
-
-void* operator new(std::size_t n) { return CountedAlloc(n); }
-void* operator new[](std::size_t n) { return CountedAlloc(n); }
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  return std::malloc(n ? n : 1);
-}
-void* operator new[](std::size_t n, const std::nothrow_t&) noexcept {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  return std::malloc(n ? n : 1);
-}
-void* operator new(std::size_t n, std::align_val_t a) { return CountedAlignedAlloc(n, a); }
-void* operator new[](std::size_t n, std::align_val_t a) { return CountedAlignedAlloc(n, a); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
 
 using namespace fr;
 using namespace fr::test;
@@ -77,7 +39,7 @@ class StepProbe : public Behaviour {
   static inline Clock::time_point began;
   static inline uint64_t allocsAtStart = 0;
   void FixedUpdate() override {
-    allocsAtStart = g_allocations.load(std::memory_order_relaxed);
+    allocsAtStart = AllocationCounter::count();
     began = Clock::now();
   }
 };
@@ -117,7 +79,7 @@ class DriveScene {
     if (hook_) World::Get().RemoveHook(hook_);
     hook_ = World::Get().AddHook(World::Phase::FixedStep, [] {
       g_step.seconds += std::chrono::duration<double>(Clock::now() - StepProbe::began).count();
-      g_step.allocs += g_allocations.load(std::memory_order_relaxed) - StepProbe::allocsAtStart;
+      g_step.allocs += AllocationCounter::count() - StepProbe::allocsAtStart;
       ++g_step.steps;
     }, 1000);
     TaxiTestWorld world;
@@ -147,9 +109,9 @@ void BM_TaxiFrame(benchmark::State& state) {
       scene.Build();
       state.ResumeTiming();
     }
-    const uint64_t before = g_allocations.load(std::memory_order_relaxed);
+    const uint64_t before = AllocationCounter::count();
     World::Get().Step(0.02f);
-    allocs += g_allocations.load(std::memory_order_relaxed) - before;
+    allocs += AllocationCounter::count() - before;
     ++frames;
   }
   state.counters["allocs_per_frame"] = frames ? static_cast<double>(allocs) / static_cast<double>(frames) : 0.0;

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -12,10 +13,18 @@ class FrameStats {
   // Steps the world by `dt`, renders, and records both times and the renderer's counts.
   void TimedFrame(float dt);
   void Print(FILE* out, const std::string& title) const;
+  // Marks the last recorded frame as not steady: something happened in it (an event of the
+  // run, a state other than driving on), so it may allocate. A steady frame is one from frame
+  // 100 on, unmarked, with no marked frame in the 25 before it (the half second after an
+  // event, while the tweens and caches it started settle).
+  void MarkEventful();
+  bool IsSteady(size_t frame) const;
   int frames() const { return static_cast<int>(simUs_.size()); }
 
  private:
-  std::vector<double> simUs_, drawUs_, drawCalls_, triangles_;
+  std::vector<double> simUs_, drawUs_, drawCalls_, triangles_, allocs_, physicsAllocs_;
+  std::vector<uint8_t> eventful_;
+  double rssAtWarmMb_ = 0;  // resident memory once warmed up (frame 100), for the growth figure
 };
 
 }  // namespace fr

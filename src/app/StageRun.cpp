@@ -1,12 +1,16 @@
 #include "app/StageRun.h"
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <string_view>
+#include <thread>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -156,9 +160,41 @@ double Round(double v, double unit) {
   return std::strtod(buf, nullptr);
 }
 
+// Lines written by Emit (HUD lines are not counted): a frame that wrote one is not steady.
+int g_eventLines = 0;
+
 void Emit(json j) {
+  ++g_eventLines;
   j["t"] = Round(Time::time(), 0.01);
   std::printf("%s\n", j.dump().c_str());
+  std::fflush(stdout);
+}
+
+// HUD lines come several times a second, so they are written straight out, without a JSON
+// object or any heap use, in the form Emit gives them: the keys in order, the time as the
+// shortest decimal (with ".0" when whole), the text escaped.
+void EmitHud(const char* type, std::string_view text) {
+  char t[32];
+  auto r = std::to_chars(t, t + sizeof t - 3, Round(Time::time(), 0.01));
+  if (std::string_view(t, static_cast<size_t>(r.ptr - t)).find_first_of(".e") == std::string_view::npos) {
+    *r.ptr++ = '.';
+    *r.ptr++ = '0';
+  }
+  *r.ptr = '\0';
+  std::fputs("{\"event\":\"hud\",\"t\":", stdout);
+  std::fputs(t, stdout);
+  std::fputs(",\"text\":\"", stdout);
+  for (const char c : text) {
+    if (c == '"' || c == '\\') {
+      std::fputc('\\', stdout);
+      std::fputc(c, stdout);
+    } else if (static_cast<unsigned char>(c) < 0x20) {
+      std::fprintf(stdout, "\\u%04x", static_cast<unsigned>(c));
+    } else {
+      std::fputc(c, stdout);
+    }
+  }
+  std::fprintf(stdout, "\",\"type\":\"%s\"}\n", type);
   std::fflush(stdout);
 }
 
@@ -204,7 +240,7 @@ int StageRun::Run(bool window) {
       Renderer::Shutdown();
       return 1;
     }
-  } else if (opt_.bench) {
+  } else if (opt_.bench && !opt_.headless) {
     // Real drawing where a GL context can be had (offscreen), else the null renderer's counts.
     if (!Renderer::Init({RenderMode::Offscreen, 540, 960})) Renderer::Init({RenderMode::Null});
   } else {
@@ -241,6 +277,13 @@ int StageRun::Run(bool window) {
 
   // The taxi is made by the traffic manager when the map wakes up.
   World::Get().Step(0.02f);
+  // For the cold-start benchmark (bench/cold_start.sh): the wall clock at the first frame, to
+  // set against the moment the process was started.
+  if (opt_.bench) {
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    std::fprintf(stderr, "first frame at %lld.%09ld s\n", static_cast<long long>(now.tv_sec), now.tv_nsec);
+  }
   GameObject* taxi = GameObject::Find("Taxi");
   PlayerDrive* drive = taxi ? taxi->GetComponent<PlayerDrive>() : nullptr;
   TaxiEngine* engine = drive ? drive->Engine() : nullptr;
@@ -257,12 +300,13 @@ int StageRun::Run(bool window) {
     // counts, the distance prints twice a second or when it turns from nearer to farther.
     if (type == Constant::MsgType::NirTime) return;
     if (type == Constant::MsgType::SetDistance) {
-      const std::string away = text.substr(text.find('&') + 1);
+      const size_t amp = text.find('&');
+      const std::string_view away = std::string_view(text).substr(amp == std::string::npos ? 0 : amp + 1);
       if (away == lastAway && Time::time() - lastDistanceLine < 0.5f) return;
-      lastAway = away;
+      lastAway.assign(away);  // keeps its buffer
       lastDistanceLine = Time::time();
     }
-    Emit({{"event", "hud"}, {"type", MsgName(type)}, {"text", text}});
+    EmitHud(MsgName(type), text);
   });
 
   auto state = drive->taxiState;
@@ -282,6 +326,7 @@ int StageRun::Run(bool window) {
   int agents = traffic ? traffic->agentCount() : 0;
   float coins = profile.Coins();
   Emit({{"event", "traffic"}, {"agents", agents}});
+  int eventLinesSeen = g_eventLines;
   while (opt_.frames >= 0 ? frames < opt_.frames : Time::time() < end) {
     while (next < script.size() && script[next].t <= Time::time()) {
       const Action& a = script[next++];
@@ -355,6 +400,8 @@ int StageRun::Run(bool window) {
       flying = engine->IsFly();
       Emit({{"event", flying ? "flightStart" : "flightEnd"}, {"y", Round(p.y, 0.01)}});
     }
+    if (g_eventLines != eventLinesSeen || drive->taxiState != Constant::TaxiState::Moving) stats.MarkEventful();
+    eventLinesSeen = g_eventLines;
   }
   if (!opt_.screenshot.empty() && !window && !shot) {
     // The taxi went before the screenshot was due.

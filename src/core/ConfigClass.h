@@ -6,13 +6,14 @@
 #include <string_view>
 #include <vector>
 
+#include "core/ConfigString.h"
+
 namespace fr {
 
 class ConfigClassInfo;
 
-// A text member of a configuration record. The tables keep "no value" (null) apart from the
-// empty text, as the files do; most users only need ConfigClass::Text().
-using ConfigString = std::optional<std::string>;
+// Text members (ConfigString) keep "no value" (null) apart from the empty text, as the files
+// do; most users only need ConfigClass::Text().
 
 // Base of every configuration record. It carries no fields: it only lets one list hold the
 // rows of any table, and gives the members of the concrete class by name (ClassInfo).

@@ -7,7 +7,7 @@ namespace fr {
 HudMessageEvent::Token HudMessageEvent::Subscribe(DEL_GetSpeed listener) {
   if (!listener) return 0;
   const Token t = next_++;
-  entries_.push_back(Entry{t, std::move(listener), false});
+  entries_.push_back(Entry{t, std::make_unique<DEL_GetSpeed>(std::move(listener)), false});
   ++live_;
   return t;
 }
@@ -34,8 +34,10 @@ void HudMessageEvent::Send(Constant::MsgType type, const std::string& text) {
   const size_t n = entries_.size();
   for (size_t i = 0; i < n; ++i) {
     if (entries_[i].removed) continue;
-    DEL_GetSpeed fn = entries_[i].fn;  // the listener may unsubscribe itself while it runs
-    fn(type, text);
+    // Entries are only erased once no delivery is running, so the listener's block outlives
+    // its call even when it unsubscribes itself or subscribes others.
+    DEL_GetSpeed* fn = entries_[i].fn.get();
+    (*fn)(type, text);
   }
   if (--sending_ == 0) {
     entries_.erase(std::remove_if(entries_.begin(), entries_.end(), [](const Entry& e) { return e.removed; }),

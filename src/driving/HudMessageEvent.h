@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -33,9 +34,11 @@ class HudMessageEvent {
   friend class PlayerDrive;
   void Send(Constant::MsgType type, const std::string& text);
 
+  // Each listener lives in its own block, so it stays put while the list grows under a
+  // delivery and can be called in place rather than copied for every message.
   struct Entry {
     Token token;
-    DEL_GetSpeed fn;
+    std::unique_ptr<DEL_GetSpeed> fn;
     bool removed;
   };
   std::vector<Entry> entries_;

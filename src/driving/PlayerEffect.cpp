@@ -45,7 +45,7 @@ void PlayerEffect::SetSmokeAngle(float angle) {
   }
 }
 
-void PlayerEffect::ControlLoopEffect(bool bStart, std::string name) {
+void PlayerEffect::ControlLoopEffect(bool bStart, const std::string& name) {
   Transform* t = Effect(name);
   ParticleSystem* ps = t ? t->gameObject()->GetComponent<ParticleSystem>() : nullptr;
   if (!ps) return;

@@ -19,7 +19,7 @@ class PlayerEffect : public Behaviour {
   void PlaySmoke(bool isPlay);
   // Drifts the smoke sideways against the car's swing: the pipes' sideways force is angle / -3.
   void SetSmokeAngle(float angle);
-  void ControlLoopEffect(bool bStart, std::string name);
+  void ControlLoopEffect(bool bStart, const std::string& name);
   // Plays a one-shot effect, first moved to world position `pos` when `bSetPos`; `times` is not used.
   void ControlOnceEffect(std::string name, bool bSetPos, Vector3 pos, int times);
   void SetTimeScale(float /*timeScale*/) {}

@@ -19,6 +19,7 @@ void MeshRTree::Build(float width_, float height_, int32_t childrenCapacity_,
   nodeDataCapacity = std::max(nodeDataCapacity_, 4);
   width = width_;
   height = height_;
+  ++revision;
   nodePool.clear();
   nodePoolUsed = kNodeChunk;
   root = NewNode(0, 0, nullptr);
@@ -82,6 +83,7 @@ void MeshRTree::FastBuildFromMesh(const std::vector<Vector3>& vertices,
   const Vector3 size = meshBounds.size();
   FastBuild(size.x, size.z, std::move(datas), childrenCapacity_, nodeDataCapacity_);
   root->bounds = meshBounds;
+  ++revision;
 }
 
 void MeshRTree::FastBuild(float width_, float height_, std::vector<VertexRect> datas,
@@ -95,6 +97,7 @@ void MeshRTree::FastBuild(float width_, float height_, std::vector<VertexRect> d
   Build(width_, height_, childrenCapacity_, nodeDataCapacity_);
   root->SetDatas(std::move(datas));
   DirectSplit(root);
+  ++revision;
 }
 
 void MeshRTree::Add(const Vector3& v0, const Vector3& v1, const Vector3& v2) {
@@ -105,6 +108,7 @@ void MeshRTree::Add(const Vector3& v0, const Vector3& v1, const Vector3& v2) {
 
 void MeshRTree::Add(const VertexRect& vertexRect) {
   findCount = 0;
+  ++revision;
   RNode* leaf = nullptr;
   if (root && vertexRect.IsFinite()) {
     leaf = GetLeafNodeOnAdd(root, vertexRect);

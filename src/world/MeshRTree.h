@@ -23,6 +23,9 @@ class MeshRTree {
   float height = 0;  // extent along z
   // Name of the mesh the tree was built from, for log lines.
   std::string meshName = "mesh";
+  // Bumped by every change of the tree's shape or leaves (a build, an insertion), so copies
+  // made from it (FlatMeshRTree) know when they are stale.
+  uint64_t revision = 0;
 
   // An empty tree whose root rectangle runs from the origin to (width, 0, height).
   void Build(float width, float height, int32_t childrenCapacity, int32_t nodeDataCapacity);

@@ -4,8 +4,8 @@
 
 #include "platform/Log.h"
 #include "platform/physics/MeshCollider.h"
+#include "platform/render/MeshGeometry.h"
 #include "platform/scene/GameObject.h"
-#include "platform/scene/Resources.h"
 #include "world/Utils.h"
 
 namespace fr {
@@ -27,39 +27,21 @@ void SampleMeshHeight::Awake() {
     }
     return;
   }
-  std::string path = meshPath;
-  if (path.size() > 5 && path.compare(path.size() - 5, 5, ".json") == 0) path.resize(path.size() - 5);
-  auto doc = Resources::LoadJson(path);
-  if (!doc) {
+  // The same mesh the ground draws with (and collides with): the resource cache hands every
+  // user the one copy, so the ground file is read once per scene.
+  const auto mesh = MeshGeometry::Load(meshPath);
+  if (!mesh) {
     Log::Error("SampleMeshHeight on " + name() + ": no ground mesh " + meshPath);
     return;
   }
-  std::vector<Vector3> vertices;
-  std::vector<int32_t> triangles;
-  const auto& pos = doc->value("positions", nlohmann::json::array());
-  const auto& idx = doc->value("indices", nlohmann::json::array());
-  if (!pos.is_array() || !idx.is_array() || pos.size() % 3 != 0) {
-    Log::Error("SampleMeshHeight on " + name() + ": " + meshPath + " needs flat \"positions\" and \"indices\"");
-    return;
-  }
-  if (pos.empty() || idx.size() < 3) {
+  if (mesh->positions().empty() || mesh->indices().size() < 3) {
     // Every height would read 0, which looks like flat ground at sea level rather than a fault.
-    const auto file = Resources::Locate(path, ".json");
-    Log::Error("SampleMeshHeight on " + name() + ": the ground mesh " + file.value_or(meshPath) + " has no " +
-               (pos.empty() ? "positions" : "triangles") + "; refused");
+    Log::Error("SampleMeshHeight on " + name() + ": the ground mesh " + meshPath + " has no " +
+               (mesh->positions().empty() ? "positions" : "triangles") + "; refused");
     return;
   }
-  vertices.reserve(pos.size() / 3);
-  for (size_t i = 0; i + 2 < pos.size(); i += 3) {
-    if (!pos[i].is_number() || !pos[i + 1].is_number() || !pos[i + 2].is_number()) {
-      Log::Error("SampleMeshHeight on " + name() + ": " + meshPath + " holds a position that is not a number");
-      return;
-    }
-    vertices.push_back({pos[i].get<float>(), pos[i + 1].get<float>(), pos[i + 2].get<float>()});
-  }
-  triangles.reserve(idx.size());
-  for (const auto& v : idx) triangles.push_back(v.is_number_integer() ? v.get<int32_t>() : -1);
-  Init(vertices, triangles, name());
+  const std::vector<int32_t> triangles(mesh->indices().begin(), mesh->indices().end());
+  Init(mesh->positions(), triangles, name());
 }
 
 void SampleMeshHeight::Init(const std::vector<Vector3>& vertices,
@@ -67,8 +49,13 @@ void SampleMeshHeight::Init(const std::vector<Vector3>& vertices,
   _tree = std::make_unique<MeshRTree>();
   if (measureCostTime) sw = StopwatchClock::now();
   _tree->FastBuildFromMesh(vertices, triangles, 15, 15, objectName);
+  _flat.Build(*_tree);
+  _flatRevision = _tree->revision;
   if (measureCostTime) buildTreeTime = ElapsedMs();
   lastSearchAroundData.clear();
+  // Room for every leaf: however many overlapping leaves hold a position, a query never
+  // grows the list.
+  lastSearchAroundData.reserve(_flat.leafCount());
 }
 
 float SampleMeshHeight::SampleHeight(const Vector3& localPos) {
@@ -77,31 +64,36 @@ float SampleMeshHeight::SampleHeight(const Vector3& localPos) {
   measuringStartPoint = start;
   if (measureCostTime) sw = StopwatchClock::now();
 
-  // The leaves land in the kept list, whose capacity stays: no allocation once warmed up.
-  _tree->Search(start, lastSearchAroundData);
-  if (lastSearchAroundData.empty()) return 0.0f;
-  searchPointCostStep = _tree->GetFindStepCount();
-  measuringEndPoint = {start.x, start.y + 2000.0f, start.z};
-  const Vector3 dir = Vector3::up();
+  if (_flatRevision != _tree->revision) {
+    _flat.Build(*_tree);
+    _flatRevision = _tree->revision;
+    lastSearchAroundData.reserve(_flat.leafCount());
+  }
 
+  // The leaves land in the kept list, whose capacity stays: no allocation once warmed up.
+  lastSearchAroundData.clear();
   bool found = false;
   float best = 0.0f;
-  for (const RNode* leaf : lastSearchAroundData) {
-    for (const VertexRect& tri : leaf->GetDatas()) {
-      // A vertical line can only hit a triangle whose rectangle holds the position; the
-      // rectangle test (with the tree's slack) is far cheaper than the triangle test.
-      if (!tri.HoldsOnGround(start)) continue;
+  const Vector3 dir = Vector3::up();
+  _flat.ForEachLeaf(start, [&](RNode* leaf, uint32_t first, uint32_t count) {
+    lastSearchAroundData.push_back(leaf);
+    // A vertical line can only hit a triangle whose rectangle holds the position; the
+    // rectangle test (with the tree's slack) is far cheaper than the triangle test.
+    _flat.ForEachHeldTriangle(first, count, start.x, start.z, [&](uint32_t i) {
       t = u = v = 0.0f;
-      const auto& c = tri.vertexs;
-      if (!Utils::IntersectTriangle(start, dir, c[0], c[1], c[2], t, u, v)) continue;
+      const auto& c = _flat.Corners(i);
+      if (!Utils::IntersectTriangle(start, dir, c[0], c[1], c[2], t, u, v)) return;
       const float y = ((1.0f - u - v) * c[0] + u * c[1] + v * c[2]).y;
-      if (!std::isfinite(y)) continue;
+      if (!std::isfinite(y)) return;
       if (!found || y > best) {
         best = y;
         found = true;
       }
-    }
-  }
+    });
+  });
+  if (lastSearchAroundData.empty()) return 0.0f;
+  searchPointCostStep = _flat.findCount();
+  measuringEndPoint = {start.x, start.y + 2000.0f, start.z};
   if (measureCostTime) searchPointCostTime = ElapsedMs();
   return found ? best : 0.0f;
 }

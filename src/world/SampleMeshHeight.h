@@ -9,6 +9,7 @@
 #include "platform/math/Vector3.h"
 #include "platform/scene/ClassRegistry.h"
 #include "platform/scene/Component.h"
+#include "world/FlatMeshRTree.h"
 #include "world/MeshRTree.h"
 
 namespace fr {
@@ -20,9 +21,10 @@ namespace fr {
 // Positions are in the mesh's own space; the ground object sits at the world origin without
 // rotation or scale, so callers pass world positions.
 //
-// On a scene object it indexes its mesh when it wakes up: the mesh file named by `meshPath`
-// (a resource path of a mesh JSON with flat "positions" and "indices"), else the object's mesh
-// collider, unless code already called Init.
+// On a scene object it indexes its mesh when it wakes up: the mesh resource named by `meshPath`
+// (a binary mesh, or a mesh JSON with flat "positions" and "indices"; shared with the object's
+// drawing through the mesh cache), else the object's mesh collider, unless code already called
+// Init.
 class SampleMeshHeight : public Behaviour {
  public:
   std::string meshPath;
@@ -49,6 +51,9 @@ class SampleMeshHeight : public Behaviour {
   float ElapsedMs() const;
 
   std::unique_ptr<MeshRTree> _tree;
+  // The tree laid out for queries; rebuilt when the tree's revision moves on.
+  FlatMeshRTree _flat;
+  uint64_t _flatRevision = 0;
   Vector3 measuringStartPoint;
   Vector3 measuringEndPoint;
   float t = 0, u = 0, v = 0;

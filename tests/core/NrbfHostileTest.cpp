@@ -282,17 +282,6 @@ TEST(NrbfHostileTest, MalformedStreamsAreRefusedWithOffset) {
        "only zero bytes after MessageEnd"},
       {"bad primitive type",
        [](std::size_t&) { return OneLine().Rec(RT::MemberPrimitiveTyped).Byte(18).Bytes(); }, "primitive value type"},
-      {"shared strings blown up",
-       [](std::size_t&) {
-         const int rows = 100;
-         NrbfStreamBuilder b;
-         b.Header(1).Library(2).ListTyped(1, 3, rows).ClassArray(3, rows);
-         for (int i = 0; i < rows; ++i) b.Ref(10 + i);
-         b.NpcLineTyped(10).ObjStr(5, std::string(60000, 'x')).Ref(5).Ref(5).Ref(5);
-         for (int i = 1; i < rows; ++i) b.WithId(10 + i, 10).Ref(5).Ref(5).Ref(5).Ref(5);
-         return b.End().Bytes();
-       },
-       "shared strings expand past"},
   };
   for (const Case& c : cases) {
     std::size_t at = any;
@@ -306,6 +295,36 @@ TEST(NrbfHostileTest, MalformedStreamsAreRefusedWithOffset) {
     }
     if (std::getenv("FR_SHOW_ERRORS")) std::printf("%-40s %s\n", c.name, r.error.c_str());
   }
+}
+
+// A legal file may point every text member of every row at one string record. The decoded
+// rows share that one text: a file of 21 MB holding a 20 MiB string and 53,000 rows of four
+// references to it decodes into one 20 MiB text, not 4 TB of copies.
+TEST(NrbfHostileTest, MembersReferringToOneStringShareItsText) {
+  const int rows = 53000;
+  NrbfStreamBuilder b;
+  b.Header(1).Library(2).ListTyped(1, 3, rows).ClassArray(3, rows);
+  for (int i = 0; i < rows; ++i) b.Ref(10 + i);
+  // The first row defines the string in its first member; the others only refer to it, some
+  // before (the later members of row one refer back) and none of them copies it.
+  b.NpcLineTyped(10).ObjStr(5, std::string(20u << 20, 'x')).Ref(5).Ref(5).Ref(5);
+  for (int i = 1; i < rows; ++i) b.WithId(10 + i, 10).Ref(5).Ref(5).Ref(5).Ref(5);
+  const Bytes bytes = b.End().Bytes();
+  ASSERT_GT(bytes.size(), 21000000u);
+
+  ConfigDecodeResult r = ConfigCodec::DeserializeObj(bytes);
+  ASSERT_TRUE(r) << r.error;
+  ASSERT_EQ(r.list->size(), static_cast<std::size_t>(rows));
+  const auto& first = static_cast<const ConfigNpcLine&>(*r.list->front());
+  ASSERT_TRUE(first.id);
+  EXPECT_EQ(first.id->size(), 20u << 20);
+  int copies = 0;
+  for (const auto& row : *r.list) {
+    const auto& line = static_cast<const ConfigNpcLine&>(*row);
+    for (const ConfigString* s : {&line.id, &line.num1, &line.num2, &line.map})
+      if (!s->SharesWith(first.id)) ++copies;
+  }
+  EXPECT_EQ(copies, 0) << "members holding their own copy of the text";
 }
 
 // Cutting a good file anywhere, or spoiling any one byte, never crashes; cuts are always refused.

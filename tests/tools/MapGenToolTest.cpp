@@ -193,8 +193,8 @@ TEST_F(MapGenToolTest, TheCheckerCatchesFaultsPutIntoAMap) {
        [](json&, const fs::path& root) { fs::remove(root / "Prefabs/Peo/Woman02.json"); },
        "templates: no template Prefabs/Peo/Woman02"},
       {"a mesh gone",
-       [](json&, const fs::path& root) { fs::remove(root / "Meshes/Props/GoalRing.json"); },
-       "mesh Meshes/Props/GoalRing.json does not resolve"},
+       [](json&, const fs::path& root) { fs::remove(root / "Meshes/Props/GoalRing.frmesh"); },
+       "mesh Meshes/Props/GoalRing.frmesh does not resolve"},
   };
   int n = 0;
   for (const Case& c : cases) {

@@ -3,21 +3,37 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <iterator>
 
 #include <nlohmann/json.hpp>
+
+#include "platform/render/Mesh.h"
+#include "platform/render/MeshFile.h"
 
 namespace fr::mapgen {
 
 bool GroundCoverage::Load(const std::string& file, std::string& error) {
   std::ifstream in(file, std::ios::binary);
-  nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
-  if (j.is_discarded() || !j.contains("positions") || !j.contains("indices")) {
-    error = file + " is not a mesh file";
-    return false;
+  if (MeshFile::IsBinaryPath(file)) {
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string why;
+    const auto mesh = MeshFile::Decode(bytes, &why);
+    if (!mesh) {
+      error = file + ": " + why;
+      return false;
+    }
+    vertices_ = mesh->positions;
+    indices_.assign(mesh->indices.begin(), mesh->indices.end());
+  } else {
+    nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
+    if (j.is_discarded() || !j.contains("positions") || !j.contains("indices")) {
+      error = file + " is not a mesh file";
+      return false;
+    }
+    const auto& pos = j["positions"];
+    for (size_t k = 0; k + 2 < pos.size(); k += 3) vertices_.push_back({pos[k].get<float>(), pos[k + 1].get<float>(), pos[k + 2].get<float>()});
+    for (const auto& i : j["indices"]) indices_.push_back(i.get<int32_t>());
   }
-  const auto& pos = j["positions"];
-  for (size_t k = 0; k + 2 < pos.size(); k += 3) vertices_.push_back({pos[k].get<float>(), pos[k + 1].get<float>(), pos[k + 2].get<float>()});
-  for (const auto& i : j["indices"]) indices_.push_back(i.get<int32_t>());
   if (vertices_.empty() || indices_.size() % 3 != 0) {
     error = file + ": no triangles";
     return false;

@@ -391,18 +391,8 @@ void MapCheck::CheckGround(Ctx& c) {
   GroundCoverage ground;
   std::string error;
   if (!ground.Load(file, error)) return Problem(c, error);
-  // The collider holds the same triangles.
-  const json verts = collider->value("vertices", json::array()), tris = collider->value("triangles", json::array());
-  if (verts.size() != ground.vertices().size() || tris.size() != ground.indices().size()) {
-    Problem(c, "the ground's collider does not hold the ground mesh");
-  } else {
-    for (size_t k = 0; k < verts.size(); k += 97) {
-      if (Vector3::Distance(SceneDoc::ReadVec(verts[k]), ground.vertices()[k]) > 0.002f) {
-        Problem(c, "the ground's collider does not hold the ground mesh (vertex " + std::to_string(k) + ")");
-        break;
-      }
-    }
-  }
+  // The collider collides with the same triangles.
+  if (collider->value("mesh", "") != meshPath) Problem(c, "the ground's collider does not hold the ground mesh");
   // The game's own sampler over the same mesh.
   SampleMeshHeight game;
   game.Init(ground.vertices(), ground.indices(), "Terrain");

@@ -92,13 +92,10 @@ json MapGenerator::TerrainObject(const std::string& meshPath) const {
   json r = Component("MeshRenderer");
   r["material"] = kPlainMaterial;
   r["isStatic"] = true;
-  // The physics mesh is written out here: the collider takes its triangles inline.
+  // The collider names the same mesh file: the game reads the ground once for drawing,
+  // colliding and sampling heights.
   json col = Component("MeshCollider");
-  json verts = json::array(), tris = json::array();
-  for (const Vector3& p : ground_.positions) verts.push_back(Vec(p));
-  for (uint32_t i : ground_.indices) tris.push_back(i);
-  col["vertices"] = std::move(verts);
-  col["triangles"] = std::move(tris);
+  col["mesh"] = meshPath;
   json s = Component("SampleMeshHeight");
   s["meshPath"] = meshPath;
   o["components"] = json::array({f, r, col, s});
@@ -158,7 +155,7 @@ json MapGenerator::CameraRig() const {
   arrow["scale"] = json::array({0.45, 0.45, 0.45});
   json arrowMesh = Object("Arrow", {});
   json f = Component("MeshFilter");
-  f["mesh"] = "Meshes/Props/PlayerArrow.json";
+  f["mesh"] = "Meshes/Props/PlayerArrow.frmesh";
   json r = Component("MeshRenderer");
   r["material"] = kGlowMaterial;
   arrowMesh["components"] = json::array({f, r});

@@ -14,7 +14,8 @@ namespace fr::mapgen {
 class OutputSet {
  public:
   void Json(const std::string& path, const json& doc, int indentDepth = 1);
-  // A mesh file (positions to `decimals` places); returns its resource path.
+  // A binary mesh file (positions rounded to `decimals` places) at `path` with ".json" made
+  // ".frmesh"; returns the resource path it went to.
   const std::string& Mesh(const std::string& path, const MeshData& mesh, int decimals = 3);
   void Binary(const std::string& path, std::vector<uint8_t> bytes);
 

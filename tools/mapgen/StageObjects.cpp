@@ -100,7 +100,7 @@ json StageObjects::StartMarkers() const {
     // The taxi stand at the kerb beside the lane.
     const float kerb = road.width * 0.5f - std::fabs(road.LaneOffset(0)) + 1.6f;
     kids.push_back(o);
-    kids.back()["children"] = json::array({MeshObject("Stand", "Meshes/Props/TaxiStand.json", "Materials/Gen/Plain.json",
+    kids.back()["children"] = json::array({MeshObject("Stand", "Meshes/Props/TaxiStand.frmesh", "Materials/Gen/Plain.json",
                                                       true, {kerb, RoadLayout::kCurb, 0})});
   }
   group["children"] = std::move(kids);
@@ -119,10 +119,10 @@ json StageObjects::EndMarkers() const {
     const float toCenter = -std::fabs(road.LaneOffset(0));
     o["components"] = json::array({Trigger({toCenter, 3.0f, 0.0f}, {road.width + 2.0f, 6.0f, 4.0f})});
     const float kerb = road.width * 0.5f + toCenter + 1.6f;
-    o["children"] = json::array({MeshObject("ArrowEnd", "Meshes/Props/ArrowEnd.json", "Materials/Gen/Glow.json", false),
-                                 MeshObject("Ring", "Meshes/Props/GoalRing.json", "Materials/Gen/Glow.json", true,
+    o["children"] = json::array({MeshObject("ArrowEnd", "Meshes/Props/ArrowEnd.frmesh", "Materials/Gen/Glow.json", false),
+                                 MeshObject("Ring", "Meshes/Props/GoalRing.frmesh", "Materials/Gen/Glow.json", true,
                                             {0, 0.04f, 0}),
-                                 MeshObject("Board", "Meshes/Props/GoalBoard.json", "Materials/Gen/Plain.json", true,
+                                 MeshObject("Board", "Meshes/Props/GoalBoard.frmesh", "Materials/Gen/Plain.json", true,
                                             {kerb, RoadLayout::kCurb, 0})});
     kids.push_back(std::move(o));
   }
@@ -206,7 +206,7 @@ json StageObjects::Ramps() const {
     o["tag"] = "NpcFly";
     o["components"] = json::array({Trigger({0, 1.5f, 0}, {road.width - 1.0f, 3.0f, 8.0f})});
     o["children"] = json::array({Object("start", {0, 0, -6.0f}), Object("top", {0, 1.3f, 0}), Object("top2", {0, 7.0f, 5.0f}),
-                                 MeshObject("Mesh", "Meshes/Props/Ramp_" + std::to_string(static_cast<int>(road.width)) + ".json",
+                                 MeshObject("Mesh", "Meshes/Props/Ramp_" + std::to_string(static_cast<int>(road.width)) + ".frmesh",
                                             "Materials/Gen/Plain.json", true)});
     kids.push_back(std::move(o));
   }
@@ -226,7 +226,7 @@ json StageObjects::Obstacles() const {
     json o = Object("Obstacle_" + std::to_string(++n), f.pos - f.right * (half * 0.5f), YawDegrees(f.forward));
     o["tag"] = "RoadObstacle";
     o["components"] = json::array({Trigger({0, 1.2f, 0}, {half - 1.0f, 2.4f, 1.6f})});
-    o["children"] = json::array({MeshObject("Mesh", "Meshes/Props/RoadWorks_" + std::to_string(static_cast<int>(road.width)) + ".json",
+    o["children"] = json::array({MeshObject("Mesh", "Meshes/Props/RoadWorks_" + std::to_string(static_cast<int>(road.width)) + ".frmesh",
                                             "Materials/Gen/Plain.json", true)});
     kids.push_back(std::move(o));
   }

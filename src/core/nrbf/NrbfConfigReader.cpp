@@ -62,13 +62,9 @@ bool IsObjectRecord(std::uint8_t t) {
   }
 }
 
-// Shared strings are copied into every record that uses them; a few bytes of references must
-// not turn into gigabytes of text.
-std::size_t TextBudget(std::size_t inputSize) { return (std::size_t{1} << 20) + inputSize * 64; }
-
 }  // namespace
 
-NrbfConfigReader::NrbfConfigReader(std::span<const std::uint8_t> bytes) : in_(bytes), inputSize_(bytes.size()) {}
+NrbfConfigReader::NrbfConfigReader(std::span<const std::uint8_t> bytes) : in_(bytes) {}
 
 ConfigList NrbfConfigReader::Read() {
   ReadHeader();
@@ -190,7 +186,7 @@ void NrbfConfigReader::CheckLibrary(std::int32_t id, std::size_t offset) {
 std::int32_t NrbfConfigReader::ReadObjectRecord(NrbfRecordType type, std::size_t offset) {
   if (type == NrbfRecordType::BinaryObjectString) {
     std::int32_t id = in_.ReadInt32("the string id");
-    strings_.push_back(in_.ReadString("the string value"));
+    strings_.push_back(std::make_shared<const std::string>(in_.ReadString("the string value")));
     Register(id, Kind::String, offset, strings_.size() - 1);
     return id;
   }
@@ -467,7 +463,7 @@ void NrbfConfigReader::ApplyRecordMember(std::size_t record, const ConfigField& 
       } else if (v.fresh) {
         const Object* o = Find(v.id);
         if (o->kind != Kind::String) in_.Fail(v.offset, "expected a string for " + where() + ", found " + Describe(*o));
-        field.Str(r) = strings_[o->index];
+        field.Str(r) = ConfigString::Shared(strings_[o->index]);
       } else {
         fixups_.push_back(Fixup{record, &field, v.id, v.offset});
       }
@@ -561,8 +557,6 @@ void NrbfConfigReader::CheckTrailer() {
 }
 
 void NrbfConfigReader::ResolveStrings() {
-  std::size_t budget = TextBudget(inputSize_);
-  std::size_t used = 0;
   for (const Fixup& fx : fixups_) {
     auto where = [&] {
       return "member " + Quote(fx.field->Name()) + " of class " + std::string(records_[fx.record]->Info().Name());
@@ -573,12 +567,9 @@ void NrbfConfigReader::ResolveStrings() {
     if (o->kind == Kind::Record && o->index == fx.record)
       in_.Fail(fx.offset, "reference cycle: " + where() + " refers to its own record");
     if (o->kind != Kind::String) in_.Fail(fx.offset, "expected a string for " + where() + ", found " + Describe(*o));
-    const std::string& text = strings_[o->index];
-    used += text.size();
-    if (used > budget)
-      in_.Fail(fx.offset, "shared strings expand past " + std::to_string(budget) +
-                              " bytes of text; expected at most 1 MiB plus 64 times the size of the stream");
-    fx.field->Str(*records_[fx.record]) = text;
+    // Every member naming this string record gets the one decoded text, not a copy: a few
+    // bytes of references cannot turn into gigabytes of text.
+    fx.field->Str(*records_[fx.record]) = ConfigString::Shared(strings_[o->index]);
   }
 }
 

@@ -24,7 +24,8 @@ namespace fr {
 //    it; runs of nulls stay runs, so a tiny null record cannot blow up into a huge array;
 //  - references may point forward or backward; they are resolved after the end record, and a
 //    reference to nothing, or a cycle between lists and arrays, is an error;
-//  - the text copied into records through shared strings is capped at a multiple of the input;
+//  - members referring to one string record share its text (no copies), so the decoded text
+//    never outgrows the strings actually in the stream;
 //  - object ids are kept in ordered maps, so no choice of ids makes a lookup slow.
 // Every error is an NrbfError carrying the byte offset and what was expected there.
 class NrbfConfigReader {
@@ -117,7 +118,6 @@ class NrbfConfigReader {
   ConfigList TakeItems(const Object& root);
 
   NrbfInput in_;
-  std::size_t inputSize_;
   std::int32_t rootId_ = 0;
   std::size_t headerOffset_ = 0;
   // Ordered maps: ids come from the stream, and a hash table keyed by them could be made to
@@ -126,7 +126,7 @@ class NrbfConfigReader {
   std::map<std::int32_t, std::size_t> libraries_;  // id -> offset
   std::map<std::int32_t, std::size_t> metaById_;    // object id -> metas_ index
   std::vector<Meta> metas_;
-  std::vector<std::string> strings_;
+  std::vector<std::shared_ptr<const std::string>> strings_;
   std::vector<std::shared_ptr<ConfigClass>> records_;
   std::vector<ListObj> lists_;
   std::vector<ArrayObj> arrays_;

@@ -138,12 +138,13 @@ std::vector<std::uint8_t> NrbfConfigWriter::Write(const ConfigList& list) {
             out.Record(NrbfRecordType::ObjectNull);
             break;
           }
-          auto [it, added] = stringIds.emplace(*s, nextId);
-          if (!added) {
+          // Looked up before inserting, so a repeated text is not copied just to be thrown away.
+          if (auto it = stringIds.find(*s); it != stringIds.end()) {
             out.Record(NrbfRecordType::MemberReference);
             out.Int32(it->second);
             break;
           }
+          stringIds.emplace(*s, nextId);
           out.Record(NrbfRecordType::BinaryObjectString);
           out.Int32(nextId++);
           out.String(*s);

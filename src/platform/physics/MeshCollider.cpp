@@ -7,6 +7,7 @@
 
 #include "platform/Log.h"
 #include "platform/physics/BulletConvert.h"
+#include "platform/render/MeshGeometry.h"
 
 namespace fr {
 
@@ -25,7 +26,19 @@ class OwnedMeshShape : private MeshStorage, public btBvhTriangleMeshShape {
 }  // namespace
 
 void MeshCollider::Reflect(Reflector<MeshCollider>& r) {
-  r.Field("vertices", &MeshCollider::vertices_).Field("triangles", &MeshCollider::triangles_);
+  r.Field("vertices", &MeshCollider::vertices_).Field("triangles", &MeshCollider::triangles_).Field("mesh", &MeshCollider::mesh_);
+}
+
+void MeshCollider::OnEnable() {
+  if (!mesh_.empty() && vertices_.empty() && triangles_.empty()) {
+    if (auto m = MeshGeometry::Load(mesh_)) {
+      vertices_ = m->positions();
+      triangles_.assign(m->indices().begin(), m->indices().end());
+    } else {
+      Log::Error("MeshCollider on " + name() + ": no mesh " + mesh_ + "; it collides with nothing");
+    }
+  }
+  Collider::OnEnable();
 }
 
 void MeshCollider::SetMesh(std::vector<Vector3> vertices, std::vector<int> triangles) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 #include <vector>
 
 #include "platform/physics/Collider.h"
@@ -9,9 +10,13 @@ namespace fr {
 // object's local space. Meant for static scenery; on a moving body it only works when the body
 // is kinematic. Triangles with a bad index, a non-finite vertex or no area are left out, with
 // one log line naming the object.
+//
+// Scene files give the triangles inline ("vertices", "triangles") or name a mesh resource
+// ("mesh"), which is then shared with whatever else draws or samples that mesh (read once).
 class MeshCollider : public Collider {
  public:
   static void Reflect(Reflector<MeshCollider>& r);
+  void OnEnable() override;
 
   const std::vector<Vector3>& vertices() const { return vertices_; }
   const std::vector<int>& triangles() const { return triangles_; }
@@ -27,6 +32,7 @@ class MeshCollider : public Collider {
  private:
   std::vector<Vector3> vertices_;
   std::vector<int> triangles_;
+  std::string mesh_;  // a mesh resource path, read when enabled if no triangles are inline
   mutable int builtTriangles_ = 0;
   mutable std::vector<int> sourceTriangle_;
 };

@@ -83,6 +83,28 @@ void ColliderPose(const Collider* c, Vector3& pos, Quaternion& rot) {
   pos = t->TransformPoint(c->ShapeCenter());
 }
 
+// The collider's shape pose in its body's space (the body's scale applied, its position and
+// rotation not), composed from the local transforms in between. Going through world space
+// instead picks up rounding noise that grows with the distance from the origin, enough to
+// look like a moved collider, and a moved collider rebuilds the body.
+void PoseInBody(const Collider* c, const Transform* body, Vector3& pos, Quaternion& rot) {
+  Vector3 p = c->ShapeCenter();
+  Quaternion q = Quaternion::identity();
+  for (const Transform* t = c->transform(); t != body; t = t->parent()) {
+    if (t == nullptr) {  // not below the body after all: through world space
+      ColliderPose(c, p, q);
+      const Quaternion inv = Quaternion::Inverse(body->rotation());
+      pos = inv * (p - body->position());
+      rot = Quaternion::Normalize(inv * q);
+      return;
+    }
+    p = t->localRotation() * Vector3::Scale(t->localScale(), p) + t->localPosition();
+    q = t->localRotation() * q;
+  }
+  pos = Vector3::Scale(body->lossyScale(), p);
+  rot = Quaternion::Normalize(q);
+}
+
 Vector3 AbsScale(const Transform* t) {
   const Vector3 s = t->lossyScale();
   return {std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)};
@@ -398,18 +420,12 @@ void PhysicsWorld::RebuildBody(Rigidbody* rb) {
   Quaternion objRot;
   rb->ObjectPose(objPos, objRot);
   const Transform* t = rb->transform();
-  const Vector3 tPos = t->position();
-  const Quaternion tInv = Quaternion::Inverse(t->rotation());
 
   const size_t n = rb->solids_.size();
   std::vector<BodyMass::Part> parts;
   parts.reserve(n);
   for (Collider* c : rb->solids_) {
-    Vector3 p;
-    Quaternion q;
-    ColliderPose(c, p, q);
-    c->localPos_ = tInv * (p - tPos);
-    c->localRot_ = Quaternion::Normalize(tInv * q);
+    PoseInBody(c, t, c->localPos_, c->localRot_);
     c->seenVersion_ = c->transform()->version();
     parts.push_back({c->shape_.get(), c->localPos_, c->localRot_});
   }
@@ -654,15 +670,8 @@ void PhysicsWorld::SyncBody(Rigidbody* rb) {
     if (ct == t) continue;
     Vector3 p;
     Quaternion q;
-    ColliderPose(c, p, q);
-    const Quaternion inv = Quaternion::Inverse(t->rotation());
-    // The pose comes back through world space, whose rounding grows with the distance from the
-    // origin: far out on a map a child that did not move would otherwise rebuild the body.
-    const float tolerance = 1e-5f * std::max(1.0f, t->position().magnitude());
-    if (!Vector3::Approx(inv * (p - t->position()), c->localPos_, tolerance) ||
-        Differs(Quaternion::Normalize(inv * q), c->localRot_)) {
-      reshape = true;
-    }
+    PoseInBody(c, t, p, q);
+    if (Differs(p, c->localPos_) || Differs(q, c->localRot_)) reshape = true;
   }
   if (reshape) RebuildBody(rb);
   ScratchCopy<WheelCollider*> wheels(rb->wheels_);

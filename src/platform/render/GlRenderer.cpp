@@ -532,7 +532,9 @@ void GlRenderer::DrawCanvas(int w, int h, RenderStats& stats) {
   const auto& verts = Canvas2D::vertices();
   const auto& batches = Canvas2D::batches();
   if (batches.empty()) return;
-  std::vector<GpuUi> g(verts.size());
+  // Kept between frames, like every per-frame buffer of the renderer: a steady frame allocates nothing.
+  static std::vector<GpuUi> g;
+  g.resize(verts.size());
   for (size_t i = 0; i < verts.size(); ++i) {
     const UIVertex& v = verts[i];
     g[i] = {{v.position.x, v.position.y}, {v.uv.x, v.uv.y},
@@ -598,7 +600,8 @@ void GlRenderer::Draw(const RenderFrame& f, int w, int h, RenderStats& stats) {
     }
     DrawItems(f.opaque, f, false, stats);
     if (!f.spriteVertices.empty()) {
-      std::vector<GpuSprite> g(f.spriteVertices.size());
+      static std::vector<GpuSprite> g;  // kept between frames
+      g.resize(f.spriteVertices.size());
       for (size_t i = 0; i < g.size(); ++i) {
         const SpriteVertex& v = f.spriteVertices[i];
         g[i] = {{v.position.x, v.position.y, v.position.z}, {v.uv.x, v.uv.y},

@@ -5,7 +5,9 @@
 
 #include "platform/Log.h"
 #include "platform/render/GpuGarbage.h"
+#include "platform/render/MeshFile.h"
 #include "platform/render/RenderResources.h"
+#include "platform/scene/Resources.h"
 
 namespace fr {
 
@@ -189,6 +191,18 @@ std::shared_ptr<Mesh> Mesh::Load(const std::string& path) {
     else if (kind == "cylinder") m = Cylinder();
     else {
       Log::Error("unknown mesh primitive " + kind);
+      return nullptr;
+    }
+  } else if (MeshFile::IsBinaryPath(path)) {
+    const std::string full = RenderResources::Resolve(path);
+    std::string bytes, err;
+    if (!Resources::ReadFile(full, bytes, &err)) {
+      Log::Error(err);
+      return nullptr;
+    }
+    m = MeshFile::Decode({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()}, &err);
+    if (!m) {
+      Log::Error("bad mesh " + path + ": " + err);
       return nullptr;
     }
   } else {

@@ -112,12 +112,24 @@ void ParticleSystem::StopSelf() {
   emitting_ = false;
 }
 
+namespace {
+// Every particle system on the object and below it, inactive ones too, visited in place (an
+// effect turned on or off in the middle of a drive gathers no list).
+template <class F>
+void ForEachBelow(GameObject* go, F&& f) {
+  for (const auto& c : go->components()) {
+    if (auto* p = dynamic_cast<ParticleSystem*>(c.get()); p && c->alive()) f(*p);
+  }
+  for (Transform* child : go->transform()->children()) ForEachBelow(child->gameObject(), f);
+}
+}  // namespace
+
 void ParticleSystem::Play() {
-  for (ParticleSystem* p : gameObject()->GetComponentsInChildren<ParticleSystem>(true)) p->PlaySelf();
+  ForEachBelow(gameObject(), [](ParticleSystem& p) { p.PlaySelf(); });
 }
 
 void ParticleSystem::Stop() {
-  for (ParticleSystem* p : gameObject()->GetComponentsInChildren<ParticleSystem>(true)) p->StopSelf();
+  ForEachBelow(gameObject(), [](ParticleSystem& p) { p.StopSelf(); });
 }
 
 void ParticleSystem::Clear() {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
+#include <functional>
 
 #include "platform/render/BlobShadow.h"
 #include "platform/render/Camera.h"
@@ -67,6 +67,13 @@ void SceneCollector::Collect(const Camera* cam, RenderFrame& out, RenderStats& s
   // Split static and moving renderers, and keep the static batches current whatever the view.
   statics_.clear();
   dynamics_.clear();
+  // Room for every registered renderer up front: what the view happens to hold then never
+  // grows a list mid-run (only new renderers do).
+  const size_t most = RenderRegistry::renderers().size();
+  statics_.reserve(most);
+  dynamics_.reserve(most);
+  opaqueMoving_.reserve(most);
+  blendedMoving_.reserve(most);
   for (MeshRenderer* r : RenderRegistry::renderers()) {
     if (!r->isActiveAndEnabled()) continue;
     (r->isStatic ? statics_ : dynamics_).push_back(r);
@@ -75,6 +82,10 @@ void SceneCollector::Collect(const Camera* cam, RenderFrame& out, RenderStats& s
 
   if (!cam) return;
   out.hasCamera = true;
+  const size_t items = most + batcher_.batches().size();
+  out.instances.reserve(items);
+  out.opaque.reserve(items);
+  out.transparent.reserve(items);
   out.view = cam->worldToCameraMatrix();
   out.projection = cam->projectionMatrix();
   out.viewProjection = out.projection * out.view;
@@ -100,14 +111,11 @@ void SceneCollector::Collect(const Camera* cam, RenderFrame& out, RenderStats& s
     (b.material->blend == BlendMode::Opaque ? out.opaque : out.transparent).push_back(item);
   }
 
-  // Moving renderers: cull, then group opaque ones by (material, mesh) for instancing.
-  struct Group {
-    Mesh* mesh;
-    const Material* material;
-    std::vector<Matrix4x4> matrices;
-  };
-  std::map<std::pair<uint32_t, const Mesh*>, Group> groups;
-  std::vector<std::pair<DrawItem, Matrix4x4>> blended;
+  // Moving renderers: cull, then group opaque ones by (material, mesh) for instancing. The
+  // scratch lists keep their capacity from frame to frame, and the sorts below are plain sorts
+  // with the push order as the last key (as stable as a stable sort, without its buffer).
+  opaqueMoving_.clear();
+  blendedMoving_.clear();
   for (MeshRenderer* r : dynamics_) {
     Mesh* mesh = r->mesh();
     if (!mesh || mesh->indices.empty()) continue;
@@ -120,36 +128,48 @@ void SceneCollector::Collect(const Camera* cam, RenderFrame& out, RenderStats& s
     ++stats.visibleRenderers;
     const Material* mat = r->sharedMaterial ? r->sharedMaterial.get() : Material::Default().get();
     if (mat->blend == BlendMode::Opaque) {
-      auto& g = groups[{mat->id(), mesh}];
-      g.mesh = mesh;
-      g.material = mat;
-      g.matrices.push_back(m);
+      opaqueMoving_.push_back({mat->id(), static_cast<uint32_t>(opaqueMoving_.size()), mesh, mat, m});
     } else {
-      blended.push_back({DrawItem{mesh, mat, 0, 1, Vector3::Distance(wb.center, camPos)}, m});
+      blendedMoving_.push_back({DrawItem{mesh, mat, 0, 1, Vector3::Distance(wb.center, camPos)}, m});
     }
   }
-  for (auto& [key, g] : groups) {
-    out.opaque.push_back({g.mesh, g.material, static_cast<uint32_t>(out.instances.size()),
-                          static_cast<uint32_t>(g.matrices.size()), 0});
-    out.instances.insert(out.instances.end(), g.matrices.begin(), g.matrices.end());
+  std::sort(opaqueMoving_.begin(), opaqueMoving_.end(), [](const MovingItem& a, const MovingItem& b) {
+    if (a.materialId != b.materialId) return a.materialId < b.materialId;
+    if (a.mesh != b.mesh) return std::less<const Mesh*>()(a.mesh, b.mesh);
+    return a.order < b.order;
+  });
+  for (size_t i = 0; i < opaqueMoving_.size();) {
+    const MovingItem& g = opaqueMoving_[i];
+    DrawItem item{g.mesh, g.material, static_cast<uint32_t>(out.instances.size()), 0, 0};
+    for (; i < opaqueMoving_.size() && opaqueMoving_[i].materialId == g.materialId && opaqueMoving_[i].mesh == g.mesh; ++i) {
+      out.instances.push_back(opaqueMoving_[i].matrix);
+      ++item.instanceCount;
+    }
+    out.opaque.push_back(item);
   }
-  for (auto& [item, m] : blended) {
+  for (auto& [item, m] : blendedMoving_) {
     item.firstInstance = static_cast<uint32_t>(out.instances.size());
     out.instances.push_back(m);
     out.transparent.push_back(item);
   }
-  std::stable_sort(out.opaque.begin(), out.opaque.end(), [](const DrawItem& a, const DrawItem& b) {
-    return a.material->id() < b.material->id();
+  // Items were pushed with rising first instances, which breaks the ties in push order.
+  std::sort(out.opaque.begin(), out.opaque.end(), [](const DrawItem& a, const DrawItem& b) {
+    if (a.material->id() != b.material->id()) return a.material->id() < b.material->id();
+    return a.firstInstance < b.firstInstance;
   });
-  std::stable_sort(out.transparent.begin(), out.transparent.end(),
-                   [](const DrawItem& a, const DrawItem& b) { return a.depth > b.depth; });
+  std::sort(out.transparent.begin(), out.transparent.end(), [](const DrawItem& a, const DrawItem& b) {
+    if (a.depth != b.depth) return a.depth > b.depth;
+    return a.firstInstance < b.firstInstance;
+  });
 
   CollectShadows(out);
   for (ParticleSystem* ps : RenderRegistry::particles()) {
     if (ps->isActiveAndEnabled() && ps->particleCount() > 0) CollectParticles(*ps, out);
   }
-  std::stable_sort(out.particles.begin(), out.particles.end(),
-                   [](const SpriteBatch& a, const SpriteBatch& b) { return a.depth > b.depth; });
+  std::sort(out.particles.begin(), out.particles.end(), [](const SpriteBatch& a, const SpriteBatch& b) {
+    if (a.depth != b.depth) return a.depth > b.depth;
+    return a.firstVertex < b.firstVertex;  // pushed with rising first vertices
+  });
 
   for (const auto& d : out.opaque) stats.triangles += static_cast<long long>(d.mesh->triangleCount()) * d.instanceCount;
   for (const auto& d : out.transparent) stats.triangles += static_cast<long long>(d.mesh->triangleCount());

@@ -21,8 +21,20 @@ class SceneCollector {
   void CollectParticles(const ParticleSystem& ps, RenderFrame& out);
   void CollectShadows(RenderFrame& out);
 
+  // A moving opaque renderer waiting to be grouped into an instanced draw.
+  struct MovingItem {
+    uint32_t materialId;
+    uint32_t order;  // push order: the last sort key
+    Mesh* mesh;
+    const Material* material;
+    Matrix4x4 matrix;
+  };
+
   StaticBatcher batcher_;
+  // Scratch lists, kept between frames so that a steady frame allocates nothing.
   std::vector<MeshRenderer*> statics_, dynamics_;
+  std::vector<MovingItem> opaqueMoving_;
+  std::vector<std::pair<DrawItem, Matrix4x4>> blendedMoving_;
 };
 
 }  // namespace fr

@@ -14,6 +14,7 @@ struct State {
   SDL_GLContext context = nullptr;
   bool gles = false;
   bool ownsVideo = false;
+  bool offscreen = false;
 };
 State& S() {
   static State s;
@@ -69,6 +70,7 @@ bool Window::Open(const WindowConfig& c) {
     return false;
   }
   SDL_GL_SetSwapInterval(c.vsync && c.mode == RenderMode::Window ? 1 : 0);
+  s.offscreen = c.mode == RenderMode::Offscreen;
   int w = 0, h = 0;
   DrawableSize(w, h);
   Screen::SetSize(w, h, 160.0f * (c.width > 0 ? static_cast<float>(w) / c.width : 1.0f));
@@ -98,7 +100,13 @@ void Window::DrawableSize(int& w, int& h) {
 }
 
 void Window::Swap() {
-  if (S().window) SDL_GL_SwapWindow(S().window);
+  auto& s = S();
+  if (!s.window) return;
+  SDL_GL_SwapWindow(s.window);
+  // An offscreen surface is never shown, so its swap does not end the frame: the driver keeps
+  // queueing every frame's commands (and their memory) and draws none of them. Finishing each
+  // frame here keeps memory flat and puts the real drawing inside the frame's time.
+  if (s.offscreen) gl::Finish();
 }
 
 }  // namespace fr

@@ -350,8 +350,21 @@ bool World::IsInvoking(const Component* target, const std::string* method) const
 
 void World::RunInvokes() {
   const float now = Time::time();
-  // Fire in due order; calls made from a fired method wait for the next frame.
-  std::vector<std::pair<float, uint64_t>> due;
+  // Fire in due order; calls made from a fired method wait for the next frame. The list of
+  // due calls keeps its buffer from frame to frame (a nested run, from a fired method that
+  // steps the world, takes its own).
+  std::vector<std::pair<float, uint64_t>> nested;
+  std::vector<std::pair<float, uint64_t>>& due = runningInvokes_ ? nested : dueInvokes_;
+  const bool outer = !runningInvokes_;
+  runningInvokes_ = true;
+  struct Done {
+    bool& flag;
+    bool outer;
+    ~Done() {
+      if (outer) flag = false;
+    }
+  } done{runningInvokes_, outer};
+  due.clear();
   for (auto& e : invokes_) {
     if (!e.cancelled && e.due <= now) due.push_back({e.due, e.seq});
   }
@@ -364,7 +377,7 @@ void World::RunInvokes() {
       continue;
     }
     Component* target = it->target;
-    const std::string method = it->method;
+    const std::string& method = it->method;  // used only before the call, which may add invokes
     if (it->rate > 0.0f) {
       it->due += it->rate;
     } else {

@@ -140,6 +140,8 @@ class World {
   bool hookPass_ = false;
   std::vector<Hook> resetHooks_;
   std::vector<InvokeEntry> invokes_;
+  std::vector<std::pair<float, uint64_t>> dueInvokes_;  // RunInvokes' scratch list
+  bool runningInvokes_ = false;
   std::vector<RoutineEntry> routines_;
   std::vector<std::function<void()>> endOfFrame_;
   bool listsDirty_ = false;
