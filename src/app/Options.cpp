@@ -14,6 +14,7 @@ const char* Options::Usage() {
          "  --log FILE          write the debug log to FILE\n"
          "  --stage ID          play this stage\n"
          "  --script FILE       replay timed actions from FILE (JSON lines)\n"
+         "  --trace FILE        with --stage: write the taxi's state after every physics step (JSON lines)\n"
          "  --screenshot FILE   render offscreen and save a PNG of the frame at --at seconds\n"
          "                      (of --stage, stage 1 without it, or of --engine-demo)\n"
          "  --at SECONDS        game time of the screenshot (default 3; the run must last that long)\n"
@@ -91,6 +92,8 @@ std::optional<Options> Options::Parse(const std::vector<std::string>& args, std:
       if (!value(o.stage)) return std::nullopt;
     } else if (a == "--script") {
       if (!value(o.script)) return std::nullopt;
+    } else if (a == "--trace") {
+      if (!value(o.trace)) return std::nullopt;
     } else if (a == "--screenshot") {
       if (!value(o.screenshot)) return std::nullopt;
     } else if (a == "--ui-gallery") {
@@ -99,6 +102,10 @@ std::optional<Options> Options::Parse(const std::vector<std::string>& args, std:
       error = "unknown option \"" + a + "\"";
       return std::nullopt;
     }
+  }
+  if (!o.trace.empty() && o.stage.empty()) {
+    error = "--trace records a stage run: give the stage with --stage";
+    return std::nullopt;
   }
   return o;
 }

@@ -16,6 +16,7 @@ struct Options {
   std::string stage;
   std::string script;
   std::string screenshot;
+  std::string trace;  // JSON line per physics step of a stage run
   float screenshotAt = 3.0f;
   std::string uiGallery;  // folder for the UI gallery's pictures
   bool bench = false;

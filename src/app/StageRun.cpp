@@ -18,6 +18,7 @@
 #include "app/FramePacer.h"
 #include "app/FrameStats.h"
 #include "app/ScriptedTouches.h"
+#include "app/StageTrace.h"
 #include "core/ConfigLoader.h"
 #include "core/GlobalStaticData.h"
 #include "core/PlayerPersistentData.h"
@@ -43,20 +44,6 @@ namespace fr {
 
 namespace {
 using json = nlohmann::json;
-
-const char* StateName(Constant::TaxiState s) {
-  switch (s) {
-    case Constant::TaxiState::Idel: return "Idel";
-    case Constant::TaxiState::Boost: return "Boost";
-    case Constant::TaxiState::Moving: return "Moving";
-    case Constant::TaxiState::ChangeLine: return "ChangeLine";
-    case Constant::TaxiState::CrossRoadTurn: return "CrossRoadTurn";
-    case Constant::TaxiState::TurnBack: return "TurnBack";
-    case Constant::TaxiState::Draft: return "Draft";
-    case Constant::TaxiState::Wait: return "Wait";
-  }
-  return "?";
-}
 
 const char* MsgName(Constant::MsgType m) {
   static const char* names[] = {"Speed",       "NirTime",      "GameCoin",     "Combo",       "Timing",  "AddTiming",
@@ -291,6 +278,11 @@ int StageRun::Run(bool window) {
     std::fprintf(stderr, "farerush: the map made no taxi\n");
     return 1;
   }
+  StageTrace trace;
+  if (!opt_.trace.empty() && !trace.Start(opt_.trace, taxi, error)) {
+    std::fprintf(stderr, "farerush: %s\n", error.c_str());
+    return 2;
+  }
   int hud = 0;
   float lastDistanceLine = -1;
   std::string lastAway;
@@ -320,7 +312,7 @@ int StageRun::Run(bool window) {
   int frames = 0;
   float distance = 0;
   Vector3 last = taxi->transform()->position();
-  Emit({{"event", "state"}, {"state", StateName(state)}});
+  Emit({{"event", "state"}, {"state", StageTrace::StateName(state)}});
   TrafficManager* traffic = nullptr;
   if (GameObject* t = GameObject::Find("Traffic")) traffic = t->GetComponent<TrafficManager>();
   int agents = traffic ? traffic->agentCount() : 0;
@@ -376,7 +368,7 @@ int StageRun::Run(bool window) {
     }
     if (drive->taxiState != state) {
       state = drive->taxiState;
-      Emit({{"event", "state"}, {"state", StateName(state)}});
+      Emit({{"event", "state"}, {"state", StageTrace::StateName(state)}});
     }
     const Road* r = drive->roadInfo.theRoad.get();
     const std::string name = r ? r->roadName() : "";
@@ -414,7 +406,7 @@ int StageRun::Run(bool window) {
   Emit({{"event", "summary"},
         {"stage", opt_.stage},
         {"frames", frames},
-        {"state", StateName(state)},
+        {"state", StageTrace::StateName(state)},
         {"road", road},
         {"lane", lane},
         {"reverse", reverse},
@@ -423,9 +415,14 @@ int StageRun::Run(bool window) {
         {"position", {Round(p.x, 0.1), Round(p.y, 0.1), Round(p.z, 0.1)}},
         {"hudMessages", hud}});
   if (opt_.bench) stats.Print(stderr, "stage " + opt_.stage);
+  const bool traced = trace.Stop();
   World::Reset();
   if (window) AudioSystem::Shutdown();
   Renderer::Shutdown();
+  if (!traced) {
+    std::fprintf(stderr, "farerush: the trace %s could not be written in full\n", opt_.trace.c_str());
+    return 1;
+  }
   return 0;
 }
 

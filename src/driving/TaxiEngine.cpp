@@ -7,6 +7,7 @@
 #include "core/Constant.h"
 #include "core/GlobalStaticData.h"
 #include "driving/DriftGeometry.h"
+#include "driving/LaneJoin.h"
 #include "driving/PlayerCamera.h"
 #include "driving/PlayerDrive.h"
 #include "driving/PlayerEffect.h"
@@ -129,6 +130,9 @@ void TaxiEngine::Update() {
 }
 
 void TaxiEngine::FixedUpdate() {
+  // Only a driving step (on the path, or at a road end) gives a place to measure the next from.
+  pinnedLastStep_ = pinned_;
+  pinned_ = false;
   Rigidbody* body = rb.get();
   if (!body) return;
   if (GlobalStaticData::isPause) {
@@ -159,6 +163,8 @@ void TaxiEngine::FixedUpdate() {
     Brake();
     ApplyDrivingForce();
   }
+  lastPinned_ = body->position();
+  pinned_ = true;
   StabilizerBars();
 }
 
@@ -231,13 +237,38 @@ void TaxiEngine::Running() {
   const Vector3 t = TargetPoint(p);
   if (!connected) return;
 
-  // Held on the path sideways; the physics engine decides height and speed along it.
-  body->SetPosition({t.x, p.y, t.z});
   const Vector3 a = wp->Interpolate(isReverse ? alpha - 0.0001f : alpha + 0.0001f);
   const Vector3 along = Vector3(a.x - t.x, 0.0f, a.z - t.z).normalized();
+  // Held on the path sideways; the physics engine decides height and speed along it. Where the
+  // path has moved away from the body (a lane change, a new road's lanes) the body is carried
+  // over within its speed rather than put there: one step goes at most 35 degrees across the
+  // path and no farther than the speed carries it, so nothing jumps.
+  Vector3 q = p + SidewaysCorrection(p, t, along);
+  if (pinnedLastStep_) {
+    // Never farther from where the last driving step left the body than the physics step
+    // carried it since.
+    const Vector3 moved(p.x - lastPinned_.x, 0.0f, p.z - lastPinned_.z);
+    const Vector3 step(q.x - lastPinned_.x, 0.0f, q.z - lastPinned_.z);
+    const float most = moved.magnitude() + kCarryPerStep;
+    if (step.magnitude() > most) {
+      const Vector3 s = step * (most / step.magnitude());
+      q = {lastPinned_.x + s.x, p.y, lastPinned_.z + s.z};
+    }
+  }
+  body->SetPosition(q);
 
   if (align) {
-    const Vector3 d = Quaternion::Euler(0.0f, drifAngle, 0.0f) * along;
+    // While a lane change carries the body over, it steers along the lane it goes to: the
+    // steep join of the working path would swing the body far round and back.
+    Vector3 heading = along;
+    if (changeLineInfo.next_kn >= 0 && !isFly) {
+      if (Shape* lane = LaneShape(curve); lane && lane->KnotCount() >= 2) {
+        const SplineHit h = lane->NearestPointXZ(p, 15);
+        const Vector3 flat(h.tangent.x, 0.0f, h.tangent.z);
+        if (flat.magnitude() > 1e-4f) heading = (isReverse ? flat * -1.0f : flat).normalized();
+      }
+    }
+    const Vector3 d = Quaternion::Euler(0.0f, drifAngle, 0.0f) * heading;
     _roadDir = d;
     const Vector3 fwd = Flat(body->rotation() * Vector3::forward()).normalized();
     const float s = SignedYaw(fwd, d);
@@ -282,6 +313,23 @@ void TaxiEngine::Running() {
   }
   pd->JudgeArrow(isReverse, alpha, Vector3::zero());
   Flying();
+}
+
+Vector3 TaxiEngine::SidewaysCorrection(const Vector3& p, const Vector3& t, const Vector3& along) const {
+  Vector3 off(t.x - p.x, 0.0f, t.z - p.z);
+  // Only across the path: along it the body moves on its own (before the start of a path it
+  // drives onto it, past the end the road ends).
+  off -= along * Vector3::Dot(off, along);
+  const float travel = rb->velocity().magnitude() * Time::fixedDeltaTime();
+  const float limit = std::max(kCarryPerStep, kCarryShare * travel);
+  const float m = off.magnitude();
+  if (m <= kCarryPerStep) return off;
+  const Vector3 side = m > limit ? off * (limit / m) : off;
+  // A move across takes its share of the step's travel, as a car that turns across does: the
+  // step stays as long as the speed makes it.
+  const float s = side.magnitude();
+  const float back = s < travel ? travel - std::sqrt(travel * travel - s * s) : 0.0f;
+  return side - along * back;
 }
 
 void TaxiEngine::ApplyDrivingForce() {
@@ -334,7 +382,14 @@ bool TaxiEngine::IsRoadEnd(int32_t /*kn*/) {
   for (const Vector3& e : ends) {
     if (Utils::Vector3Equals(p, e)) return true;
   }
-  return false;
+  // The path itself ends here. After a turn-back just past a crossing the taxi drives the
+  // lead-in back toward the crossing; that end lies across the crossing from the road's own
+  // end points, which are behind the taxi by then, and without this the taxi would be held at
+  // the end of its path for good.
+  const int32_t last = wp->KnotCount() - 1;
+  if (last < 1) return false;
+  return Utils::Vector3Equals(p, wp->KnotWorldPosition(isReverse ? 0 : last)) ||
+         (isReverse ? alpha <= 0.0f : alpha >= 1.0f);
 }
 
 void TaxiEngine::SetFrontMotor(float torque) {
@@ -403,11 +458,11 @@ Vector3 TaxiEngine::GetFutureAngle(const Vector3& pos) {
 
 // ---- Lanes ----------------------------------------------------------------------------------
 
-void TaxiEngine::RefreshLineData(bool isTurnBack, bool isSpecial, bool isRebound) {
+void TaxiEngine::RefreshLineData(bool isTurnBack, bool /*isSpecial*/, bool isRebound) {
   Shape* wp = path.get();
   Shape* nw = LaneShape(curve);
   PlayerDrive* pd = playerDrive.get();
-  if (!wp || !nw || !pd) return;
+  if (!wp || !nw || !pd || !rb) return;
   if (isTurnBack) {
     wp->transform()->SetPosition(nw->transform()->position());
     wp->SetSpline(0, nw->spline(0));
@@ -415,81 +470,41 @@ void TaxiEngine::RefreshLineData(bool isTurnBack, bool isSpecial, bool isRebound
   }
   Shape* old = LaneShape(pd->lastCurve);
   if (!old) old = nw;
-  const int32_t k = kn;
-  const bool bigCar = pd->bIsInNpcBigCarRay;
-  const int32_t step = isSpecial ? 1 : 3;
-  const int32_t o = isRebound ? 0 : step;
   const int32_t nc = nw->KnotCount();
-  auto newKnot = [&](int32_t i, int32_t s) {
-    if (i == s && bigCar) return (nw->KnotWorldPosition(k) + nw->KnotWorldPosition(s)) * 0.5f;
-    return nw->KnotWorldPosition(i);
-  };
-
-  if (isReverse) {
-    const int32_t s = std::min(k - o, nc - 1);
-    for (int32_t i = s; i >= 0; --i) {
-      if (i < wp->KnotCount()) wp->SetKnotWorldPosition(i, newKnot(i, s));
-    }
-    if (isRebound) {
-      changeLineInfo.next_kn = -1;
-    } else if (k < 1) {
-      changeLineInfo.next_kn = 0;
-    } else {
-      ChangeLineResetPath(false, true, -1, k, s, 0.0f, nw, old, pd->roadWith / 10);
-    }
-  } else {
-    const int32_t c0 = wp->KnotCount();
-    const int32_t s = k + o;
-    // The part behind and under the taxi becomes the old lane again, whatever earlier edits it
-    // carried (a knot the old lane lacks keeps its place).
-    scratch_.clear();
-    for (int32_t i = 0; i < s && i < c0; ++i) {
-      scratch_.push_back(i < old->KnotCount() ? old->KnotWorldPosition(i) : wp->KnotWorldPosition(i));
-    }
-    // Knots are rewritten in world space below, so moving the shape leaves no trace.
-    wp->transform()->SetPosition(nw->transform()->position());
-    for (int32_t i = s; i < nc; ++i) {
-      if (i < wp->KnotCount()) {
-        wp->SetKnotWorldPosition(i, newKnot(i, s));
-      } else {
-        wp->AddKnotWorld(newKnot(i, s));
-      }
-    }
-    for (size_t i = 0; i < scratch_.size(); ++i) wp->SetKnotWorldPosition(static_cast<int32_t>(i), scratch_[i]);
-    for (int32_t extra = c0 - nc; extra > 0 && wp->KnotCount() > nc; --extra) wp->RemoveLastKnot();
-    if (isRebound) {
-      changeLineInfo.next_kn = -1;
-    } else if (k >= nc - 1) {
-      changeLineInfo.next_kn = nc - 1;
-    } else {
-      ChangeLineResetPath(false, true, 1, k, s, 0.0f, nw, old, pd->roadWith / 10);
-    }
-  }
-
-  scratch_.clear();
-  for (int32_t i = 0; i < wp->KnotCount(); ++i) scratch_.push_back(wp->KnotWorldPosition(i));
+  const int32_t wc = wp->KnotCount();
+  if (nc < 1 || wc < 2) return;
+  const LaneJoin join = LaneJoin::Build(*wp, *nw, rb->position(), kn, isReverse, pd->bIsInNpcBigCarRay, scratch_);
+  const int32_t joined = join.joined;
+  wp->transform()->SetPosition(nw->transform()->position());
   wp->RebuildFromWorldPoints(scratch_);
   wp->draftStart = nw->draftStart;
   wp->draftEnd = nw->draftEnd;
+  // The segment index refers to the rebuilt path from now on.
+  kn = join.segment;
+
+  if (isRebound) {
+    changeLineInfo.next_kn = -1;
+  } else if (isReverse && joined < 1) {
+    changeLineInfo.next_kn = 0;  // joined at the lane's end: done at once
+  } else if (!isReverse && joined >= wp->KnotCount() - 1) {
+    // Joined at the lane's last knot: done once the next road begins.
+    changeLineInfo.next_kn = wp->KnotCount() - 1;
+  } else {
+    ChangeLineResetPath(false, true, isReverse ? -1 : 1, kn, joined, 0.0f, nw, old, pd->roadWith / 10);
+  }
 }
 
-void TaxiEngine::ChangeLineResetPath(bool /*bHorizion*/, bool /*bSpecial*/, int32_t reverseParam, int32_t pre_kn,
-                                     int32_t target_kn, float /*daly*/, Shape* curvePath, Shape* /*lastPath*/,
+void TaxiEngine::ChangeLineResetPath(bool /*bHorizion*/, bool /*bSpecial*/, int32_t reverseParam, int32_t /*pre_kn*/,
+                                     int32_t target_kn, float /*daly*/, Shape* /*curvePath*/, Shape* /*lastPath*/,
                                      int32_t /*param*/) {
   Shape* wp = path.get();
   Rigidbody* body = rb.get();
-  if (!wp || !curvePath || !body) return;
+  if (!wp || !body) return;
+  // `target_kn` is the joined knot of the working path: the change is done once the taxi's
+  // segment begins there (forward) or has passed it (reverse).
   changeLineInfo.preAngle = body->rotation().eulerAngles();
-  if (reverseParam == -1) {
-    wp->SetKnotWorldPosition(pre_kn, body->position());
-    const Vector3 w = curvePath->KnotWorldPosition(target_kn);
-    wp->SetKnotWorldPosition(target_kn, w);
-    changeLineInfo.nextPos = w;
-    changeLineInfo.next_kn = target_kn - 1;
-  } else {
-    changeLineInfo.next_kn = target_kn;
-    changeLineInfo.nextPos = curvePath->KnotWorldPosition(target_kn);
-  }
+  changeLineInfo.nextPos = wp->KnotWorldPosition(target_kn);
+  changeLineInfo.next_kn = reverseParam == -1 ? target_kn - 1 : target_kn;
 }
 
 // ---- Drift ----------------------------------------------------------------------------------

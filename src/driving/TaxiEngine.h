@@ -104,8 +104,9 @@ class TaxiEngine : public Behaviour {
   Vector3 GetFutureAngle(const Vector3& pos);
 
   // --- Lanes ----------------------------------------------------------------------------------
-  // Rebuilds the working path onto lane `curve` from the taxi's knot on (a lane change, or with
-  // `isRebound` a lane change undone), or reloads it after a turn-back.
+  // Rebuilds the working path onto lane `curve`: the path behind the taxi stays, and from the
+  // new lane's first knot ahead of the taxi on it follows that lane (a lane change, or with
+  // `isRebound` a lane change undone); after a turn-back it reloads the lane.
   void RefreshLineData(bool isTurnBack, bool isSpecial, bool isRebound);
   void ChangeLineResetPath(bool bHorizion, bool bSpecial, int32_t reverseParam, int32_t pre_kn, int32_t target_kn,
                            float daly, Shape* curvePath, Shape* lastPath, int32_t param);
@@ -170,6 +171,12 @@ class TaxiEngine : public Behaviour {
   void DriftCrossing(const RoadInfo& last, const RoadInfo& road);
   bool PastCorner() const;
   void AntiRoll(WheelCollider* left, WheelCollider* right);
+  // The sideways move this step that takes the body at `p` toward its path point `t` (path
+  // direction `along`): across the path by at most a share of the step's travel, which then
+  // goes that much less far along it.
+  Vector3 SidewaysCorrection(const Vector3& p, const Vector3& t, const Vector3& along) const;
+  static constexpr float kCarryShare = 0.57f;    // of the step's travel: 35 degrees across
+  static constexpr float kCarryPerStep = 0.02f;  // at a crawl, and offsets this small go at once
   void ApplyDrivingForce();
   void SetFrontMotor(float torque);
   void SetFrontBrake(float torque);
@@ -201,7 +208,10 @@ class TaxiEngine : public Behaviour {
   // This step's driving force (applied once the step's speed limit is known) and the cap.
   Vector3 pendingForce_;
   float stepCap_ = 0;
-  bool turnBackDone_ = false;  // this turn-back has completed; waiting for Moving
+  bool turnBackDone_ = false;
+  // Where the last driving step left the body, and whether the last physics step was one.
+  Vector3 lastPinned_;
+  bool pinned_ = false, pinnedLastStep_ = false;  // this turn-back has completed; waiting for Moving
   std::vector<Vector3> scratch_;  // knot positions while a path is rebuilt
 };
 

@@ -1,6 +1,10 @@
-// Lane changes: the working path keeps the old lane up to the taxi's knot and takes the new
-// lane's knots after it; the change ends when the taxi's segment reaches the target knot.
+// Lane changes: the working path keeps what lies behind the taxi's knot and goes on along the
+// new lane from that lane's first knot ahead of the taxi; the change ends when the taxi's
+// segment reaches the joined knot.
+#include <cmath>
+
 #include "driving/TaxiDriveFixture.h"
+#include "platform/roads/Road.h"
 
 using namespace fr;
 using namespace fr::test;
@@ -16,9 +20,11 @@ bool KnotAt(Shape* s, int i, const Vector3& w, float eps = 1e-3f) {
 
 class LaneChangeTest : public TaxiDriveTest {
  protected:
-  // Drives off and on until the taxi's segment is `segment`.
+  // Drives off and on until the taxi has just entered segment `segment` (its next knot is a
+  // whole segment ahead).
   void DriveToSegment(int segment) {
     DriveOff();
+    ASSERT_TRUE(StepUntil([&] { return engine()->Kn() == segment - 1; }));
     ASSERT_TRUE(StepUntil([&] { return engine()->Kn() == segment; }));
   }
 };
@@ -85,19 +91,20 @@ TEST_F(LaneChangeTest, OutermostLaneRefusesTheChangeTowardTheEdge) {
   }
 }
 
-TEST_F(LaneChangeTest, ReverseChangeMovesTheTaxisKnotToItAndTargetsTwoKnotsOn) {
+TEST_F(LaneChangeTest, ReverseChangeJoinsTheNewLaneAtItsKnotAheadAndCompletesPastIt) {
   Build(2);  // reverse in lane 0, from z = 160 south
   DriveOff();
   ASSERT_TRUE(StepUntil([&] { return engine()->Kn() == 5; }));
   const int k = engine()->Kn();
-  const Vector3 at = body()->position();
   drive()->ChangeLine(true, false);  // left in reverse: lane 1
 
   EXPECT_EQ(engine()->curve, 1);
-  EXPECT_EQ(engine()->changeLineInfo.next_kn, k - 2);
+  // Travelling toward knot 0, knot k is the one ahead: the new lane up to it, the old path
+  // behind it. Done once the taxi has passed it.
+  EXPECT_EQ(engine()->changeLineInfo.next_kn, k - 1);
   Shape* path = WorkingPath();
-  EXPECT_TRUE(KnotAt(path, k, at));
-  for (int i = k - 1; i >= 0; --i) EXPECT_TRUE(KnotAt(path, i, Lane(1)->KnotWorldPosition(i))) << i;
+  ASSERT_EQ(path->KnotCount(), Lane(0)->KnotCount());
+  for (int i = k; i >= 0; --i) EXPECT_TRUE(KnotAt(path, i, Lane(1)->KnotWorldPosition(i))) << i;
   for (int i = k + 1; i < path->KnotCount(); ++i) EXPECT_TRUE(KnotAt(path, i, Lane(0)->KnotWorldPosition(i))) << i;
 
   int segmentAtEnd = -1;
@@ -106,8 +113,8 @@ TEST_F(LaneChangeTest, ReverseChangeMovesTheTaxisKnotToItAndTargetsTwoKnotsOn) {
     segmentAtEnd = engine()->Kn();
     return true;
   }));
-  EXPECT_EQ(segmentAtEnd, k - 2);
-  StepSeconds(0.5f);
+  EXPECT_EQ(segmentAtEnd, k - 1);
+  StepSeconds(1.0f);
   EXPECT_NEAR(body()->position().x, 0.0f, 0.1f);  // lane 1 of A is its middle
 }
 
@@ -147,8 +154,10 @@ TEST_F(LaneChangeTest, BigCarAheadCutsOverAtTheMidpoint) {
   DriveToSegment(5);
   const int k = engine()->Kn();
   drive()->bIsInNpcBigCarRay = true;  // as the look-ahead would find it this frame
+  const SplineHit beside = Lane(1)->NearestPointXZ(body()->position(), 15);
   drive()->ChangeLine(true, false);
-  const Vector3 mid = (Lane(1)->KnotWorldPosition(k) + Lane(1)->KnotWorldPosition(k + 1)) * 0.5f;
+  // Halfway from beside the taxi to the knot it would join at.
+  const Vector3 mid = (beside.point + Lane(1)->KnotWorldPosition(k + 1)) * 0.5f;
   EXPECT_TRUE(KnotAt(WorkingPath(), k + 1, mid));
   EXPECT_TRUE(KnotAt(WorkingPath(), k + 2, Lane(1)->KnotWorldPosition(k + 2)));
 }
@@ -197,4 +206,72 @@ TEST_F(LaneChangeTest, ChangeRunningAtTheRoadEndInReverseFinishesAtTheSecondToLa
   engine()->changeLineInfo.next_kn = -1;
   engine()->InitPathData(true, false);
   EXPECT_EQ(engine()->changeLineInfo.next_kn, -1);
+}
+
+namespace {
+
+std::string RoadName(const RoadInfo& r) { return r.theRoad ? r.theRoad->name() : std::string("-"); }
+
+}  // namespace
+
+// The taxi goes over to the new lane smoothly and soon, whatever path it is on: a plain lane,
+// the last segment of a reverse road, the drift path kept after a drift (two extra knots at its
+// start). Measured: the travel until the body is on the new lane, and every step on the way
+// against what the speed allows (with the slack of the shipped stages' trace check).
+TEST_F(LaneChangeTest, TheTaxiReachesTheNewLaneSoonAndWithoutAJump) {
+  enum Where { ForwardOnA, ReverseOnBsLastSegment, AfterADriftOntoW };
+  struct Case {
+    Where where;
+    bool left;
+  };
+  const Case cases[] = {{ForwardOnA, true}, {ReverseOnBsLastSegment, true}, {AfterADriftOntoW, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "case " << c.where);
+    World::Reset();
+    switch (c.where) {
+      case ForwardOnA:
+        Build(1);
+        DriveToSegment(5);
+        break;
+      case ReverseOnBsLastSegment:
+        Build(3, "B");
+        DriveOff();
+        ASSERT_TRUE(StepUntil([&] { return engine()->Kn() == 0; }));
+        break;
+      case AfterADriftOntoW:
+        Build(1);
+        DriveOff();
+        ASSERT_TRUE(StepUntil([&] { return body()->position().z > 150.0f; }));
+        drive()->Drift(true);
+        ASSERT_TRUE(StepUntil([&] { return RoadName(drive()->roadInfo) == "W"; }));
+        ASSERT_TRUE(StepUntil([&] { return engine()->BeginDriftRunning(); }, 300));
+        ASSERT_TRUE(StepUntil([&] { return !engine()->BeginDriftRunning(); }, 100));
+        StepSeconds(0.1f);
+        break;
+    }
+    const int from = engine()->curve;
+    drive()->ChangeLine(c.left, false);
+    ASSERT_NE(engine()->curve, from);
+    Vector3 last = body()->position();
+    float travel = 0, offLane = 0, worstStep = 0;  // step length over what the speed allows
+    float speed = Speed();
+    for (int i = 0; i < 150; ++i) {
+      Step();
+      const Vector3 p = body()->position();
+      const float d = std::hypot(p.x - last.x, p.z - last.z);
+      worstStep = std::max(worstStep, d - (std::max(speed, Speed()) * 0.02f * 1.15f + 0.1f));
+      speed = Speed();
+      travel += d;
+      last = p;
+      // The lane shapes are those of the road the taxi is on, also after a crossing.
+      const SplineHit h = Lane(engine()->curve)->NearestPointXZ(p, 15);
+      offLane = std::hypot(p.x - h.point.x, p.z - h.point.z);
+      if (offLane < 0.3f) break;
+    }
+    EXPECT_LT(offLane, 0.3f);
+    // A lane is 8 units over: at most 35 degrees across, 12 units of travel, after the way to
+    // the knot ahead it joins at (up to one knot spacing, 12 units here).
+    EXPECT_LT(travel, 20.0f);
+    EXPECT_LE(worstStep, 0.0f);
+  }
 }
