@@ -22,6 +22,7 @@ struct Options {
   bool bench = false;
   bool engineDemo = false;
   bool help = false;
+  int saveLoop = -1;  // development: -1 off, else that many profile saves (see SaveLoop)
 
   static const char* Usage();
   // Parses argv; on a bad command line returns nothing and fills `error`.
