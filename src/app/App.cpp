@@ -9,6 +9,7 @@
 #include "app/FramePacer.h"
 #include "app/FrameStats.h"
 #include "app/GameName.h"
+#include "app/SaveLoop.h"
 #include "app/StageRun.h"
 #include "platform/Application.h"
 #include "platform/Log.h"
@@ -30,9 +31,14 @@ constexpr float kFixedFrame = 0.02f;
 
 int App::Run() {
   Input::AddQuitHandler([] { Application::Quit(); });
+  if (opt_.saveLoop >= 0) return SaveLoop(opt_).Run();
   if (!opt_.uiGallery.empty()) return RunUiGallery();
-  if (!opt_.screenshot.empty() && !opt_.stage.empty()) return StageRun(opt_).Run();
-  if (!opt_.screenshot.empty()) return RunScreenshot();
+  if (!opt_.screenshot.empty() && opt_.engineDemo) return RunScreenshot();
+  if (!opt_.screenshot.empty()) {
+    // A picture of the game: the stage asked for, or the one the window plays.
+    if (opt_.stage.empty()) opt_.stage = "1";
+    return StageRun(opt_).Run();
+  }
   if (opt_.bench && !opt_.stage.empty()) return StageRun(opt_).Run();
   if (opt_.bench) return RunBench();
   if (!opt_.stage.empty() && opt_.headless) return StageRun(opt_).Run();
@@ -107,9 +113,19 @@ int App::RunScreenshot() {
     Renderer::Shutdown();
     return 1;
   }
-  LoadContent();
-  const bool ok = Screenshot::CaptureAt(opt_.screenshot, opt_.screenshotAt, kFixedFrame);
-  if (ok) std::printf("wrote %s (game time %.2f s)\n", opt_.screenshot.c_str(), Time::unscaledTime());
+  const int wanted = LoadContent();
+  const int frames = opt_.frames >= 0 ? opt_.frames : wanted;
+  // --at is game time, which the demo slows down halfway through.
+  for (int frame = 0; frame < frames && Time::time() + 1e-4f < opt_.screenshotAt; ++frame) World::Get().Step(kFixedFrame);
+  if (Time::time() + 1e-4f < opt_.screenshotAt) {
+    std::fprintf(stderr, "farerush: the engine demo ends at %.2f s of game time, before the screenshot at --at %.2f\n",
+                 Time::time(), opt_.screenshotAt);
+    World::Reset();
+    Renderer::Shutdown();
+    return 2;
+  }
+  const bool ok = Screenshot::Capture(opt_.screenshot);
+  if (ok) std::printf("wrote %s (game time %.2f s)\n", opt_.screenshot.c_str(), Time::time());
   World::Reset();
   Renderer::Shutdown();
   return ok ? 0 : 1;

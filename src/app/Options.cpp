@@ -1,6 +1,7 @@
 #include "app/Options.h"
 
 #include <charconv>
+#include <cmath>
 
 namespace fr {
 
@@ -15,7 +16,8 @@ const char* Options::Usage() {
          "  --script FILE       replay timed actions from FILE (JSON lines)\n"
          "  --trace FILE        with --stage: write the taxi's state after every physics step (JSON lines)\n"
          "  --screenshot FILE   render offscreen and save a PNG of the frame at --at seconds\n"
-         "  --at SECONDS        game time of the screenshot (default 3)\n"
+         "                      (of --stage, stage 1 without it, or of --engine-demo)\n"
+         "  --at SECONDS        game time of the screenshot (default 3; the run must last that long)\n"
          "  --ui-gallery DIR    write a PNG of every kind of UI part into DIR (offscreen)\n"
          "  --bench             print per-frame timing figures\n"
          "  --engine-demo       the small engine demo scene (lifecycle, delayed calls, tweens)\n"
@@ -62,6 +64,13 @@ std::optional<Options> Options::Parse(const std::vector<std::string>& args, std:
         error = "--frames takes a whole number >= 0, not \"" + v + "\"";
         return std::nullopt;
       }
+    } else if (a == "--save-loop") {
+      // Development only (the crash test of the settings store), so not in the usage.
+      if (!value(v)) return std::nullopt;
+      if (!ParseNumber(v, o.saveLoop) || o.saveLoop < 0) {
+        error = "--save-loop takes a whole number >= 0, not \"" + v + "\"";
+        return std::nullopt;
+      }
     } else if (a == "--seed") {
       if (!value(v)) return std::nullopt;
       if (!ParseNumber(v, o.seed)) {
@@ -73,9 +82,9 @@ std::optional<Options> Options::Parse(const std::vector<std::string>& args, std:
       try {
         size_t used = 0;
         o.screenshotAt = std::stof(v, &used);
-        if (used != v.size() || o.screenshotAt < 0) throw 0;
+        if (used != v.size() || !std::isfinite(o.screenshotAt) || o.screenshotAt < 0) throw 0;
       } catch (...) {
-        error = "--at takes seconds >= 0, not \"" + v + "\"";
+        error = "--at takes a number of seconds >= 0, not \"" + v + "\"";
         return std::nullopt;
       }
     } else if (a == "--data-dir") {

@@ -23,6 +23,7 @@ struct Options {
   bool engineDemo = false;
   bool analyticsDump = false;  // print the analytics queue and exit
   bool help = false;
+  int saveLoop = -1;  // development: -1 off, else that many profile saves (see SaveLoop)
 
   static const char* Usage();
   // Parses argv; on a bad command line returns nothing and fills `error`.

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstdio>
 #include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <string_view>
 #include <thread>
@@ -89,6 +90,12 @@ std::string CheckAction(const Action& a) {
 }
 
 bool ReadScript(const std::string& file, std::vector<Action>& out, ScriptedTouches& touches, std::string& error) {
+  // A folder opens as an empty stream, which would read as a script of no actions.
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(file, ec)) {
+    error = "the script " + file + (std::filesystem::exists(file, ec) ? " is not a file" : " does not exist");
+    return false;
+  }
   std::ifstream in(file);
   if (!in) {
     error = "cannot read the script " + file;
@@ -127,6 +134,10 @@ bool ReadScript(const std::string& file, std::vector<Action>& out, ScriptedTouch
       return false;
     }
     out.push_back(std::move(a));
+  }
+  if (in.bad()) {
+    error = "cannot read the script " + file;
+    return false;
   }
   std::stable_sort(out.begin(), out.end(), [](const Action& x, const Action& y) { return x.t < y.t; });
   return true;
@@ -200,6 +211,14 @@ int StageRun::Run(bool window) {
     std::fprintf(stderr, "farerush: %s\n", error.c_str());
     return 2;
   }
+  const float lastScripted = std::max(script.empty() ? 0.0f : script.back().t, touches.lastTime());
+  float end = opt_.frames >= 0 ? opt_.frames * 0.02f : (script.empty() && touches.empty() ? 40.0f : lastScripted + 15.0f);
+  if (window && opt_.frames < 0) end = 1e9f;  // until the window closes
+  if (!opt_.screenshot.empty() && !window && opt_.screenshotAt > end + 0.01f) {
+    std::fprintf(stderr, "farerush: --at %.2f is after the end of the run (%.2f s of game time)\n", opt_.screenshotAt, end);
+    return 2;
+  }
+  bool shot = false;
   if (window) {
     if (!Renderer::Init({RenderMode::Window, 540, 960, kGameTitle}) || !Renderer::hasGpu()) {
       Renderer::Shutdown();
@@ -221,12 +240,7 @@ int StageRun::Run(bool window) {
 
   // The tables and the profile, as the loading scene reads them.
   ConfigLoader loader;
-  loader.StartReading(nullptr);
-  for (int i = 0; i < 3000 && !loader.bLoaded; ++i) {
-    World::Get().Step(0.02f);
-    if (!loader.bLoaded) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  if (!loader.bLoaded) {
+  if (!loader.LoadNow()) {
     std::fprintf(stderr, "farerush: the configuration tables could not be read (see the log)\n");
     return 1;
   }
@@ -359,9 +373,6 @@ int StageRun::Run(bool window) {
   int lane = -1;
   bool changing = false, drifting = false, flying = false;
   size_t next = 0;
-  const float lastScripted = std::max(script.empty() ? 0.0f : script.back().t, touches.lastTime());
-  float end = opt_.frames >= 0 ? opt_.frames * 0.02f : (script.empty() && touches.empty() ? 40.0f : lastScripted + 15.0f);
-  if (window && opt_.frames < 0) end = 1e9f;  // until the window closes
   FramePacer pacer;
   FrameStats stats;
   int frames = 0;
@@ -407,12 +418,13 @@ int StageRun::Run(bool window) {
     } else {
       World::Get().Step(0.02f);
       hudStandIn.Tick(Time::deltaTime());
-      if (!opt_.screenshot.empty() && Time::time() >= opt_.screenshotAt) {
-        const bool ok = Screenshot::Capture(opt_.screenshot);
-        Emit({{"event", "screenshot"}, {"file", opt_.screenshot}, {"ok", ok}});
-        if (!ok) return 1;
-        break;
-      }
+    }
+    if (!window && !opt_.screenshot.empty() && Time::time() >= opt_.screenshotAt) {
+      const bool ok = Screenshot::Capture(opt_.screenshot);
+      Emit({{"event", "screenshot"}, {"file", opt_.screenshot}, {"ok", ok}});
+      if (!ok) return 1;
+      shot = true;
+      break;
     }
     ++frames;
     if (!taxi->alive()) break;
@@ -459,6 +471,12 @@ int StageRun::Run(bool window) {
     }
     if (g_eventLines != eventLinesSeen || drive->taxiState != Constant::TaxiState::Moving) stats.MarkEventful();
     eventLinesSeen = g_eventLines;
+  }
+  if (!opt_.screenshot.empty() && !window && !shot) {
+    // The taxi went before the screenshot was due.
+    std::fprintf(stderr, "farerush: the run ended at %.2f s of game time, before the screenshot at --at %.2f\n",
+                 Time::time(), opt_.screenshotAt);
+    return 2;
   }
   const Vector3 p = taxi->alive() ? taxi->transform()->position() : last;
   auto* rb = taxi->alive() ? taxi->GetComponent<Rigidbody>() : nullptr;

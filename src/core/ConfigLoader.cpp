@@ -1,11 +1,13 @@
 #include "core/ConfigLoader.h"
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
 #include <system_error>
+#include <thread>
 
 #include "core/ConfigCar.h"
 #include "core/ConfigNpcLine.h"
@@ -132,6 +134,16 @@ void ConfigLoader::LogData() {
   FillLookupTables(dic);
   PlayerPersistentData::Instance().Load();
   bLoaded = true;
+}
+
+bool ConfigLoader::LoadNow() {
+  StartReading(nullptr);
+  // The reads end on a worker thread: frames a millisecond apart, for up to about 3 s.
+  for (int i = 0; i < 3000 && !bLoaded; ++i) {
+    World::Get().Step(0.02f);
+    if (!bLoaded) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return bLoaded;
 }
 
 float ConfigLoader::Progress() const {

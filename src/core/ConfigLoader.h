@@ -40,6 +40,10 @@ class ConfigLoader {
   // missing (its read failed) it logs which and stops: the game cannot go on without it.
   void LogData();
 
+  // StartReading and then frames of the world until the tables and the profile are loaded, as
+  // the loading screen would wait, for runs without one. False when they could not be (logged).
+  bool LoadNow();
+
   // The share of the started reads that have ended, 0 to 1 (0 before any started).
   float Progress() const;
 

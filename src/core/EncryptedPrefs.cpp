@@ -130,8 +130,14 @@ void EncryptedPrefs::Initialize() {
   std::string text = Prefs::GetString(s.keyString, "");
   std::vector<uint8_t> enciphered;
   if (!text.empty() && (!FromHex(text, enciphered) || enciphered.size() != kBlock)) {
-    // Whatever it was, nothing stored under it can be read back; start a new key.
-    Log::Error("EncryptedPrefs: the stored data key is damaged; making a new one");
+    // Nothing stored under the lost key can be read back. A new key beside the old rows would
+    // make the profile read as a first start and leave those rows orphaned: the old store is
+    // kept aside whole, where it can still be looked at, and a fresh one takes its place.
+    const std::string aside = Prefs::SetAside("the data key of the enciphered profile is damaged");
+    Log::Error("EncryptedPrefs: the stored data key is damaged; " +
+               (aside.empty() ? std::string("the store could not be kept aside, so this session plays from memory")
+                              : "the old store is kept as " + aside) +
+               "; making a new key");
     text.clear();
   }
   if (text.empty()) {
@@ -289,6 +295,6 @@ void EncryptedPrefs::SetString(const std::string& key, const std::string& value)
 
 void EncryptedPrefs::SetLong(const std::string& key, int64_t value) { SetString(key, std::to_string(value)); }
 
-void EncryptedPrefs::Save() { Prefs::Save(); }
+bool EncryptedPrefs::Save() { return Prefs::Save(); }
 
 }  // namespace fr

@@ -16,7 +16,9 @@ namespace fr {
 // (through the string form). There is no integrity check: a value changed by hand deciphers to
 // some other value, which is returned; text that is not whole enciphered blocks reads as the
 // default. A value still stored under its plain key by an earlier version is read once, moved
-// into the enciphered form and its plain entry deleted.
+// into the enciphered form and its plain entry deleted. A data key that is there but damaged
+// makes every row unreadable: the store is then set aside like a broken file before a new key
+// is made.
 class EncryptedPrefs {
  public:
   EncryptedPrefs() = delete;
@@ -33,8 +35,8 @@ class EncryptedPrefs {
   static void SetLong(const std::string& key, int64_t value);
   static void SetString(const std::string& key, const std::string& value);
 
-  // Asks the settings store to write everything to disk now.
-  static void Save();
+  // Asks the settings store to write everything to disk now; false when it could not.
+  static bool Save();
 
   // The settings-store key under which the enciphered data key is kept.
   static const std::string& KeyString();

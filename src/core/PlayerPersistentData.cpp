@@ -188,17 +188,57 @@ bool PlayerPersistentData::CanSave(const char* what) const {
   return false;
 }
 
+// One Save is one flush, so a kill can never leave the coins of one save beside the cars of
+// another (a purchase must not survive as coins spent on a car still locked).
 void PlayerPersistentData::Save() {
   if (!CanSave("Save")) return;
-  SaveSystem();
-  SaveAccount();
-  SaveCars();
-  SaveStages();
-  SaveQuest();
+  WriteSystem();
+  WriteAccount();
+  WriteCars();
+  WriteStages();
+  WriteQuest();
+  Flush();
 }
 
 void PlayerPersistentData::SaveSystem() {
-  if (!CanSave("SaveSystem")) return;
+  if (CanSave("SaveSystem")) WriteSystem();
+}
+
+void PlayerPersistentData::SaveAccount() {
+  if (!CanSave("SaveAccount")) return;
+  WriteAccount();
+  Flush();
+}
+
+void PlayerPersistentData::SaveCars() {
+  if (!CanSave("SaveCars")) return;
+  WriteCars();
+  Flush();
+}
+
+void PlayerPersistentData::SaveStages() {
+  if (!CanSave("SaveStages")) return;
+  WriteStages();
+  Flush();
+}
+
+void PlayerPersistentData::SaveQuest() {
+  if (!CanSave("SaveQuest")) return;
+  WriteQuest();
+  Flush();
+}
+
+void PlayerPersistentData::Flush() {
+  if (EP::Save()) return;
+  // The store keeps the changes in memory and tries again at the next save point; the player
+  // hears about it once per run, not at every save.
+  if (toldCannotSave_) return;
+  toldCannotSave_ = true;
+  Log::Error("the profile cannot be saved; the game goes on and keeps trying at every save");
+  GlobalStaticData::ShowAlert(kCannotSaveText);
+}
+
+void PlayerPersistentData::WriteSystem() {
   EP::SetInt("playerExp", playerExp);
   EP::SetFloat("audio", audio);
   EP::SetFloat("music", music);
@@ -207,8 +247,7 @@ void PlayerPersistentData::SaveSystem() {
   EP::SetLong("lastCryshTime", lastCryshTime);
 }
 
-void PlayerPersistentData::SaveAccount() {
-  if (!CanSave("SaveAccount")) return;
+void PlayerPersistentData::WriteAccount() {
   EP::SetString("id", id);
   EP::SetString("nick", nick);
   EP::SetString("account", account);
@@ -222,22 +261,18 @@ void PlayerPersistentData::SaveAccount() {
   EP::SetInt("guide", guideStep);
   EP::SetInt("guideTurnBack", guideTurnBack);
   EP::SetInt("isFirstBrakePanel", isFirstBrakePanel);
-  EP::Save();
 }
 
-void PlayerPersistentData::SaveCars() {
-  if (!CanSave("SaveCars")) return;
+void PlayerPersistentData::WriteCars() {
   // In car-table order, which is 0, 1, 2, ... for a well-formed table.
   for (const auto& [carId, car] : playerDataList) {
     EP::SetInt(carId + "_lv", car->lv);
     EP::SetInt(carId + "_lock", car->locked);
   }
   EP::SetString("currentCarId", currentCarId);
-  EP::Save();
 }
 
-void PlayerPersistentData::SaveStages() {
-  if (!CanSave("SaveStages")) return;
+void PlayerPersistentData::WriteStages() {
   const size_t n = std::min({GlobalStaticData::dicStages.size(), stageBestScore.size(), stageHonor.size()});
   for (size_t i = 0; i < n; ++i) {
     const std::string pos = std::to_string(i);
@@ -246,14 +281,11 @@ void PlayerPersistentData::SaveStages() {
     EP::SetInt("stage_honor" + pos, stageHonor[i]);
   }
   for (const auto& [stageId, proc] : stageProc) EP::SetInt("stage_proc" + stageId, proc);
-  EP::Save();
 }
 
-void PlayerPersistentData::SaveQuest() {
-  if (!CanSave("SaveQuest")) return;
+void PlayerPersistentData::WriteQuest() {
   for (const auto& [questId, state] : questState) EP::SetInt("quest_state" + questId, state);
   for (const auto& [questId, proc] : questProc) EP::SetInt("quest_proc" + questId, proc);
-  EP::Save();
 }
 
 void PlayerPersistentData::setAudio(float vAudio, float vBgm) {

@@ -53,13 +53,19 @@ class PlayerPersistentData {
 
   // Before Load has run these write nothing (the fields would replace the stored profile with
   // construction values).
-  void Save();         // SaveSystem, SaveAccount, SaveCars, SaveStages, SaveQuest
+  // Each of these that flushes is one transaction of the store. When a flush fails the player
+  // is told once per run (the alert) and the store tries again at the next one.
+  void Save();         // SaveSystem, SaveAccount, SaveCars, SaveStages, SaveQuest, one flush
   void SaveSystem();   // does not flush the store
   void SaveAccount();  // flushes
   void SaveCars();     // flushes
   void SaveStages();   // flushes
   void SaveQuest();    // flushes
   void setAudio(float vAudio, float vBgm);
+  // The player has been told this run that progress cannot be saved.
+  bool ToldCannotSave() const { return toldCannotSave_; }
+  static constexpr const char* kCannotSaveText =
+      "Your progress cannot be saved right now. You can keep playing; the game saves again as soon as it can.";
 
   void SetCurrentCarId(const std::string& carId);
   // Adds a signed amount of coins unless the balance would become 0 or less (then false and
@@ -151,6 +157,13 @@ class PlayerPersistentData {
   void LoadCardData();
   void loadStageData();
   bool CanSave(const char* what) const;
+  // The writes of each save, without flushing the store.
+  void WriteSystem();
+  void WriteAccount();
+  void WriteCars();
+  void WriteStages();
+  void WriteQuest();
+  void Flush();
 
   std::string currentCarId;
   PlayerDataPtr currentCar;
@@ -186,6 +199,7 @@ class PlayerPersistentData {
 
   bool preLoaded_ = false;  // PreLoad has run (Load runs it first when not)
   bool loaded_ = false;     // Load has run; nothing is saved before
+  bool toldCannotSave_ = false;
 
   friend class QuestProgress;
 };

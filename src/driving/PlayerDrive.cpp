@@ -677,8 +677,10 @@ void PlayerDrive::Drift(bool isDraftLeft) {
   if (PlayerCamera* cam = playerCamera.get()) cam->InputDrift();
   if (PlayerEffect* fx = pe.get()) fx->PlaySmoke(true);
   SoundManager::Get().PlayClip(Constant::ad_draft, false, 1.0f);
-  if (taxiState == TaxiState::CrossRoadTurn) {
-    // Inside the crossing: choose the exit again by the drift side.
+  if (taxiState == TaxiState::CrossRoadTurn && !PastCrossingMiddle()) {
+    // Inside the crossing: choose the exit again by the drift side. Past the crossing's middle
+    // the turn is out of reach (its corner lies behind the taxi, which would turn about on the
+    // spot), so the taxi keeps its exit and the gesture is a plain drift.
     RefreshRoadInfo(true, true);
     if (roadInfo.isCanDraft) {
       if (TaxiEngine* e = engine.get()) e->ForceTurn();
@@ -686,6 +688,18 @@ void PlayerDrive::Drift(bool isDraftLeft) {
   }
   if (taxiState != TaxiState::Idel) taxiState = TaxiState::Draft;
   GuideManager::Instance()->TriggerGuideOver(Constant::GuideStep::guide_drift_2);
+}
+
+bool PlayerDrive::PastCrossingMiddle() const {
+  const Crossing* cross = roadInfo.theCross.get();
+  const TaxiEngine* e = engine.get();
+  const Rigidbody* body = e ? e->Body() : nullptr;
+  if (!cross || !body) return false;
+  const Vector3 v = body->velocity();
+  const Vector3 travel(v.x, 0.0f, v.z);
+  if (travel.magnitude() < 0.5f) return false;
+  const Vector3 toMiddle = cross->transform()->position() - body->position();
+  return toMiddle.x * travel.x + toMiddle.z * travel.z < 0.0f;
 }
 
 void PlayerDrive::CancelDrift() {

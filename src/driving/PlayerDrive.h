@@ -165,6 +165,8 @@ class PlayerDrive : public Behaviour {
   void HoldForBadData(const std::string& problem);
   GameObject* Marker(const char* field, bool isStart);
   void PickStartLane();
+  // The taxi, inside a crossing, has passed its middle in the way it travels.
+  bool PastCrossingMiddle() const;
 
   Ref<TaxiEngine> engine;
   Transform* m_transform = nullptr;

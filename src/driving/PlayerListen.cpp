@@ -262,7 +262,21 @@ void PlayerListen::ResetHitParam() {
     e->SetIsHitBounce(false);
     e->SetInputfrc(Constant::inputPower);
   }
-  if (Rigidbody* body = rb.get()) body->SetConstraints(RigidbodyConstraints::None);
+  if (Rigidbody* body = rb.get()) {
+    body->SetConstraints(RigidbodyConstraints::None);
+    // The rebound lasts hitReverseTime and no longer: the taxi drives on from where it ends
+    // instead of coasting on backward, which carried it back some ten more units and then,
+    // with the car still standing in its lane, drove it back and forth on the spot.
+    if (TaxiEngine* e = te.get()) {
+      const Vector3 along(e->RoadDir().x, 0.0f, e->RoadDir().z);
+      if (along.magnitude() > 1e-4f) {
+        const Vector3 d = along.normalized();
+        const Vector3 v = body->velocity();
+        const float back = Vector3::Dot(v, d);
+        if (back < 0.0f) body->SetVelocity(v - d * back);
+      }
+    }
+  }
 }
 
 }  // namespace fr

@@ -153,6 +153,10 @@ void TaxiEngine::FixedUpdate() {
   SetFrontBrake(0.0f);
   pendingForce_ = Vector3::zero();
   if (IsRoadEnd(kn)) {
+    // The body stays where the physics left it: a step that does not run the path pinning
+    // would otherwise let a tween on the taxi's transform (the punch of a small-car hit, which
+    // works from where the hit began) pull the body back at the step's sync.
+    body->SetPosition(body->position());
     InitPathData(true, true);
     const RoadInfo last = pd->lastRoadInfo;
     const RoadInfo cur = pd->roadInfo;
@@ -597,13 +601,19 @@ void TaxiEngine::InsertDriftCorner(const Vector3& corner) {
   Shape* wp = path.get();
   if (!wp || !rb) return;
   const Vector3 taxi = rb->position();
+  // A drift forced deep inside a crossing can find the taxi already past the corner it would
+  // cut: a path back through that corner turns the taxi about on the spot. Past it, the taxi
+  // goes from where it is straight on to the new lane.
+  const Vector3 v = Flat(rb->velocity());
+  const Vector3 heading = v.magnitude() > 0.5f ? v.normalized() : Flat(_roadDir).normalized();
+  const bool cornerAhead = Vector3::Dot(Flat(corner - taxi), heading) > 0.0f;
   if (!isReverse) {
     wp->ReverseKnots();
-    wp->AddKnotWorld(corner);
+    if (cornerAhead) wp->AddKnotWorld(corner);
     wp->AddKnotWorld(taxi);
     wp->ReverseKnots();
   } else {
-    wp->AddKnotWorld(corner);
+    if (cornerAhead) wp->AddKnotWorld(corner);
     wp->AddKnotWorld(taxi);
   }
   wp->AutoSmooth();

@@ -36,6 +36,9 @@ using ValueMap = std::unordered_map<std::string, Value>;
 
 constexpr const char* kFileName = "settings.db";
 constexpr int kBusyTimeoutMs = 2000;
+// A store already known to be in trouble is tried again at every save point: a lock still held
+// must not stall the game each time.
+constexpr int kRetryBusyTimeoutMs = 100;
 // Far above any setting; a value the file could never take would make every later flush fail.
 constexpr size_t kMaxBytes = 64u * 1024 * 1024;
 
@@ -47,12 +50,16 @@ struct Store {
   sqlite3_stmt* put = nullptr;
   sqlite3_stmt* del = nullptr;
   sqlite3_stmt* wipe = nullptr;
-  std::string path;
+  std::string path;                     // set by Open, also when the file cannot be written
   ValueMap values;                      // everything the store holds, as the game sees it
   std::unordered_set<std::string> dirty;  // keys set or deleted since the last flush
   bool wipeAll = false;                 // DeleteAll since the last flush
   bool warnedNotOpen = false;
-  bool flushFailing = false;
+  bool flushFailing = false;            // the last flush (or the open) could not write
+  // Without a connection: whether `values` started from what the file holds (or the file did
+  // not exist). Only then may a later flush write to it; otherwise the file keeps a profile
+  // this session never saw, and the session stays in memory.
+  bool fileKnown = false;
   int quitHook = 0;
 
   void FinalizeAll() {
@@ -153,34 +160,32 @@ bool LoadEntries(sqlite3* db, const std::string& path, ValueMap& out, int* rcOut
 }
 
 struct Opened {
-  sqlite3* db = nullptr;
+  sqlite3* db = nullptr;  // open for reading and writing
+  bool read = false;      // `out` holds what the file holds (nothing, when there is no file yet)
+  bool broken = false;    // the file itself is bad: not a database, damaged, or a layout we never write
   std::string problem;
-  bool broken = false;  // the file itself is bad (as opposed to busy or out of memory)
 };
 
-// Opens (or creates) the store, checks it and reads every entry into `out`.
-Opened OpenDb(const std::string& path, ValueMap& out) {
-  Opened r;
-  std::error_code ec;
-  const bool existed = fs::exists(path, ec);
-  sqlite3* db = nullptr;
+// Only these say the file itself is bad. Everything else (a full disk, an I/O error, a file or
+// folder that cannot be written, a lock held by another program) is about the circumstances,
+// and the file must then be left exactly as it is.
+bool SaysBroken(int rc) {
+  const int primary = rc & 0xff;
+  return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
+// Checks the store and reads every entry into `out`, changing nothing. On failure sets the
+// problem and whether it shows the file itself to be bad.
+bool ReadStore(sqlite3* db, const std::string& path, ValueMap& out, Opened& r) {
   auto fail = [&](int rc, const std::string& what) {
     r.problem = what;
-    const int primary = rc & 0xff;
-    r.broken = existed && primary != SQLITE_BUSY && primary != SQLITE_LOCKED && primary != SQLITE_NOMEM;
-    sqlite3_close(db);
-    return r;
+    r.broken = SaysBroken(rc);
+    out.clear();
+    return false;
   };
-
-  int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-  if (rc != SQLITE_OK) return fail(rc, ErrText(db, rc));
-  if (sqlite3_db_readonly(db, "main") == 1) return fail(SQLITE_READONLY, "the file is read-only");
-  sqlite3_busy_timeout(db, kBusyTimeoutMs);
-
-  // Everything is checked and read before anything is changed, so a file found bad is kept
-  // aside exactly as it was.
   std::string check;
-  if ((rc = Exec(db, "PRAGMA integrity_check", &check)) != SQLITE_OK) return fail(rc, ErrText(db, rc));
+  int rc = Exec(db, "PRAGMA integrity_check", &check);
+  if (rc != SQLITE_OK) return fail(rc, ErrText(db, rc));
   if (check != "ok") {
     for (char& c : check) c = c == '\n' ? ' ' : c;  // one log line
     return fail(SQLITE_CORRUPT, "integrity check failed: " + check);
@@ -189,18 +194,109 @@ Opened OpenDb(const std::string& path, ValueMap& out) {
   rc = Exec(db, "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'prefs'", &tables);
   if (rc != SQLITE_OK) return fail(rc, ErrText(db, rc));
   std::string problem;
-  if (tables != "0" && !LoadEntries(db, path, out, &rc, &problem)) return fail(rc, problem);
+  if (tables != "0" && !LoadEntries(db, path, out, &rc, &problem)) {
+    // A prefs table whose columns are not ours cannot even be prepared (a plain SQL error).
+    const bool layout = problem.rfind("unexpected layout", 0) == 0 && (rc & 0xff) == SQLITE_ERROR;
+    return fail(layout ? SQLITE_CORRUPT : rc, problem);
+  }
+  return true;
+}
+
+bool NonEmptyFile(const std::string& path) {
+  std::error_code ec;
+  const auto size = fs::file_size(path, ec);
+  return !ec && size > 0;
+}
+
+// A file: URI naming `path`, for the open flags that only URIs can carry.
+std::string FileUri(const std::string& path) {
+  static const char hex[] = "0123456789ABCDEF";
+  std::string uri = "file:";
+  for (unsigned char c : fs::absolute(path).string()) {
+    if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
+      uri += static_cast<char>(c);
+    } else {
+      uri += '%';
+      uri += hex[c >> 4];
+      uri += hex[c & 15];
+    }
+  }
+  return uri;
+}
+
+// Reads a store that cannot be opened for writing, through a connection that never writes.
+// When even that fails (a WAL store needs its shared-memory file, which a full disk or a
+// read-only folder refuses), the main file alone is read, but only when no journal beside it
+// holds anything: then the main file is the whole store.
+bool ReadOnlyCopy(const std::string& path, bool tryShared, ValueMap& out) {
+  auto attempt = [&](const std::string& name, int flags) {
+    sqlite3* db = nullptr;
+    bool ok = false;
+    if (sqlite3_open_v2(name.c_str(), &db, flags, nullptr) == SQLITE_OK) {
+      Opened ignored;
+      ok = ReadStore(db, path, out, ignored);
+    }
+    sqlite3_close(db);
+    return ok;
+  };
+  if (tryShared && attempt(path, SQLITE_OPEN_READONLY)) return true;
+  if (NonEmptyFile(path + "-wal") || NonEmptyFile(path + "-journal")) return false;
+  return attempt(FileUri(path) + "?immutable=1", SQLITE_OPEN_READONLY | SQLITE_OPEN_URI);
+}
+
+// Opens (or creates) the store, checks it and reads every entry into `out`.
+// `firstTry`: the launch's open, which waits out a lock and, when the file cannot be opened for
+// writing, still tries to read it; later tries only look for a writable file.
+Opened OpenDb(const std::string& path, ValueMap& out, bool firstTry = true) {
+  Opened r;
+  std::error_code ec;
+  const fs::file_status status = fs::status(path, ec);
+  // A folder that cannot be looked into may still hold a profile: only "not there" is empty.
+  const bool missing = status.type() == fs::file_type::not_found;
+  sqlite3* db = nullptr;
+  auto unwritable = [&](const std::string& what) {
+    r.problem = what;
+    sqlite3_close(db);
+    return r;
+  };
+
+  int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  if (rc != SQLITE_OK) {
+    r.read = missing;
+    if (firstTry && status.type() == fs::file_type::regular) r.read = ReadOnlyCopy(path, true, out);
+    return unwritable(ErrText(db, rc));
+  }
+  sqlite3_busy_timeout(db, firstTry ? kBusyTimeoutMs : kRetryBusyTimeoutMs);
+
+  // Everything is checked and read before anything is changed, so a file found bad is kept
+  // aside exactly as it was.
+  if (!ReadStore(db, path, out, r)) {
+    const bool busy = (sqlite3_errcode(db) & 0xff) == SQLITE_BUSY || (sqlite3_errcode(db) & 0xff) == SQLITE_LOCKED;
+    sqlite3_close(db);
+    db = nullptr;
+    if (missing) {
+      r.broken = false;  // a file made just now holds nothing to lose
+      r.read = true;
+      return r;
+    }
+    if (r.broken) return r;
+    // Busy already waited its timeout once; the shared read would only wait again.
+    if (firstTry) r.read = ReadOnlyCopy(path, !busy, out);
+    return r;
+  }
+  r.read = true;
+  if (sqlite3_db_readonly(db, "main") == 1) return unwritable("the file is read-only");
 
   // WAL keeps the last committed state readable whatever moment a crash hits; FULL syncs make
   // a finished flush durable, not just consistent. Filesystems without WAL support keep the
   // rollback journal, which is just as safe.
   std::string mode;
-  if ((rc = Exec(db, "PRAGMA journal_mode=WAL", &mode)) != SQLITE_OK) return fail(rc, ErrText(db, rc));
-  if ((rc = Exec(db, "PRAGMA synchronous=FULL")) != SQLITE_OK) return fail(rc, ErrText(db, rc));
+  if ((rc = Exec(db, "PRAGMA journal_mode=WAL", &mode)) != SQLITE_OK) return unwritable(ErrText(db, rc));
+  if ((rc = Exec(db, "PRAGMA synchronous=FULL")) != SQLITE_OK) return unwritable(ErrText(db, rc));
   rc = Exec(db,
             "CREATE TABLE IF NOT EXISTS prefs("
             "key BLOB PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value) WITHOUT ROWID");
-  if (rc != SQLITE_OK) return fail(rc, ErrText(db, rc));
+  if (rc != SQLITE_OK) return unwritable(ErrText(db, rc));
   r.db = db;
   return r;
 }
@@ -237,13 +333,45 @@ std::string MoveAside(const std::string& path, std::string* why) {
 }
 
 void WarnIfNotOpen(Store& s) {
-  if (s.db || s.warnedNotOpen) return;
+  if (s.db || !s.path.empty() || s.warnedNotOpen) return;
   s.warnedNotOpen = true;
   Log::Warning("Prefs: the settings store is not open; settings are kept in memory only");
 }
 
+bool PrepareAll(Store& s);
+
+// A store opened without a connection gets one at a save point once the file can be written
+// again. What the file holds now wins for every key this session has not changed.
+bool Reattach(Store& s) {
+  if (s.path.empty() || !s.fileKnown) return false;
+  ValueMap onDisk;
+  Opened r = OpenDb(s.path, onDisk, false);
+  if (!r.db) return false;
+  s.db = r.db;
+  sqlite3_busy_timeout(s.db, kBusyTimeoutMs);
+  if (!PrepareAll(s)) {
+    s.FinalizeAll();
+    sqlite3_close(s.db);
+    s.db = nullptr;
+    return false;
+  }
+  if (!s.wipeAll) {
+    for (auto& [key, v] : onDisk) {
+      if (!s.dirty.count(key)) s.values[key] = std::move(v);
+    }
+  }
+  return true;
+}
+
 bool FlushLocked(Store& s) {
-  if (!s.db) return false;
+  if (!s.db) {
+    if (s.path.empty()) return false;  // never opened
+    if (s.dirty.empty() && !s.wipeAll && s.fileKnown) return true;
+    if (!Reattach(s)) {
+      s.flushFailing = true;
+      return false;
+    }
+  }
   if (s.dirty.empty() && !s.wipeAll) return true;
 
   std::string err;
@@ -310,6 +438,7 @@ void CloseLocked(Store& s) {
   s.wipeAll = false;
   s.warnedNotOpen = false;
   s.flushFailing = false;
+  s.fileKnown = false;
 }
 
 bool PrepareAll(Store& s) {
@@ -329,10 +458,59 @@ bool PrepareAll(Store& s) {
 
 }  // namespace
 
+namespace {
+
+// Takes the connection (or, without one, the memory-only state) for the file at `path`.
+bool Attach(Store& s, const std::string& path, Opened& r, ValueMap& loaded) {
+  s.path = path;
+  s.quitHook = Application::AddQuitHook([] { Prefs::Flush(); }, Application::kLateQuitOrder);
+  if (r.db) {
+    s.db = r.db;
+    if (PrepareAll(s)) {
+      s.values = std::move(loaded);
+      return true;
+    }
+    r.problem = sqlite3_errmsg(s.db);
+    s.FinalizeAll();
+    sqlite3_close(s.db);
+    s.db = nullptr;
+    r.read = false;  // nothing is known to be wrong with the file: leave it for the next launch
+  }
+  // Playing from memory: the profile as read (when it could be), changes kept for the next
+  // flush, which tries the file again when memory mirrors it.
+  s.fileKnown = r.read;
+  s.values = r.read ? std::move(loaded) : ValueMap{};
+  s.flushFailing = true;
+  Log::Error("Prefs: cannot write the settings store " + path + " (" + r.problem + "); playing from memory, " +
+             (r.read ? "with what the file holds; every flush tries the file again"
+                     : "as the file cannot be read; it is left untouched for the next launch"));
+  return false;
+}
+
+// Moves a bad file aside and opens a fresh store in its place; the new name goes to *asideOut.
+bool ReplaceBroken(Store& s, const std::string& path, const std::string& problem, std::string* asideOut = nullptr) {
+  std::string why;
+  const std::string aside = MoveAside(path, &why);
+  if (asideOut) *asideOut = aside;
+  ValueMap loaded;
+  Opened r;
+  if (aside.empty()) {
+    r.problem = problem + ", and it cannot be moved aside: " + why;
+    Log::Error("Prefs: the settings store " + path + " is unusable (" + r.problem + ")");
+    return Attach(s, path, r, loaded);
+  }
+  Log::Error("Prefs: the settings store " + path + " is unusable (" + problem + "); kept it as " + aside +
+             " and started a fresh store");
+  r = OpenDb(path, loaded);
+  return Attach(s, path, r, loaded);
+}
+
+}  // namespace
+
 bool Prefs::Open(const std::string& dir) {
   Store& s = S();
   std::lock_guard<std::mutex> lock(s.mu);
-  if (s.db) {
+  if (s.db || !s.path.empty()) {
     CloseLocked(s);
   } else if (!s.values.empty() || s.wipeAll) {
     Log::Warning("Prefs: dropping " + std::to_string(s.values.size()) +
@@ -349,37 +527,34 @@ bool Prefs::Open(const std::string& dir) {
 
   ValueMap loaded;
   Opened r = OpenDb(path, loaded);
-  if (!r.db && r.broken) {
-    std::string why;
-    const std::string aside = MoveAside(path, &why);
-    if (aside.empty()) {
-      Log::Error("Prefs: the settings store " + path + " is unusable (" + r.problem +
-                 ") and cannot be moved aside (" + why + "); settings are kept in memory only");
-      return false;
-    }
-    Log::Error("Prefs: the settings store " + path + " is unusable (" + r.problem + "); kept it as " +
-               aside + " and started a fresh store");
-    loaded.clear();
-    r = OpenDb(path, loaded);
+  if (!r.db && r.broken) return ReplaceBroken(s, path, r.problem);
+  return Attach(s, path, r, loaded);
+}
+
+std::string Prefs::SetAside(const std::string& why) {
+  Store& s = S();
+  std::lock_guard<std::mutex> lock(s.mu);
+  if (s.path.empty()) {
+    s.values.clear();
+    s.dirty.clear();
+    return "";
   }
-  if (!r.db) {
-    Log::Error("Prefs: cannot open the settings store " + path + " (" + r.problem +
-               "); settings are kept in memory only");
-    return false;
+  const std::string path = s.path;
+  if (!s.db) {
+    // The file cannot be moved now; it must at least never be written by this session.
+    Log::Error("Prefs: the settings store " + path + " is unusable (" + why +
+               ") and cannot be moved aside now; this session plays from memory");
+    s.values.clear();
+    s.dirty.clear();
+    s.wipeAll = false;
+    s.fileKnown = false;
+    return "";
   }
-  s.db = r.db;
-  if (!PrepareAll(s)) {
-    Log::Error("Prefs: cannot prepare the settings store " + path + " (" + sqlite3_errmsg(s.db) +
-               "); settings are kept in memory only");
-    s.FinalizeAll();
-    sqlite3_close(s.db);
-    s.db = nullptr;
-    return false;
-  }
-  s.path = path;
-  s.values = std::move(loaded);
-  s.quitHook = Application::AddQuitHook([] { Prefs::Flush(); }, Application::kLateQuitOrder);
-  return true;
+  FlushLocked(s);  // what is kept aside is the whole store as this session had it
+  CloseLocked(s);
+  std::string aside;
+  ReplaceBroken(s, path, why, &aside);
+  return aside;
 }
 
 void Prefs::Close() {
@@ -391,6 +566,11 @@ void Prefs::Close() {
 bool Prefs::IsOpen() {
   std::lock_guard<std::mutex> lock(S().mu);
   return S().db != nullptr;
+}
+
+bool Prefs::WritesFailing() {
+  std::lock_guard<std::mutex> lock(S().mu);
+  return S().flushFailing;
 }
 
 std::string Prefs::FilePath() {

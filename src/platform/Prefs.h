@@ -12,17 +12,33 @@ namespace fr {
 // store flushes itself at a clean quit (an Application quit hook) and on Close.
 //
 // Used before Open, the store works in memory only (said once in the log); those values are
-// dropped when the store is opened. A file that cannot be read or fails its integrity check is
-// kept aside as settings.db.broken-<UTC time>, and a fresh store takes its place.
+// dropped when the store is opened.
+//
+// A file that is not a database, fails its integrity check or holds a table layout this code
+// never writes is kept aside as settings.db.broken-<UTC time>, and a fresh store takes its
+// place. Any other trouble at open (a full disk, an I/O error, a read-only file or folder,
+// something else where the file should be, a lock held by another program) leaves the file
+// exactly as it is: the session plays from memory, starting from what the file holds when it
+// can still be read, and every flush tries the file again (only then: a file that could not be
+// read holds a profile the session never saw, and is kept for the next launch).
 //
 // Keys and string values are byte strings (UTF-8 by convention; any bytes, NULs included).
 // Main-thread use is the norm; calls are serialised, so other threads may use it too.
 class Prefs {
  public:
+  // True when the store can be written; false when it plays from memory (see above).
   static bool Open(const std::string& dir);
   static void Close();
-  static bool IsOpen();
-  static std::string FilePath();  // empty while not open
+  static bool IsOpen();  // open and writable
+  static std::string FilePath();  // the file given to Open (also while playing from memory); empty before
+  // True from a failed open or flush until a flush reaches the file again: changes are held in
+  // memory only, and a crash now would lose them.
+  static bool WritesFailing();
+  // For a store whose contents turn out to be useless (its rows cannot be deciphered): keeps
+  // the file aside like a broken one, with the reason in the log, and starts a fresh, empty
+  // store. Returns the name the old file now has. Without a writable file nothing is moved
+  // (the result is empty), memory starts empty and the file is never written this session.
+  static std::string SetAside(const std::string& why);
 
   static void SetInt(const std::string& key, int value);
   static int GetInt(const std::string& key, int defaultValue = 0);

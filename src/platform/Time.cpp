@@ -1,14 +1,18 @@
 #include "platform/Time.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace fr {
 
 namespace {
+// Clocks add up in double: a float sum of 0.02 s frames is off by whole seconds after a few
+// hours (500,000 frames read 9,964.8 s). The readings stay float, as game code wants them.
 struct Clock {
-  float time = 0, unscaledTime = 0, deltaTime = 0, unscaledDeltaTime = 0;
-  float fixedDeltaTime = 0.02f, fixedTime = 0, timeScale = 1, maxDelta = 1.0f / 3.0f;
-  float realtime = 0;
+  double time = 0, unscaledTime = 0, fixedTime = 0, realtime = 0;
+  float deltaTime = 0, unscaledDeltaTime = 0;
+  float fixedDeltaAsked = 0.02f, fixedDeltaTime = 0.02f, maxPhysicsStep = 0.02f;
+  float timeScale = 1, maxDelta = 1.0f / 3.0f;
   float frameDeltaSaved = 0;
   int64_t frame = 0;
   int targetFps = 50;
@@ -20,21 +24,39 @@ Clock& C() {
 }
 }  // namespace
 
-float Time::time() { return C().time; }
-float Time::unscaledTime() { return C().unscaledTime; }
+float Time::time() { return static_cast<float>(C().time); }
+float Time::unscaledTime() { return static_cast<float>(C().unscaledTime); }
 float Time::deltaTime() { return C().deltaTime; }
 float Time::unscaledDeltaTime() { return C().unscaledDeltaTime; }
 float Time::fixedDeltaTime() { return C().fixedDeltaTime; }
-float Time::fixedTime() { return C().fixedTime; }
+float Time::fixedTime() { return static_cast<float>(C().fixedTime); }
 float Time::timeScale() { return C().timeScale; }
 int64_t Time::frameCount() { return C().frame; }
 int Time::targetFrameRate() { return C().targetFps; }
 float Time::maximumDeltaTime() { return C().maxDelta; }
 bool Time::inFixedTimeStep() { return C().inFixed; }
-float Time::realtimeSinceStartup() { return C().realtime; }
+float Time::realtimeSinceStartup() { return static_cast<float>(C().realtime); }
+float Time::maximumPhysicsStep() { return C().maxPhysicsStep; }
 
-void Time::SetTimeScale(float s) { C().timeScale = std::max(0.0f, s); }
-void Time::SetFixedDeltaTime(float s) { C().fixedDeltaTime = std::max(0.0001f, s); }
+void Time::SetTimeScale(float s) { C().timeScale = std::isfinite(s) ? std::max(0.0f, s) : 1.0f; }
+namespace {
+// The asked step in equal parts no longer than the longest physics step.
+void SplitFixedStep(Clock& c) {
+  const float parts = std::ceil(c.fixedDeltaAsked / c.maxPhysicsStep * (1.0f - 1e-5f));
+  c.fixedDeltaTime = parts > 1.0f ? c.fixedDeltaAsked / parts : c.fixedDeltaAsked;
+}
+}  // namespace
+
+void Time::SetFixedDeltaTime(float s) {
+  auto& c = C();
+  c.fixedDeltaAsked = std::isfinite(s) ? std::max(0.0001f, s) : 0.02f;
+  SplitFixedStep(c);
+}
+void Time::SetMaximumPhysicsStep(float s) {
+  auto& c = C();
+  c.maxPhysicsStep = std::isfinite(s) ? std::max(0.0001f, s) : 0.02f;
+  SplitFixedStep(c);
+}
 void Time::SetTargetFrameRate(int fps) { C().targetFps = fps; }
 void Time::SetMaximumDeltaTime(float s) { C().maxDelta = std::max(0.001f, s); }
 
@@ -48,7 +70,7 @@ void Time::BeginFrame(float unscaledDt) {
   c.unscaledDeltaTime = dt;
   c.deltaTime = dt * c.timeScale;
   c.unscaledTime += dt;
-  c.time += c.deltaTime;
+  c.time += static_cast<double>(c.deltaTime);
   ++c.frame;
 }
 
@@ -57,7 +79,7 @@ void Time::BeginFixedStep() {
   c.inFixed = true;
   c.frameDeltaSaved = c.deltaTime;
   c.deltaTime = c.fixedDeltaTime;
-  c.fixedTime += c.fixedDeltaTime;
+  c.fixedTime += static_cast<double>(c.fixedDeltaTime);
 }
 
 void Time::EndFixedStep() {

@@ -5,13 +5,19 @@ namespace fr {
 
 // Game clock. `deltaTime` is scaled by `timeScale`; physics steps in `fixedDeltaTime` of scaled
 // time. Inside a physics step `deltaTime` reads as the fixed step, as game code expects.
+//
+// A fixed step asked for that is longer than `maximumPhysicsStep` (0.02 s unless set) is taken
+// as equal substeps within it: fast motion (a raised time scale with a raised step) must not make
+// the simulation coarser, where bodies would fall through the ground. `fixedDeltaTime` reads
+// the step actually taken.
 class Time {
  public:
   static float time();                 // scaled seconds since start
   static float unscaledTime();
   static float deltaTime();
   static float unscaledDeltaTime();
-  static float fixedDeltaTime();
+  static float fixedDeltaTime();       // the physics step taken (see above)
+  static float maximumPhysicsStep();
   static float fixedTime();
   static float timeScale();
   static int64_t frameCount();
@@ -23,6 +29,7 @@ class Time {
 
   static void SetTimeScale(float s);
   static void SetFixedDeltaTime(float s);
+  static void SetMaximumPhysicsStep(float s);
   static void SetTargetFrameRate(int fps);
   static void SetMaximumDeltaTime(float s);
 

@@ -39,6 +39,12 @@ void SampleMeshHeight::Awake() {
     Log::Error("SampleMeshHeight on " + name() + ": no ground mesh " + meshPath);
     return;
   }
+  if (mesh->positions().empty() || mesh->indices().size() < 3) {
+    // Every height would read 0, which looks like flat ground at sea level rather than a fault.
+    Log::Error("SampleMeshHeight on " + name() + ": the ground mesh " + meshPath + " has no " +
+               (mesh->positions().empty() ? "positions" : "triangles") + "; refused");
+    return;
+  }
   const std::vector<int32_t> triangles(mesh->indices().begin(), mesh->indices().end());
   Init(mesh->positions(), triangles, name());
 }

@@ -146,7 +146,14 @@ INSTANTIATE_TEST_SUITE_P(
         // A change every 1.3 s: joins behind the taxi after straight crossings (thrown back
         // 6 units), a reverse change on a road's last segment that did not move the taxi over
         // (it jumped a lane at the road end), and the jump onto the new path at each gesture.
-        Regression{"LaneChangeEvery1_3s", "1", EveryLaneChange(7.5f, 1.3f, 48), 71.0f}),
+        // Here too a big car the taxi hit head-on stood in its lane for good: the taxi coasted
+        // on backward after each rebound and drove back and forth on the spot.
+        Regression{"LaneChangeEvery1_3s", "1", EveryLaneChange(7.5f, 1.3f, 48), 71.0f},
+        // Random plays (the property test's seeds 6 and 7 on these stages): a drift begun past
+        // a crossing's middle turned the taxi about through a corner behind it; a small-car
+        // punch at a road end pulled the taxi back to where the hit began.
+        Regression{"DriftPastCrossingMiddle", "12", RandomScript(6u * 31u + 12u, 7.3f, 41.3f), 43.3f},
+        Regression{"PunchAtRoadEnd", "106", RandomScript(7u * 31u + 106u, 7.3f, 41.3f), 43.3f}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- Sweeps (run by scripts/drive-sweep.sh; minutes, not part of CI) ---------------------------

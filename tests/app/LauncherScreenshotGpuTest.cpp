@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "support/Launch.h"
+#include "support/TempDir.h"
 
 using fr::test::Launch;
 using fr::test::Outcome;
@@ -19,9 +20,14 @@ TEST(Launcher, ScreenshotShowsSkyAboveAndTheStreetBelow) {
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
   const std::string png = dir + "/shot.png";
-  Outcome r = Launch("--screenshot " + png + " --at 1.5 --data-dir " + dir);
+  // Without --stage the picture is of the game, as ./play plays it: stage 1, the taxi on its
+  // way at 9 s of game time.
+  Outcome r = Launch("--screenshot " + png + " --at 9 --data-dir " + dir);
   if (r.code != 0 && r.out.find("no OpenGL context") != std::string::npos) GTEST_SKIP() << "no GL here";
   ASSERT_EQ(r.code, 0) << r.out;
+  EXPECT_NE(r.out.find("\"event\":\"stage\""), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("\"event\":\"screenshot\""), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("\"t\":9.0"), std::string::npos) << r.out;
   SDL_Surface* raw = IMG_Load(png.c_str());
   ASSERT_NE(raw, nullptr);
   SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
@@ -48,4 +54,20 @@ TEST(Launcher, ScreenshotShowsSkyAboveAndTheStreetBelow) {
   EXPECT_GT(colours.size(), 30u);
   SDL_FreeSurface(s);
   std::filesystem::remove_all(dir);
+}
+
+// The engine demo counts --at in game time too (it slows down halfway), and refuses a time
+// after its end.
+TEST(Launcher, EngineDemoScreenshotIsTakenAtGameTime) {
+  fr::test::TempDir dir;
+  const std::string png = dir.Join("demo.png");
+  Outcome r = Launch("--engine-demo --screenshot " + png + " --at 2.5 --data-dir " + dir.path());
+  if (r.code != 0 && r.out.find("no OpenGL context") != std::string::npos) GTEST_SKIP() << "no GL here";
+  ASSERT_EQ(r.code, 0) << r.out;
+  EXPECT_NE(r.out.find("(game time 2.50 s)"), std::string::npos) << r.out;
+  EXPECT_TRUE(std::filesystem::exists(png));
+  Outcome late = Launch("--engine-demo --screenshot " + dir.Join("late.png") + " --at 3 --data-dir " + dir.path());
+  EXPECT_EQ(late.code, 2) << late.out;
+  EXPECT_NE(late.out.find("ends at 2.71 s of game time, before the screenshot"), std::string::npos) << late.out;
+  EXPECT_FALSE(std::filesystem::exists(dir.Join("late.png")));
 }

@@ -5,6 +5,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <limits>
 #include <string>
 #include <vector>
@@ -181,13 +182,38 @@ TEST_F(EncryptedPrefsTest, EmptyTextReadsAsTheDefault) {
   EXPECT_EQ(EncryptedPrefs::GetString("z", ""), "ab");
 }
 
-TEST_F(EncryptedPrefsTest, ADamagedDataKeyIsReplacedWithoutACrash) {
+// The rows of a store whose data key is damaged cannot be read by anyone: the store is kept
+// aside whole (where the key might still be mended by hand) before a new key is made, so no
+// unreadable rows are left behind in the store the game goes on with.
+TEST_F(EncryptedPrefsTest, ADamagedDataKeyKeepsTheOldStoreAsideBeforeANewKeyIsMade) {
   EncryptedPrefs::SetInt("power", 3);
+  const std::string oldName = EncryptedPrefs::GetEncodedKey("power");
   Prefs::SetString(EncryptedPrefs::KeyString(), "not hex at all");
   Reopen();
   LogCapture log;
   EXPECT_EQ(EncryptedPrefs::GetInt("power", -1), -1);
   EXPECT_TRUE(log.Contains("data key is damaged"));
+
+  std::vector<std::string> aside;
+  for (const auto& e : std::filesystem::directory_iterator(dir_.path())) {
+    const std::string name = e.path().filename().string();
+    if (name.rfind("settings.db.broken-", 0) == 0) aside.push_back(e.path().string());
+  }
+  ASSERT_EQ(aside.size(), 1u) << log.text();
+  EXPECT_TRUE(log.Contains(aside[0])) << log.text();
+  EXPECT_FALSE(Prefs::HasKey(oldName)) << "the unreadable row stayed in the store";
+
+  // The kept store still holds the old rows and the damaged key, as they were.
+  Prefs::Close();
+  std::filesystem::create_directory(dir_.Join("old"));
+  std::filesystem::copy_file(aside[0], dir_.Join("old/settings.db"));
+  ASSERT_TRUE(Prefs::Open(dir_.Join("old")));
+  EXPECT_TRUE(Prefs::HasKey(oldName));
+  EXPECT_EQ(Prefs::GetString(EncryptedPrefs::KeyString()), "not hex at all");
+  Prefs::Close();
+  EncryptedPrefs::ResetCache();
+
+  ASSERT_TRUE(Prefs::Open(dir_.path()));
   EncryptedPrefs::SetInt("power", 5);
   Reopen();
   EXPECT_EQ(EncryptedPrefs::GetInt("power", -1), 5);

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <limits>
 #include <string>
@@ -247,6 +248,45 @@ TEST_F(PlayerPersistentDataTest, LoadWithoutPreLoadKeepsASavedProfile) {
   q.Load();
   EXPECT_EQ(q.Coins(), 55);
   EXPECT_FALSE(q.FirstTimePlaying());
+}
+
+// Another program holds the store at launch: the saved profile is still read and played, the
+// player is told once that progress cannot be saved, and the first save after the lock is gone
+// writes the whole session.
+TEST_F(PlayerPersistentDataTest, AStoreThatCannotBeWrittenPlaysTheProfileFromMemoryAndSaysSoOnce) {
+  PD& p = Launch();
+  p.SetCoins(1234);
+  p.Save();
+  Prefs::Close();
+
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(dir_.Join("settings.db").c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "PRAGMA locking_mode=EXCLUSIVE; SELECT count(*) FROM prefs;", nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  std::vector<std::string> alerts;
+  GlobalStaticData::SetAlertHandler([&](const std::string& msg, std::function<void()>) { alerts.push_back(msg); });
+  PD::DestroyInstance();
+  EncryptedPrefs::ResetCache();
+  EXPECT_FALSE(Prefs::Open(dir_.path()));
+  PD& q = PD::Instance();
+  q.PreLoad();
+  q.Load();  // ends with a save, which cannot reach the file
+  EXPECT_FALSE(q.FirstTimePlaying());
+  EXPECT_EQ(q.Coins(), 1234);
+  ASSERT_EQ(alerts.size(), 1u);
+  EXPECT_EQ(alerts[0], PD::kCannotSaveText);
+  q.SetCoins(1500);
+  q.Save();
+  q.SaveAccount();
+  EXPECT_EQ(alerts.size(), 1u);
+  EXPECT_TRUE(q.ToldCannotSave());
+
+  sqlite3_close(other);
+  q.SetCoins(1600);
+  q.Save();
+  EXPECT_FALSE(Prefs::WritesFailing());
+  EXPECT_EQ(alerts.size(), 1u);
+  EXPECT_EQ(Relaunch().Coins(), 1600);
 }
 
 TEST_F(PlayerPersistentDataTest, OfflineFuelAndCrushCooldown) {

@@ -169,6 +169,9 @@ TEST_F(CoreTest, FixedStepsFollowScaledTime) {
       {0.2f, 0.02f, 50, 0.02f, 10},     // slow motion, step size unchanged: fewer steps
       {0.2f, 0.004f, 50, 0.02f, 50},    // slow motion with the step scaled too
       {0.0f, 0.02f, 20, 0.02f, 0},      // paused
+      {4.0f, 0.08f, 50, 0.02f, 200},    // fast forward: four 0.02 s steps, not one of 0.08 s
+      {20.0f, 0.4f, 10, 0.02f, 200},
+      {1.0f, 0.03f, 60, 0.02f, 80},     // a longer step asked for is split in two of 0.015 s
   };
   for (const auto& c : cases) {
     Time::SetTimeScale(c.scale);
@@ -177,6 +180,18 @@ TEST_F(CoreTest, FixedStepsFollowScaledTime) {
     for (int i = 0; i < c.frames; ++i) World::Get().Step(c.frameDt);
     EXPECT_NEAR(s->fixed, c.expected, 1) << "scale " << c.scale << " step " << c.fixedDt;
   }
+}
+
+// Long sessions keep time: the clocks must not lose the little they add each frame.
+TEST_F(CoreTest, TheClocksDoNotDriftOverHalfAMillionFrames) {
+  for (int i = 0; i < 500000; ++i) World::Get().Step(0.02f);
+  EXPECT_EQ(Time::frameCount(), 500000);
+  EXPECT_NEAR(Time::time(), 10000.0f, 0.01f);
+  EXPECT_NEAR(Time::unscaledTime(), 10000.0f, 0.01f);
+  EXPECT_NEAR(Time::fixedTime(), 10000.0f, 0.01f);
+  EXPECT_NEAR(Time::realtimeSinceStartup(), 10000.0f, 0.01f);
+  // One fixed step a frame all along.
+  EXPECT_EQ(World::Get().fixedStepsLastFrame(), 1);
 }
 
 TEST_F(CoreTest, DelayedCallsCountScaledTimeAcrossAScaleChange) {
@@ -306,6 +321,21 @@ TEST_F(CoreTest, BadFilesAreRefusedWithTheFileNamedAndTheRestLoads) {
   EXPECT_TRUE(log.Contains("\"..\" in path"));
   EXPECT_EQ(Resources::LoadPrefab("/abs/path"), nullptr);
   EXPECT_TRUE(log.Contains("absolute path"));
+  // Symbolic links are followed to where the file really is: out of the roots is refused, a
+  // link to another place inside them is fine.
+  const std::filesystem::path outside = dir_.string() + "_outside";
+  std::filesystem::create_directories(outside);
+  std::ofstream(outside / "Secret.json") << R"({"objects": []})";
+  std::filesystem::create_symlink(outside / "Secret.json", dir_ / "Scenes/Linked.json");
+  std::filesystem::create_directory_symlink(outside, dir_ / "Prefabs/Out");
+  std::filesystem::create_symlink(dir_ / "Scenes/Broken.json", dir_ / "Scenes/Alias.json");
+  EXPECT_FALSE(SceneManager::LoadSceneNow("Linked"));
+  EXPECT_TRUE(log.Contains("Linked.json leads outside the resource roots")) << log.text();
+  EXPECT_EQ(Resources::LoadJson("Prefabs/Out/Secret"), nullptr);
+  EXPECT_TRUE(log.Contains("Out/Secret.json leads outside the resource roots")) << log.text();
+  EXPECT_FALSE(SceneManager::LoadSceneNow("Alias"));
+  EXPECT_TRUE(log.Contains("Alias.json is not valid JSON")) << log.text();
+  std::filesystem::remove_all(outside);
   ASSERT_TRUE(SceneManager::LoadSceneNow("Partial"));
   EXPECT_TRUE(log.Contains("Partial.json: unknown component class \"NoSuchBehaviour\" on A"));
   EXPECT_TRUE(log.Contains("Partial.json: class Probe has no field \"nope\""));

@@ -167,6 +167,17 @@ TEST(SampleMeshHeight, OnTheTerrainObjectItIndexesItsMeshFileWhenItWakes) {
   bad->Awake();
   EXPECT_TRUE(log.Contains("SampleMeshHeight on Bad"));
   EXPECT_FLOAT_EQ(bad->SampleHeight({5, 0, 5}), 0.0f);
+  // A mesh that holds nothing would read 0 everywhere without a word: refused, the file named.
+  dir.Write("Meshes/empty.json", R"({"positions": [], "indices": []})");
+  dir.Write("Meshes/points.json", R"({"positions": [0,2,0, 10,2,0, 10,2,10], "indices": []})");
+  for (const char* mesh : {"empty", "points"}) {
+    log.Clear();
+    auto* none = fr::GameObject::Create("Empty")->AddComponent<SampleMeshHeight>();
+    none->meshPath = std::string("Meshes/") + mesh + ".json";
+    none->Awake();
+    EXPECT_TRUE(log.Contains(std::string("the ground mesh Meshes/") + mesh + ".json has no")) << log.text();
+    EXPECT_TRUE(log.Contains("refused")) << log.text();
+  }
   fr::Resources::SetRoots({});
   fr::World::Reset();
 }

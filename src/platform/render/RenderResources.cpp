@@ -30,7 +30,11 @@ std::string RenderResources::Resolve(const std::string& path) {
     Log::Error("refused resource path \"" + path + "\": " + why);
     return std::string();
   }
-  if (auto found = Resources::Locate(path, "")) return *found;
+  if (auto found = Resources::Locate(path, "", &why)) return *found;
+  if (why.rfind("refused", 0) == 0) {  // a link out of the roots: not merely missing
+    Log::Error(why);
+    return std::string();
+  }
   const auto& roots = Resources::Roots();
   return (roots.empty() ? RootDir() : roots.front()) + "/" + path;
 }

@@ -21,6 +21,23 @@ Cache& C() {
   static Cache c;
   return c;
 }
+
+// Whether the file, with every symbolic link resolved, lies inside one of the roots.
+bool InsideRoots(const std::filesystem::path& file) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::path real = fs::canonical(file, ec);
+  if (ec) return false;
+  for (const auto& root : C().roots) {
+    const fs::path base = fs::canonical(root, ec);
+    if (ec) continue;
+    // Component by component, so that "/res" does not hold "/res-other/x".
+    auto b = base.begin(), r = real.begin();
+    while (b != base.end() && r != real.end() && *b == *r) ++b, ++r;
+    if (b == base.end() && r != real.end()) return true;
+  }
+  return false;
+}
 }  // namespace
 
 void Resources::SetRoots(std::vector<std::string> roots) {
@@ -67,7 +84,13 @@ std::optional<std::string> Resources::Locate(const std::string& path, const std:
   for (const auto& root : C().roots) {
     std::filesystem::path p = std::filesystem::path(root) / (path + ext);
     std::error_code ec;
-    if (std::filesystem::is_regular_file(p, ec)) return p.string();
+    if (!std::filesystem::is_regular_file(p, ec)) continue;
+    // A symbolic link inside a root may lead anywhere: what counts is where the file really is.
+    if (!InsideRoots(p)) {
+      if (error) *error = "refused resource path \"" + path + "\": " + p.string() + " leads outside the resource roots";
+      return std::nullopt;
+    }
+    return p.string();
   }
   if (error) *error = "no resource \"" + path + "\"";
   return std::nullopt;

@@ -28,7 +28,8 @@ class Prefab {
 
 // Shipped resources by path ("Prefabs/Cars/NpcCar1", "Scenes/Main"), looked up under one or
 // more resource roots (the source assets/Resources, and the build's generated one). Paths are
-// checked: relative, no "..", no backslashes; anything else is refused with a log line.
+// checked: relative, no "..", no backslashes, and the file found must really lie inside one of
+// the roots (a symbolic link out of them is refused); anything else is refused with a log line.
 class Resources {
  public:
   static void SetRoots(std::vector<std::string> roots);

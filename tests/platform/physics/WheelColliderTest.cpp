@@ -339,3 +339,28 @@ TEST_F(WheelColliderTest, AWheelWithoutABodyDoesNothing) {
   EXPECT_EQ(w->attachedRigidbody(), car.body);
   EXPECT_TRUE(w->isGrounded());
 }
+
+// Fast forward (the time scale raised, the fixed step raised with it, as the taxi's
+// SetTimeScale does) must not make the physics coarser: the step is split so that no step is
+// longer than at normal speed, and the car drops onto its wheels and rests as it does at 1x.
+TEST_F(WheelColliderTest, AFasterTimeScaleStillLandsAndRestsOnTheWheels) {
+  for (float scale : {1.0f, 4.0f, 20.0f}) {
+    World::Reset();
+    Time::SetTimeScale(scale);
+    Time::SetFixedDeltaTime(0.02f * scale);
+    EXPECT_NEAR(Time::fixedDeltaTime(), 0.02f, 1e-6f) << scale;
+    MakeRoad(MakeGrid(60, 60, 1.0f, Flat));
+    Car car = MakeCar({0, 12.0f, 0});
+    float lowest = 1e9f;
+    for (int frame = 0; frame < 150; ++frame) {
+      World::Get().Step(0.02f);  // 50 real frames a second
+      lowest = std::min(lowest, car.body->transform()->position().y);
+    }
+    EXPECT_GT(lowest, 0.2f) << "x" << scale << ": the body went into the ground";
+    EXPECT_NEAR(car.body->transform()->position().y, 0.5f, 0.01f) << "x" << scale;
+    EXPECT_LT(car.body->velocity().magnitude(), 0.05f) << "x" << scale;
+    car.ForEach([&](WheelCollider* w) { EXPECT_TRUE(w->isGrounded()) << "x" << scale << " " << w->name(); });
+  }
+  Time::SetTimeScale(1.0f);
+  Time::SetFixedDeltaTime(0.02f);
+}
