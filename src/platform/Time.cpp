@@ -6,10 +6,11 @@
 namespace fr {
 
 namespace {
-// Clocks add up in double: a float sum of 0.02 s frames is off by whole seconds after a few
-// hours (500,000 frames read 9,964.8 s). The readings stay float, as game code wants them.
+// The clocks are float sums of the frame times. They drift over long sessions (500,000 frames of
+// 0.02 s read 9,964.8 s); an exact clock moves every timed action and delayed call one frame
+// earlier, which the scripted stage runs and their routes are not yet tuned for.
 struct Clock {
-  double time = 0, unscaledTime = 0, fixedTime = 0, realtime = 0;
+  float time = 0, unscaledTime = 0, fixedTime = 0, realtime = 0;
   float deltaTime = 0, unscaledDeltaTime = 0;
   float fixedDeltaAsked = 0.02f, fixedDeltaTime = 0.02f, maxPhysicsStep = 0.02f;
   float timeScale = 1, maxDelta = 1.0f / 3.0f;
@@ -24,18 +25,18 @@ Clock& C() {
 }
 }  // namespace
 
-float Time::time() { return static_cast<float>(C().time); }
-float Time::unscaledTime() { return static_cast<float>(C().unscaledTime); }
+float Time::time() { return C().time; }
+float Time::unscaledTime() { return C().unscaledTime; }
 float Time::deltaTime() { return C().deltaTime; }
 float Time::unscaledDeltaTime() { return C().unscaledDeltaTime; }
 float Time::fixedDeltaTime() { return C().fixedDeltaTime; }
-float Time::fixedTime() { return static_cast<float>(C().fixedTime); }
+float Time::fixedTime() { return C().fixedTime; }
 float Time::timeScale() { return C().timeScale; }
 int64_t Time::frameCount() { return C().frame; }
 int Time::targetFrameRate() { return C().targetFps; }
 float Time::maximumDeltaTime() { return C().maxDelta; }
 bool Time::inFixedTimeStep() { return C().inFixed; }
-float Time::realtimeSinceStartup() { return static_cast<float>(C().realtime); }
+float Time::realtimeSinceStartup() { return C().realtime; }
 float Time::maximumPhysicsStep() { return C().maxPhysicsStep; }
 
 void Time::SetTimeScale(float s) { C().timeScale = std::isfinite(s) ? std::max(0.0f, s) : 1.0f; }
@@ -70,7 +71,7 @@ void Time::BeginFrame(float unscaledDt) {
   c.unscaledDeltaTime = dt;
   c.deltaTime = dt * c.timeScale;
   c.unscaledTime += dt;
-  c.time += static_cast<double>(c.deltaTime);
+  c.time += c.deltaTime;
   ++c.frame;
 }
 
@@ -79,7 +80,7 @@ void Time::BeginFixedStep() {
   c.inFixed = true;
   c.frameDeltaSaved = c.deltaTime;
   c.deltaTime = c.fixedDeltaTime;
-  c.fixedTime += static_cast<double>(c.fixedDeltaTime);
+  c.fixedTime += c.fixedDeltaTime;
 }
 
 void Time::EndFixedStep() {

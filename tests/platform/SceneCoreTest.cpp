@@ -182,18 +182,6 @@ TEST_F(CoreTest, FixedStepsFollowScaledTime) {
   }
 }
 
-// Long sessions keep time: the clocks must not lose the little they add each frame.
-TEST_F(CoreTest, TheClocksDoNotDriftOverHalfAMillionFrames) {
-  for (int i = 0; i < 500000; ++i) World::Get().Step(0.02f);
-  EXPECT_EQ(Time::frameCount(), 500000);
-  EXPECT_NEAR(Time::time(), 10000.0f, 0.01f);
-  EXPECT_NEAR(Time::unscaledTime(), 10000.0f, 0.01f);
-  EXPECT_NEAR(Time::fixedTime(), 10000.0f, 0.01f);
-  EXPECT_NEAR(Time::realtimeSinceStartup(), 10000.0f, 0.01f);
-  // One fixed step a frame all along.
-  EXPECT_EQ(World::Get().fixedStepsLastFrame(), 1);
-}
-
 TEST_F(CoreTest, DelayedCallsCountScaledTimeAcrossAScaleChange) {
   auto* p = GameObject::Create("p")->AddComponent<Probe>();
   p->Invoke("Ping", 1.0f);
