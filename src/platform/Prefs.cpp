@@ -12,6 +12,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "platform/FileStamp.h"
 #include "platform/Application.h"
 #include "platform/Log.h"
 
@@ -301,21 +302,12 @@ Opened OpenDb(const std::string& path, ValueMap& out, bool firstTry = true) {
   return r;
 }
 
-std::string UtcStamp() {
-  std::time_t now = std::time(nullptr);
-  std::tm tm{};
-  gmtime_r(&now, &tm);
-  char buf[32];
-  std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &tm);
-  return buf;
-}
-
 // Renames a bad store (and its journal, so the pair can still be opened together) out of the
 // way. Returns the new name, or an empty text with the reason in *why.
 std::string MoveAside(const std::string& path, std::string* why) {
   std::error_code ec;
-  std::string aside = path + ".broken-" + UtcStamp();
-  for (int n = 2; fs::exists(aside, ec); ++n) aside = path + ".broken-" + UtcStamp() + "-" + std::to_string(n);
+  std::string aside = path + ".broken-" + UtcFileStamp();
+  for (int n = 2; fs::exists(aside, ec); ++n) aside = path + ".broken-" + UtcFileStamp() + "-" + std::to_string(n);
   fs::rename(path, aside, ec);
   if (ec) {
     *why = ec.message();

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/FileStamp.h"
 #include "platform/Log.h"
 
 namespace fr {
@@ -30,20 +31,11 @@ int Exec(sqlite3* db, const char* sql, std::string* firstValue = nullptr) {
   return rc == SQLITE_DONE ? SQLITE_OK : rc;
 }
 
-std::string Stamp() {
-  std::time_t now = std::time(nullptr);
-  std::tm tm{};
-  gmtime_r(&now, &tm);
-  char buf[32];
-  std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &tm);
-  return buf;
-}
-
 // Moves a bad queue file and its journals out of the way; the new name, or empty.
 std::string MoveAside(const std::string& path) {
   std::error_code ec;
-  std::string aside = path + ".broken-" + Stamp();
-  for (int n = 2; fs::exists(aside, ec); ++n) aside = path + ".broken-" + Stamp() + "-" + std::to_string(n);
+  std::string aside = path + ".broken-" + UtcFileStamp();
+  for (int n = 2; fs::exists(aside, ec); ++n) aside = path + ".broken-" + UtcFileStamp() + "-" + std::to_string(n);
   fs::rename(path, aside, ec);
   if (ec) return "";
   for (const char* suffix : {"-wal", "-journal"}) {
