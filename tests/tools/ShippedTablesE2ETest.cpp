@@ -18,6 +18,7 @@
 #include "core/ConfigQuest.h"
 #include "core/ConfigStage.h"
 #include "core/nrbf/ConfigCodec.h"
+#include "support/ShippedTables.h"
 #include "driving/PlayerDrive.h"
 
 namespace fs = std::filesystem;
@@ -25,22 +26,6 @@ using nlohmann::json;
 
 namespace fr {
 namespace {
-
-template <class T>
-std::vector<std::shared_ptr<T>> LoadTable(const char* name) {
-  std::ifstream in(fs::path(FR_BINARY_DIR) / "assets/Config" / (std::string(name) + ".msconfig"), std::ios::binary);
-  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  ConfigDecodeResult r = ConfigCodec::DeserializeObj(bytes);
-  EXPECT_TRUE(r) << name << ": " << r.error;
-  std::vector<std::shared_ptr<T>> rows;
-  if (!r) return rows;
-  for (const auto& row : *r.list) {
-    auto typed = std::dynamic_pointer_cast<T>(row);
-    EXPECT_NE(typed, nullptr) << name << " holds a " << row->Info().Name();
-    if (typed) rows.push_back(typed);
-  }
-  return rows;
-}
 
 std::vector<std::string> Split(const std::string& s, char sep) {
   std::vector<std::string> out;
@@ -67,7 +52,7 @@ const json* FindMap(const json& maps, const std::string& name) {
 }
 
 TEST(ShippedTablesE2ETest, CarsHaveConsecutiveLevelsThatGetBetter) {
-  auto cars = LoadTable<ConfigCar>("ConfigCar");
+  auto cars = fr::test::LoadShippedTable<ConfigCar>("ConfigCar");
   std::vector<std::string> ids;
   std::map<std::string, std::vector<const ConfigCar*>> levels;
   for (const auto& c : cars) {
@@ -98,7 +83,7 @@ TEST(ShippedTablesE2ETest, CarsHaveConsecutiveLevelsThatGetBetter) {
 
 TEST(ShippedTablesE2ETest, StagesMatchTheMaps) {
   json maps = Maps();
-  auto stages = LoadTable<ConfigStage>("ConfigStage");
+  auto stages = fr::test::LoadShippedTable<ConfigStage>("ConfigStage");
   std::set<std::string> ids;
   int mains = 0, sides = 0;
   for (const auto& s : stages) {
@@ -167,8 +152,8 @@ TEST(ShippedTablesE2ETest, StagesMatchTheMaps) {
 
 TEST(ShippedTablesE2ETest, QuestsUseGoalsThatAdvance) {
   std::set<std::string> stageIds;
-  for (const auto& s : LoadTable<ConfigStage>("ConfigStage")) stageIds.insert(*s->id);
-  auto quests = LoadTable<ConfigQuest>("ConfigQuest");
+  for (const auto& s : fr::test::LoadShippedTable<ConfigStage>("ConfigStage")) stageIds.insert(*s->id);
+  auto quests = fr::test::LoadShippedTable<ConfigQuest>("ConfigQuest");
   EXPECT_GE(quests.size(), 20u);
   std::set<std::string> ids;
   for (const auto& q : quests) ids.insert(*q->id);
@@ -203,7 +188,7 @@ TEST(ShippedTablesE2ETest, QuestsUseGoalsThatAdvance) {
 
 TEST(ShippedTablesE2ETest, TrafficLinesCoverEveryMap) {
   json maps = Maps();
-  auto lines = LoadTable<ConfigNpcLine>("ConfigNpcLine");
+  auto lines = fr::test::LoadShippedTable<ConfigNpcLine>("ConfigNpcLine");
   std::set<std::string> keys, mapsWithLines;
   for (const auto& l : lines) {
     const std::string map = ConfigClass::Text(l->map), id = ConfigClass::Text(l->id);

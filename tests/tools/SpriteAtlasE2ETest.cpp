@@ -23,6 +23,7 @@
 #include "core/ConfigStage.h"
 #include "core/Constant.h"
 #include "core/nrbf/ConfigCodec.h"
+#include "support/ShippedTables.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -32,19 +33,6 @@ namespace {
 
 const fs::path kAtlasDir = fs::path(FR_SOURCE_DIR) / "assets/Resources/Atlas";
 constexpr int kPad = 2;  // extruded edge around every sprite
-
-template <class T>
-std::vector<std::shared_ptr<T>> LoadTable(const char* name) {
-  std::ifstream in(fs::path(FR_BINARY_DIR) / "assets/Config" / (std::string(name) + ".msconfig"), std::ios::binary);
-  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  ConfigDecodeResult r = ConfigCodec::DeserializeObj(bytes);
-  EXPECT_TRUE(r) << name << ": " << r.error;
-  std::vector<std::shared_ptr<T>> rows;
-  if (!r) return rows;
-  for (const auto& row : *r.list)
-    if (auto typed = std::dynamic_pointer_cast<T>(row)) rows.push_back(typed);
-  return rows;
-}
 
 json ReadJson(const fs::path& p) {
   std::ifstream in(p);
@@ -103,9 +91,9 @@ TEST_F(SpriteAtlasE2ETest, EveryIconTheTablesAndNameListsLoadIsInTheAtlas) {
   std::set<std::string> wanted;
   auto text = [](const ConfigString& s) { return ConfigClass::Text(s); };
 
-  const auto cars = LoadTable<ConfigCar>("ConfigCar");
-  const auto stages = LoadTable<ConfigStage>("ConfigStage");
-  const auto quests = LoadTable<ConfigQuest>("ConfigQuest");
+  const auto cars = fr::test::LoadShippedTable<ConfigCar>("ConfigCar");
+  const auto stages = fr::test::LoadShippedTable<ConfigStage>("ConfigStage");
+  const auto quests = fr::test::LoadShippedTable<ConfigQuest>("ConfigQuest");
   ASSERT_FALSE(cars.empty());
   ASSERT_FALSE(stages.empty());
   ASSERT_FALSE(quests.empty());
