@@ -1,0 +1,29 @@
+#include "screens/MainSceneUI.h"
+
+#include "core/GlobalStaticData.h"
+#include "flow/SoundManager.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/scene/ClassRegistry.h"
+#include "platform/scene/GameObject.h"
+#include "ui/UIManager.h"
+
+namespace fr {
+
+FR_REGISTER(MainSceneUI, Behaviour);
+
+void MainSceneUI::Reflect(Reflector<MainSceneUI>& r) {
+  r.Field("type", &MainSceneUI::type).Field("topPanel", &MainSceneUI::topPanel);
+}
+
+void MainSceneUI::Start() {
+  UIManager* ui = UIManager::GetInstance();
+  ui->SetTopPanel(topPanel.get());
+  ui->PushPanel(type);
+  // The music source sits under the main camera in every scene that plays music.
+  AudioSource* bgm = nullptr;
+  if (GameObject* cam = GameObject::FindWithTag("MainCamera")) bgm = cam->GetComponentInChildren<AudioSource>();
+  SoundManager::Get().LoadBgAudio(bgm);
+  if (GlobalStaticData::curSceneName == "Main" && resumeGuide) resumeGuide();
+}
+
+}  // namespace fr
