@@ -124,8 +124,7 @@ GameObject* SceneLoader::Build(const json& node, Transform* parent) {
     batchOpen_ = true;
   }
   GameObject* go = BuildNode(node, parent, 0);
-  // A template built under a parent is still the root its references are written from.
-  if (go) roots_.push_back(go);
+  if (go && !parent) roots_.push_back(go);
   return go;
 }
 
