@@ -146,7 +146,7 @@ def game_over():
     ]
     board = card("Board", (-1100, 55), (940, 1380), "STAGE CLEAR",
                  [guests, node("Divider", [rect((0, 430), (760, 14)), img("UI/divider", sliced=True)])] + rows +
-                 [node("Divider2", [rect((0, -262), (760, 14)), img("UI/divider", sliced=True)]), total, buttons] +
+                 [total, buttons] +
                  stamps)
     B = "./Board/"
     fields = {
@@ -177,17 +177,20 @@ def sound_button(P, pos):
 def pause():
     P = "UIPausePanel"
     body = [
-        button("BtnResume", "UI/btn_green", (0, 190), (560, 160), "RESUME", [call(P, "BtnBackClick")],
+        button("BtnResume", "UI/btn_green", (0, 270), (560, 160), "RESUME", [call(P, "BtnBackClick")],
                icon="UI/icon_play"),
-        button("BtnRestart", "UI/btn_orange", (0, 0), (560, 160), "RESTART", [call(P, "BtnRestartClick")],
+        button("BtnRestart", "UI/btn_orange", (0, 80), (560, 160), "RESTART", [call(P, "BtnRestartClick")],
                icon="UI/icon_restart"),
-        button("BtnExit", "UI/btn_red", (0, -190), (560, 160), "MENU", [call(P, "BtnExitClick")],
+        button("BtnExit", "UI/btn_red", (0, -110), (560, 160), "MENU", [call(P, "BtnExitClick")],
                icon="UI/icon_home"),
-        label("SoundCaption", "Sound", 44, (-60, -365), (240, 80), INK, RIGHT, outline=False),
-        sound_button(P, (110, -365)),
+        node("SoundRow", [rect((0, -305), (560, 170)), img("UI/panel_inner", sliced=True)], [
+            node("Icon", [rect((-210, 0), (80, 80)), img("UI/icon_sound")]),
+            label("Caption", "Sound", 46, (-40, 0), (220, 80), INK, LEFT, outline=False),
+            sound_button(P, (185, 0)),
+        ]),
     ]
-    c = card("Card", (0, 40), (760, 1000), "PAUSED", body)
-    fields = {"imgSoundOff": {"ref": "./Card/BtnSound/Off"}}
+    c = card("Card", (0, 40), (760, 940), "PAUSED", body)
+    fields = {"imgSoundOff": {"ref": "./Card/SoundRow/BtnSound/Off"}}
     write(P, panel(P, P, fields, [veil(), c]))
 
 
@@ -208,7 +211,7 @@ def volume_row(P, name, caption, y, down, up, icon):
         label("Caption", caption, 46, (-110, 45), (360, 80), INK, LEFT, outline=False),
         label("Value", "50%", 46, (290, 45), (180, 80), INK, RIGHT, outline=False),
         icon_button("BtnDown", "UI/btn_round_blue", (-320, -40), (110, 118), [call(P, down)],
-                    [label("Glyph", "-", 64, (0, 6), (110, 110))]),
+                    [label("Glyph", "\u2212", 64, (0, 6), (110, 110))]),
         slider,
         icon_button("BtnUp", "UI/btn_round_blue", (320, -40), (110, 118), [call(P, up)],
                     [label("Glyph", "+", 64, (0, 6), (110, 110))]),
