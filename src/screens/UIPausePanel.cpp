@@ -20,7 +20,8 @@ void UIPausePanel::Reflect(Reflector<UIPausePanel>& r) {
       .Method("BtnBackClick", &UIPausePanel::BtnBackClick)
       .Method("BtnSoundClick", &UIPausePanel::BtnSoundClick)
       .Method("BtnRestartClick", &UIPausePanel::BtnRestartClick)
-      .Method("BtnExitClick", &UIPausePanel::BtnExitClick);
+      .Method("BtnExitClick", &UIPausePanel::BtnExitClick)
+      .Method("BtnSetClick", &UIPausePanel::BtnSetClick);
 }
 
 void UIPausePanel::OnEnter() {
@@ -54,6 +55,16 @@ void UIPausePanel::BtnSoundClick() {
   SoundManager& sound = SoundManager::Get();
   sound.SwitchSound(!sound.enabled());
   RefreshData();
+}
+
+void UIPausePanel::BtnSetClick() {
+  if (leaving_) return;
+  if (UIManager* ui = UIManager::GetInstance()) ui->PushPanel(UIPanelType::SET_PANEL);
+}
+
+void UIPausePanel::OnResume() {
+  BasePanel::OnResume();
+  RefreshData();  // the settings card may have switched the sound
 }
 
 void UIPausePanel::BtnRestartClick() {

@@ -101,9 +101,12 @@ void UISetPanel::SaveVolumes() {
 }
 
 void UISetPanel::BtnBackClick() {
-  if (UIManager* ui = UIManager::GetInstance()) ui->BackToLastPanel();
+  UIManager* ui = UIManager::GetInstance();
+  if (ui) ui->BackToLastPanel();
   SaveVolumes();
-  GlobalStaticData::PauseGame(false);
+  // Opened from the pause menu, the card goes back to it: the game stays paused until that
+  // menu lets it go.
+  if (!ui || !ui->IsCurrentPanel(UIPanelType::GAME_PAUSE_PANEL)) GlobalStaticData::PauseGame(false);
 }
 
 void UISetPanel::BtnSoundClick() {

@@ -15,7 +15,8 @@ class Text;
 // 50 % being the mix as tuned). Changes are heard at once; the volumes are written to the
 // profile (and its store flushed) with every step of the buttons, every press of the switch and
 // when the card is left, so a drag of a bar costs one save, not one per frame. The game is held
-// paused while the card is up. The back key runs BtnBackClick.
+// paused while the card is up (and after it, when it was opened from the pause menu). The back
+// key runs BtnBackClick.
 class UISetPanel : public BasePanel {
  public:
   static constexpr float kStep = 0.1f;  // one press of a volume's - or + button

@@ -34,7 +34,8 @@ std::string PauseTemplate() {
     {"type": "UIPausePanel", "imgSoundOff": {"ref": "./Card/Off"}}],
    "children": [{"name": "Card", "components": [{"type": "RectTransform"}], "children": [)" +
          Btn("Resume", "Pause", "BtnBackClick") + "," + Btn("Restart", "Pause", "BtnRestartClick") + "," +
-         Btn("Exit", "Pause", "BtnExitClick") + "," + Btn("Sound", "Pause", "BtnSoundClick") + "," + Off() + "]}]}";
+         Btn("Exit", "Pause", "BtnExitClick") + "," + Btn("Sound", "Pause", "BtnSoundClick") + "," +
+         Btn("Settings", "Pause", "BtnSetClick") + "," + Off() + "]}]}";
 }
 
 std::string SliderNode(const std::string& name) {
@@ -109,6 +110,22 @@ TEST_F(StagePanelsTest, PauseStopsTheGameAndResumeStartsItAgainWithTheNormalPhys
   EXPECT_FALSE(GlobalStaticData::isPause);
   EXPECT_EQ(Time::timeScale(), 1.0f);
   EXPECT_FLOAT_EQ(Time::fixedDeltaTime(), 0.02f);
+}
+
+TEST_F(StagePanelsTest, SettingsOpenedFromThePauseMenuLeaveTheGamePausedUntilResume) {
+  auto* pause = Push<UIPausePanel>(UIPanelType::GAME_PANEL, UIPanelType::GAME_PAUSE_PANEL);
+  Tap(pause, "Card/Settings");
+  ASSERT_EQ(Top(), UIPanelType::SET_PANEL);
+  auto* set = dynamic_cast<UISetPanel*>(UIManager::GetInstance()->GetCurrentPanel());
+  Tap(set, "Sound");  // off, from the card
+  Tap(set, "Close");
+  EXPECT_EQ(Top(), UIPanelType::GAME_PAUSE_PANEL);
+  EXPECT_TRUE(GlobalStaticData::isPause);
+  EXPECT_EQ(Time::timeScale(), 0.0f);
+  EXPECT_TRUE(Shown(pause->imgSoundOff.get()));  // the menu shows what the card switched
+  Tap(pause, "Card/Resume");
+  EXPECT_FALSE(GlobalStaticData::isPause);
+  EXPECT_EQ(Time::timeScale(), 1.0f);
 }
 
 TEST_F(StagePanelsTest, RestartReplaysTheStageEvenWithoutFuelAndExitGoesToTheMenus) {

@@ -184,9 +184,8 @@ def pause():
         button("BtnExit", "UI/btn_red", (0, -110), (560, 160), "MENU", [call(P, "BtnExitClick")],
                icon="UI/icon_home"),
         node("SoundRow", [rect((0, -305), (560, 170)), img("UI/panel_inner", sliced=True)], [
-            node("Icon", [rect((-210, 0), (80, 80)), img("UI/icon_sound")]),
-            label("Caption", "Sound", 46, (-40, 0), (220, 80), INK, LEFT, outline=False),
-            sound_button(P, (185, 0)),
+            icon_button("BtnSettings", "UI/btn_settings", (-110, 0), (140, 150), [call(P, "BtnSetClick")]),
+            sound_button(P, (110, 0)),
         ]),
     ]
     c = card("Card", (0, 40), (760, 940), "PAUSED", body)
