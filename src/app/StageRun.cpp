@@ -220,8 +220,12 @@ int StageRun::Run(bool window) {
       std::max({script.empty() ? 0.0f : script.back().t, touches.lastTime(), touches.lastRealTime()});
   float end = opt_.frames >= 0 ? opt_.frames * 0.02f : (script.empty() && touches.empty() ? 40.0f : lastScripted + 15.0f);
   if (window && opt_.frames < 0) end = 1e9f;  // until the window closes
-  if (!opt_.screenshot.empty() && !window && opt_.screenshotAt > end + 0.01f) {
-    std::fprintf(stderr, "farerush: --at %.2f is after the end of the run (%.2f s of game time)\n", opt_.screenshotAt, end);
+  // A scripted run goes on past its last line while the stage's countdown runs or its end plays
+  // out (up to 600 s more): a screenshot of the end screens is taken there.
+  const float slack = opt_.frames < 0 && !opt_.script.empty() ? 600.0f : 0.0f;
+  if (!opt_.screenshot.empty() && !window && opt_.screenshotAtReal < 0 && opt_.screenshotAt > end + slack + 0.01f) {
+    std::fprintf(stderr, "farerush: --at %.2f is after the end of the run (%.2f s of game time)\n", opt_.screenshotAt,
+                 end + slack);
     return 2;
   }
   bool shot = false;
