@@ -63,8 +63,10 @@ void SoundManager::LoadSounds(const std::string& path) {
 }
 
 void SoundManager::LoadBgAudio(AudioSource* bgm) {
+  // The source's own volume is read once: the same source handed in again already carries the
+  // music volume.
+  if (bgm != _bgm.get()) _bgmBaseVol = bgm ? bgm->volume : 1.0f;
   _bgm = bgm;
-  _bgmBaseVol = bgm ? bgm->volume : 1.0f;
   if (bgm) bgm->volume = std::min(1.0f, _bgmBaseVol * MusicGain());
   RefreshBgAudio();
 }

@@ -6,6 +6,7 @@
 #include "core/Constant.h"
 #include "core/GlobalStaticData.h"
 #include "core/PlayerPersistentData.h"
+#include "driving/TripChain.h"
 #include "platform/Log.h"
 #include "platform/scene/ClassRegistry.h"
 #include "platform/scene/GameObject.h"
@@ -98,9 +99,10 @@ void UIGameOverPanel::OnExit() {
 }
 
 void UIGameOverPanel::ShowGuestUI() {
-  int32_t n = 0;
+  // As many icons as the stage has passengers (one when its count is unreadable, as the taxi
+  // plays it).
   const auto& cfg = GlobalStaticData::curStageConfig;
-  if (cfg) ConfigClass::TryParseInt32(ConfigClass::Text(cfg->guest_num), n);
+  const int32_t n = TripChain::GuestCount(cfg ? cfg.get() : nullptr);
   for (size_t i = 0; i < guest_numImage.size() && i < 3; ++i) {
     SetShown(guest_numImage[i].get(), static_cast<int32_t>(i) < n);
   }
