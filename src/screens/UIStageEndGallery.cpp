@@ -1,11 +1,15 @@
 // The gallery's pages of the stage's closing screens, made from their shipped templates through
 // the real panel stack over a stand-in HUD: a won and a lost game over (their animations played
-// to the end), the pause menu and the settings card. Written by `farerush --ui-gallery DIR`.
+// to the end), the retry refused for want of fuel (the alert box), the pause menu and the
+// settings card. Written by `farerush --ui-gallery DIR`.
 #include <memory>
 #include <string>
 
 #include "core/ConfigStage.h"
 #include "core/GlobalStaticData.h"
+#include "core/PlayerPersistentData.h"
+#include "screens/AlertPanel.h"
+#include "screens/UIGameOverPanel.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/World.h"
 #include "platform/ui/UIGallery.h"
@@ -50,9 +54,26 @@ void GameOver(bool won) {
   GlobalStaticData::curStageConfig.reset();
 }
 
+// A lost run's retry with the tank empty: the fuel alert over the result board.
+void NoFuel() {
+  StageAndRun(false);
+  AlertPanel::Install();
+  UIManager* ui = UIManager::GetInstance();
+  ui->PushPanel(UIPanelType::GAME_OVER_PANEL);
+  for (int i = 0; i < 150; ++i) World::Get().Step(0.02f);
+  PlayerPersistentData& profile = PlayerPersistentData::Instance();
+  const int32_t power = profile.Power();
+  profile.SetPower(0);
+  if (auto* over = dynamic_cast<UIGameOverPanel*>(ui->GetCurrentPanel())) over->OnClickAgainBtn();
+  profile.SetPower(power);
+  for (int i = 0; i < 20; ++i) World::Get().Step(0.02f);
+  GlobalStaticData::curStageConfig.reset();
+}
+
 [[maybe_unused]] const bool kRegistered =
     (UIGallery::AddPage("gameover_won", [](Transform*) { GameOver(true); }),
      UIGallery::AddPage("gameover_lost", [](Transform*) { GameOver(false); }),
+     UIGallery::AddPage("gameover_nofuel", [](Transform*) { NoFuel(); }),
      UIGallery::AddPage("pause", [](Transform*) { Push(UIPanelType::GAME_PAUSE_PANEL); }),
      UIGallery::AddPage("settings", [](Transform*) { Push(UIPanelType::SET_PANEL); }), true);
 }  // namespace
