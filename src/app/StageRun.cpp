@@ -40,6 +40,7 @@
 #include "platform/scene/GameObject.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/scene/World.h"
+#include "screens/UIBrakePanel.h"
 #include "screens/UIGamePanel.h"
 #include "ui/UIManager.h"
 #include "world/RoadManager.h"
@@ -281,6 +282,8 @@ int StageRun::Run(bool window) {
   // HUD is pushed on the first frame). The trip's end also reports the ones it asked for: a
   // panel without a template yet is printed from that report in the same form.
   Ref<UIGamePanel> gamePanel;
+  Ref<UIBrakePanel> brakePanel;
+  int needle = -50;  // the brake needle's angle last printed
   UIManager::onPanelChange = [&](const UIManager::PanelChange& c) {
     const std::string type(UIPanelTypeName(c.type));
     if (c.push) {
@@ -288,8 +291,11 @@ int StageRun::Run(bool window) {
     } else {
       Emit({{"event", "panel"}, {"back", type}});
     }
-    if (c.push && c.type == UIPanelType::GAME_PANEL) {
-      if (UIManager* ui = UIManager::GetInstance()) gamePanel = dynamic_cast<UIGamePanel*>(ui->GetCurrentPanel());
+    UIManager* ui = UIManager::GetInstance();
+    if (c.push && c.type == UIPanelType::GAME_PANEL) gamePanel = dynamic_cast<UIGamePanel*>(ui->GetCurrentPanel());
+    if (c.push && c.type == UIPanelType::BRAKE_PANEL) {
+      brakePanel = dynamic_cast<UIBrakePanel*>(ui->GetCurrentPanel());
+      needle = brakePanel ? brakePanel->angle() : -50;
     }
   };
   struct PanelWatchEnd {
@@ -470,6 +476,11 @@ int StageRun::Run(bool window) {
         Emit({{"event", "traffic"}, {"agents", nowAgents}});
         agents = nowAgents;
       }
+    }
+    // The brake mini-game's needle, a step per tap on its button.
+    if (UIBrakePanel* brake = brakePanel.get(); brake && brake->angle() != needle) {
+      needle = brake->angle();
+      Emit({{"event", "brake"}, {"needle", needle}});
     }
     if (profile.Coins() != coins) {
       coins = profile.Coins();
