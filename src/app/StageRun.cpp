@@ -27,9 +27,6 @@
 #include "driving/PlayerDrive.h"
 #include "driving/TaxiEngine.h"
 #include "flow/SoundManager.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/Text.h"
 #include "platform/Application.h"
 #include "platform/Log.h"
 #include "platform/audio/AudioSystem.h"
@@ -43,6 +40,9 @@
 #include "platform/scene/GameObject.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/scene/World.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+#include "screens/UIBrakePanel.h"
 #include "screens/UIGameOverPanel.h"
 #include "screens/UIGamePanel.h"
 #include "ui/UIManager.h"
@@ -291,6 +291,8 @@ int StageRun::Run(bool window) {
   // HUD is pushed on the first frame). The trip's end also reports the ones it asked for: a
   // panel without a template yet is printed from that report in the same form.
   Ref<UIGamePanel> gamePanel;
+  Ref<UIBrakePanel> brakePanel;
+  int needle = -50;  // the brake needle's angle last printed
   UIManager::onPanelChange = [&](const UIManager::PanelChange& c) {
     const std::string type(UIPanelTypeName(c.type));
     if (c.push) {
@@ -298,8 +300,11 @@ int StageRun::Run(bool window) {
     } else {
       Emit({{"event", "panel"}, {"back", type}});
     }
-    if (c.push && c.type == UIPanelType::GAME_PANEL) {
-      if (UIManager* ui = UIManager::GetInstance()) gamePanel = dynamic_cast<UIGamePanel*>(ui->GetCurrentPanel());
+    UIManager* ui = UIManager::GetInstance();
+    if (c.push && c.type == UIPanelType::GAME_PANEL) gamePanel = dynamic_cast<UIGamePanel*>(ui->GetCurrentPanel());
+    if (c.push && c.type == UIPanelType::BRAKE_PANEL) {
+      brakePanel = dynamic_cast<UIBrakePanel*>(ui->GetCurrentPanel());
+      needle = brakePanel ? brakePanel->angle() : -50;
     }
   };
   struct PanelWatchEnd {
@@ -482,7 +487,9 @@ int StageRun::Run(bool window) {
   Emit({{"event", "traffic"}, {"agents", agents}});
   // Without a frame count, a run plays on to the end of the stage while its countdown runs or a
   // trip's end plays out (the countdown bounds both), and stops half a second after the game over
-  // (a window stays open until it is closed).
+  // (a window stays open until it is closed) unless taps on the game-over screen are to come.
+  // It also stops where the game asks for another scene.
+  //
   // A screenshot is due at a game time, or at a real time (a paused game's clock stands still).
   const bool shotByRealTime = opt_.screenshotAtReal >= 0;
   const auto shotDue = [&] { return shotByRealTime ? realTime() >= opt_.screenshotAtReal : Time::time() >= opt_.screenshotAt; };
@@ -555,6 +562,11 @@ int StageRun::Run(bool window) {
         Emit({{"event", "traffic"}, {"agents", nowAgents}});
         agents = nowAgents;
       }
+    }
+    // The brake mini-game's needle, a step per tap on its button.
+    if (UIBrakePanel* brake = brakePanel.get(); brake && brake->angle() != needle) {
+      needle = brake->angle();
+      Emit({{"event", "brake"}, {"needle", needle}});
     }
     if (profile.Coins() != coins) {
       coins = profile.Coins();

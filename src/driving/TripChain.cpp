@@ -127,7 +127,13 @@ bool TripChain::ShowPanel(UIPanelType type, bool replace) {
                  "\"); the panel is not shown");
     return false;
   }
-  ui->PushPanel(type, replace);
+  // The plain push keeps what is under it (the HUD stays beneath the brake panel); the
+  // two-argument form with false would clear the whole stack first.
+  if (replace) {
+    ui->PushPanel(type, true);
+  } else {
+    ui->PushPanel(type);
+  }
   return ui->IsCurrentPanel(type);
 }
 

@@ -32,6 +32,7 @@ struct State {
   std::map<int, SceneManager::Hook> unloading, loaded;
   SceneManager::RequestHook request;
   int budget = 400;
+  bool blocking = false;
   bool resetHooked = false;
   std::vector<std::shared_ptr<AsyncLoad>> async;
 };
@@ -136,6 +137,7 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(const std::string& 
       v.erase(std::remove(v.begin(), v.end(), l), v.end());
     };
     if (!l->doc) {
+      if (S().blocking) l->parsed.wait();
       if (l->parsed.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
       l->doc = l->parsed.get();
       if (!l->doc) return finish(true);
@@ -191,5 +193,7 @@ void SceneManager::RemoveHook(int id) {
 }
 
 void SceneManager::SetAsyncBudget(int n) { S().budget = std::max(1, n); }
+
+void SceneManager::SetBlockingLoads(bool on) { S().blocking = on; }
 
 }  // namespace fr
