@@ -25,7 +25,8 @@ std::optional<int32_t> StageResult::RewardCoins(const std::string& reward) {
   const std::string_view first = Split(reward, '|').front();
   const auto fields = Split(first, ':');
   int32_t coins = 0;
-  if (fields.size() != 2 || !ConfigClass::TryParseInt32(fields[1], coins)) return std::nullopt;
+  // A reward that takes coins away is a fault of the table, not a rule of the stage.
+  if (fields.size() != 2 || !ConfigClass::TryParseInt32(fields[1], coins) || coins < 0) return std::nullopt;
   return coins;
 }
 

@@ -19,7 +19,7 @@ class StageResult {
 
   // The coins of a `reward` text "kind:amount|...": the second field of the first entry
   // ("0:120|1:1" gives 120). Nothing when that entry has not two fields or the amount is no
-  // whole number.
+  // whole number from 0 on.
   static std::optional<int32_t> RewardCoins(const std::string& reward);
   // The thresholds of a `rank` text "d1|d2|d3|unused": four whole numbers. Nothing otherwise.
   static std::optional<Thresholds> RankThresholds(const std::string& rank);
