@@ -191,6 +191,8 @@ void UIGameOverPanel::PlayResult() {
     s.Insert(a, UITween::Fade(stamp, 1.0f, 0.1f));
     s.Insert(a + 0.1f, Tween::Scale(stamp->transform(), 1.0f, 0.25f).SetEase(Ease::InSine));
   }
+  // The total pops once every row is open.
+  if (Text* total = totalText.get()) s.Insert(a + 0.35f, Tween::PunchScale(total->transform(), {0.35f, 0.35f, 0}, 0.45f, 6, 0.5f));
   // On the real clock: the board plays whatever the game's time scale was left at.
   seq_ = s.SetUpdate(true).SetTarget(this);
 }

@@ -203,12 +203,13 @@ TEST_F(UIGameOverPanelTest, TheBoardSlidesInRowsOpenAndTheStampLands) {
   EXPECT_GT(board->localPosition().x, -1100.0f);
   EXPECT_LT(board->localPosition().x, 0.0f);
   EXPECT_FLOAT_EQ(panel->tDescArr[0]->transform()->localScale().x, 0.0f);
-  Frames(70);  // 2 s in all: everything in place (the stamp lands at 1.25 + 0.35 s)
+  Frames(80);  // 2.2 s in all: everything in place (the stamp lands at 1.25 + 0.35 s, the total's pop ends at 2.05 s)
   EXPECT_FLOAT_EQ(board->localPosition().x, 0.0f);
   EXPECT_FLOAT_EQ(panel->tDescArr[0]->transform()->localScale().x, 1.0f);
   EXPECT_FLOAT_EQ(panel->tDescArr[1]->transform()->localScale().x, 1.0f);
   EXPECT_FLOAT_EQ(panel->imgSuc->alpha(), 1.0f);
   EXPECT_FLOAT_EQ(panel->imgSuc->transform()->localScale().x, 1.0f);
+  EXPECT_FLOAT_EQ(panel->totalText->transform()->localScale().x, 1.0f);  // its pop is over
 }
 
 TEST_F(UIGameOverPanelTest, OkLeadsToTheMenusThroughTheSplashScreen) {
