@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 
 #include "core/ConfigClass.h"
 #include "core/GlobalStaticData.h"
@@ -211,11 +212,12 @@ void UIGamePanel::LateUpdate() {
 
 void UIGamePanel::Refuse(MsgType type, std::string_view value, const char* why) {
   ++refused_;
-  // A sender gone wrong may repeat the same bad text every frame: a few lines tell the story.
-  const size_t k = std::min(static_cast<size_t>(type), refusedOfType_.size() - 1);
-  if (++refusedOfType_[k] > 3) return;
-  Log::Warning(name + "ignored " + MsgName(type) + " \"" + std::string(value) + "\": " + why +
-               (refusedOfType_[k] == 3 ? " (further ones of this kind are not logged)" : ""));
+  // A sender gone wrong may repeat the same bad text every frame: it is logged once, until the
+  // kind's next bad text differs.
+  std::optional<std::string>& last = lastRefused_[std::min(static_cast<size_t>(type), lastRefused_.size() - 1)];
+  if (last && *last == value) return;
+  last = std::string(value);
+  Log::Warning(name + "ignored " + MsgName(type) + " \"" + *last + "\": " + why);
 }
 
 void UIGamePanel::PlayerDrive_uiSpeedDEl(MsgType type, const std::string& value) {

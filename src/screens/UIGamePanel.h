@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -100,7 +101,7 @@ class UIGamePanel : public BasePanel {
   int token_ = 0;
   bool started_ = false;  // Start has run: the taxi is looked for from then on
   int refused_ = 0;
-  std::array<int, 16> refusedOfType_{};
+  std::array<std::optional<std::string>, 16> lastRefused_;  // the last bad text of each message type
   TweenHandle comboBar_, goldCount_, slide_, go_;
   float stageInfoHiddenX_ = 0;
   bool slideKnown_ = false;
