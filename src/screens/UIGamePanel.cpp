@@ -206,6 +206,15 @@ void UIGamePanel::LateUpdate() {
   }
   std::snprintf(timeBuf_, sizeof timeBuf_, "%.2f", static_cast<double>(run.time));
   Show(textTime.get(), timeBuf_);
+  // The last seconds in red, as a warning.
+  if (Text* t = textTime.get()) {
+    if (!clockColorKnown_) {
+      clockColor_ = t->color();
+      clockColorKnown_ = true;
+    }
+    const Color want = run.time < kHurrySeconds ? Color{1.0f, 0.36f, 0.29f, clockColor_.a} : clockColor_;
+    if (!(t->color() == want)) t->SetColor(want);
+  }
 }
 
 // ---- Messages ---------------------------------------------------------------------------------

@@ -8,6 +8,7 @@
 
 #include "core/ConfigStage.h"
 #include "core/Constant.h"
+#include "platform/math/Color.h"
 #include "platform/scene/ClassRegistryFwd.h"
 #include "platform/scene/Object.h"
 #include "platform/tween/TweenHandle.h"
@@ -106,6 +107,9 @@ class UIGamePanel : public BasePanel {
   float stageInfoHiddenX_ = 0;
   bool slideKnown_ = false;
   char timeBuf_[32] = {};
+  static constexpr float kHurrySeconds = 10.0f;
+  Color clockColor_;  // the template's colour of the clock
+  bool clockColorKnown_ = false;
 };
 
 }  // namespace fr
