@@ -116,6 +116,16 @@ void UIGamePanel::Start() {
     stageInfoHiddenX_ = rt->anchoredPosition.x;
     slideKnown_ = true;
   }
+  if (stageInfo) {
+    PlayerDrive_uiSpeedDEl(MsgType::SetTarget,
+                           ConfigClass::Text(stageInfo->guest1_goal_pic) + "&" + ConfigClass::Text(stageInfo->guest1_goal_name));
+  }
+  // Once: the panel is entered again after a pause, and finds the taxi again after an exit.
+  if (Button* b = btnBoostBg.get()) {
+    b->onClick.AddListener([this] {
+      if (PlayerDrive* taxi = playerDrive.get()) taxi->SpeedUp();
+    });
+  }
   FindTaxi();
 }
 
@@ -130,15 +140,6 @@ bool UIGamePanel::FindTaxi() {
   if (!d) return false;
   playerDrive = d;
   token_ = d->uiSpeedDEl.Subscribe([this](MsgType type, const std::string& value) { PlayerDrive_uiSpeedDEl(type, value); });
-  if (stageInfo) {
-    PlayerDrive_uiSpeedDEl(MsgType::SetTarget,
-                           ConfigClass::Text(stageInfo->guest1_goal_pic) + "&" + ConfigClass::Text(stageInfo->guest1_goal_name));
-  }
-  if (Button* b = btnBoostBg.get()) {
-    b->onClick.AddListener([this] {
-      if (PlayerDrive* taxi = playerDrive.get()) taxi->SpeedUp();
-    });
-  }
   return true;
 }
 

@@ -19,6 +19,7 @@
 #include "core/GlobalStaticData.h"
 #include "core/PlayerPersistentData.h"
 #include "driving/PlayerDrive.h"
+#include "driving/TaxiEngine.h"
 #include "flow/SoundManager.h"
 #include "platform/Application.h"
 #include "platform/Prefs.h"
@@ -134,10 +135,14 @@ TEST_F(HudE2E, TheHudFollowsTheTaxiAndTheBrakePanelTakesTapsOnItsButton) {
   EXPECT_EQ(Part<Text>(h + "StageInfo/Name")->text(), ConfigClass::Text(GlobalStaticData::curStageConfig->guest1_goal_name));
 
   std::string lastSpeed;
+  float bodySpeedThen = 0;  // the taxi's own speed when it last reported one
   int speedChecks = 0, distanceChecks = 0, gaugeChecks = 0, clockChecks = 0;
   bool arrived = false, gameOver = false, gameOverShown = false;
   drive->uiSpeedDEl.Subscribe([&](M type, const std::string& text) {
-    if (type == M::Speed) lastSpeed = text;
+    if (type == M::Speed) {
+      lastSpeed = text;
+      bodySpeedThen = body->velocity().magnitude();
+    }
   });
   drive->onOutcome = [&](const TripOutcome& o) {
     arrived |= o.kind == TripOutcome::Kind::Arrive;
@@ -147,13 +152,22 @@ TEST_F(HudE2E, TheHudFollowsTheTaxiAndTheBrakePanelTakesTapsOnItsButton) {
     }
   };
   float lastClock = 1e9f;
+  bool boosted = false;
   for (int f = 0; f < 4000 && !arrived; ++f) {
     Frame();
     if (drive->taxiState != Constant::TaxiState::Moving) continue;
-    // The speed read-out: what the taxi said last, and near what the taxi does.
+    // The boost button fires the taxi's nitro once the gauge is full.
+    if (!boosted && nitro->fillAmount() >= 1.0f && !drive->isDrift) {
+      TapOn(h + "Bottom/BtnBoost");
+      EXPECT_TRUE(drive->Engine()->IsSpeedUp());
+      EXPECT_EQ(drive->LastRefusal(), nullptr);
+      boosted = true;
+      continue;
+    }
+    // The speed read-out: what the taxi said last, and near what the taxi did then.
     if (!lastSpeed.empty() && f % 25 == 0) {
       EXPECT_EQ(speed->text(), lastSpeed);
-      EXPECT_NEAR(std::atof(speed->text().c_str()), body->velocity().magnitude(), 4.0);
+      EXPECT_NEAR(std::atof(speed->text().c_str()), bodySpeedThen, 2.0);
       ++speedChecks;
     }
     // The nitro gauge is the taxi's, every frame.
@@ -180,6 +194,7 @@ TEST_F(HudE2E, TheHudFollowsTheTaxiAndTheBrakePanelTakesTapsOnItsButton) {
     }
   }
   ASSERT_TRUE(arrived) << "the taxi never reached the destination";
+  EXPECT_TRUE(boosted);
   EXPECT_GE(speedChecks, 20);
   EXPECT_GE(clockChecks, 20);
   EXPECT_GE(distanceChecks, 20);
