@@ -9,6 +9,7 @@
 #include "core/GlobalStaticData.h"
 #include "core/PlayerPersistentData.h"
 #include "driving/PlayerDrive.h"
+#include "flow/DelegateManager.h"
 #include "platform/Log.h"
 #include "platform/Time.h"
 #include "platform/scene/ClassRegistry.h"
@@ -171,6 +172,8 @@ void UIGamePanel::OnEnter() {
     profile.SetPower(std::max(0, profile.Power() - expend));
     profile.SaveAccount();
   }
+  // The fuel shown anywhere (the menu's top bar, when one is up) follows.
+  DelegateManager::OnDelegateEvent(Constant::DelegateType::RefreshTopPanel, std::string());
 
   ShowPlayerInfoUI();
   const bool countsDown = GlobalStaticData::IsCrysh() || !GlobalStaticData::IsFirstDay();
