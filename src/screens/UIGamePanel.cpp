@@ -19,6 +19,7 @@
 #include "platform/tween/Sequence.h"
 #include "platform/tween/Tween.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/SpriteRegistry.h"
@@ -251,8 +252,16 @@ void UIGamePanel::PlayerDrive_uiSpeedDEl(MsgType type, const std::string& value)
         } else {
           jet->StopAnim();
         }
-        // The flame is drawn exactly while the jet plays.
-        if (Transform* flame = jet->transform()->FindChild("Flame")) SetActive(flame->gameObject(), full);
+        // The flame is drawn exactly while the jet plays. A flame with a group of its own is
+        // faded rather than switched off, so that it stays laid out and built from the first
+        // frame, and the first full gauge of a run makes nothing new mid-drive.
+        if (Transform* flame = jet->transform()->FindChild("Flame")) {
+          if (auto* group = flame->gameObject()->GetComponent<CanvasGroup>()) {
+            group->SetAlpha(full ? 1.0f : 0.0f);
+          } else {
+            SetActive(flame->gameObject(), full);
+          }
+        }
       }
       break;
     }

@@ -82,7 +82,7 @@ class HudPanelFixture : public ::testing::Test {
     p->boostImage->SetType(Image::Type::Filled);
     GameObject* jet = Group(t, "Jet");
     p->anim_jet = jet->AddComponent<UIAnimJet>();
-    Group(jet->transform(), "Flame")->SetActive(false);
+    Group(jet->transform(), "Flame")->AddComponent<CanvasGroup>()->SetAlpha(0);
     p->coinText = Add<Text>(t, "Coins");
     p->stageInfoObj = Group(t, "StageInfo");
     p->stageInfoObj->GetComponent<RectTransform>()->anchoredPosition = {-640, 0};

@@ -251,13 +251,13 @@ TEST_F(UIGamePanelTest, TheTargetTheSlideTheDistanceAndTheGoSplash) {
   EXPECT_GT(go->color().a, 0.9f);
 
   // The nitro gauge: the jet's flame exactly while it is full.
-  GameObject* flame = hud->anim_jet->transform()->Find("Flame")->gameObject();
+  auto* flame = hud->anim_jet->transform()->Find("Flame")->gameObject()->GetComponent<CanvasGroup>();
   hud->PlayerDrive_uiSpeedDEl(M::NirTime, "1");
   EXPECT_TRUE(hud->anim_jet->playing());
-  EXPECT_TRUE(Shown(flame));
+  EXPECT_FLOAT_EQ(flame->GetAlpha(), 1.0f);
   hud->PlayerDrive_uiSpeedDEl(M::NirTime, "0.97");
   EXPECT_FALSE(hud->anim_jet->playing());
-  EXPECT_FALSE(Shown(flame));
+  EXPECT_FLOAT_EQ(flame->GetAlpha(), 0.0f);
 }
 
 TEST_F(UIGamePanelTest, OpeningTheHudTakesTheStagesFuelOnceThePlayerHasWonMoreThanTenStages) {
