@@ -54,7 +54,8 @@ constexpr const char* kStage = "2";
 
 class HudE2E : public ::testing::Test {
  protected:
-  void SetUp() override {
+  void SetUp() override { Load(kStage); }
+  void Load(const std::string& stage) {
     Random::InitState(1);
     Application::SetStreamingAssetsPath(std::string(FR_BINARY_DIR) + "/assets");
     Resources::SetRoots({std::string(FR_SOURCE_DIR) + "/assets/Resources", std::string(FR_BINARY_DIR) + "/assets/Resources"});
@@ -72,7 +73,7 @@ class HudE2E : public ::testing::Test {
     PlayerPersistentData& profile = PlayerPersistentData::Instance();
     profile.SetGuideStep(static_cast<int32_t>(Constant::GuideStep::guide_crysh_1) + 1);
     profile.SetRegistDate(CalendarDay::At(std::chrono::system_clock::now() - std::chrono::hours(48)).ShortDate());
-    GlobalStaticData::SetCurStageConfig(kStage);
+    GlobalStaticData::SetCurStageConfig(stage);
     ASSERT_TRUE(GlobalStaticData::curStageConfig);
     GlobalStaticData::curStateInfo = DynamicStageInfo{};
     World::Reset();
@@ -80,7 +81,8 @@ class HudE2E : public ::testing::Test {
     Time::SetTimeScale(1.0f);
     ASSERT_TRUE(SceneManager::LoadSceneNow(GlobalStaticData::curStageConfig->map.value_or("")));
   }
-  void TearDown() override {
+  void TearDown() override { Unload(); }
+  void Unload() {
     World::Reset();
     Renderer::Shutdown();
     PlayerPersistentData::DestroyInstance();
@@ -239,6 +241,54 @@ TEST_F(HudE2E, TheHudFollowsTheTaxiAndTheBrakePanelTakesTapsOnItsButton) {
     EXPECT_TRUE(ui->IsCurrentPanel(UIPanelType::GAME_OVER_PANEL));
   }
   EXPECT_FALSE(hud->timing()) << "the arrival stopped the clock";
+}
+
+TEST_F(HudE2E, InTheCrushStageTheHudShowsTheCombosAndItsCountdownEndsTheRun) {
+  Unload();
+  Load("10001");
+  Frame();
+  PlayerDrive* drive = GameObject::Find("Taxi")->GetComponent<PlayerDrive>();
+  const std::string h = "Canvas/UIGamePanel/";
+  RectTransform* slide = Part<RectTransform>(h + "StageInfo");
+  ASSERT_NE(slide, nullptr);
+  const float slideHidden = slide->anchoredPosition.x;
+  int crashes = 0, shownRight = 0;
+  bool arrived = false;
+  float arrivedAt = -1;
+  std::string pendingKind;
+  drive->onOutcome = [&](const TripOutcome& o) {
+    if (o.kind == TripOutcome::Kind::Combo && o.name == "cc") pendingKind = o.name;
+    if (o.kind == TripOutcome::Kind::Arrive && !arrived) {
+      arrived = true;
+      arrivedAt = Time::time();
+    }
+  };
+  // The crush demo's one move: a held drift at 28 s keeps the taxi off the scrap yard.
+  const Vector2 hold{270.0f * Screen::width() / 1080.0f, 1000.0f * Screen::height() / 1920.0f};
+  for (int f = 0; f < 4000 && !arrived; ++f) {
+    if (std::fabs(Time::time() - 28.0f) < 0.01f) Input::Inject({InputEvent::Kind::TouchBegan, 0, hold});
+    if (std::fabs(Time::time() - 29.8f) < 0.01f) Input::Inject({InputEvent::Kind::TouchEnded, 0, hold});
+    Frame();
+    EXPECT_FLOAT_EQ(slide->anchoredPosition.x, slideHidden) << "no intro slide in the crush stage";
+    if (pendingKind.empty()) continue;
+    // A car sent flying: the combo badge of its kind, the count, the gold it brought.
+    ++crashes;
+    GameObject* combo = GameObject::Find(h + "Combo");
+    ASSERT_NE(combo, nullptr);
+    EXPECT_NE(GameObject::Find(h + "Combo/cc"), nullptr);
+    Text* count = Part<Text>(h + "Combo/Star/Count");
+    ASSERT_NE(count, nullptr);
+    shownRight += count->text() == std::to_string(GlobalStaticData::comboCount);
+    EXPECT_NE(GameObject::Find(h + "GoldGet/Value"), nullptr);
+    pendingKind.clear();
+  }
+  ASSERT_TRUE(arrived);
+  EXPECT_GE(crashes, 1);
+  EXPECT_EQ(shownRight, crashes);
+  // The clock ran out (60 s from the boost at 1 s) and ended the run as a completed one.
+  EXPECT_NEAR(arrivedAt, 61.0f, 0.1f);
+  EXPECT_EQ(Part<Text>(h + "Top/Clock/Time")->text(), "0.00");
+  EXPECT_EQ(GameObject::Find(h + "Bottom/play_mid/Distance"), nullptr) << "no distance in the crush stage";
 }
 
 TEST(HudScriptE2E, ScriptedTapsOnTheBrakeButtonByItsPathRunTheNeedleOnRealTime) {
