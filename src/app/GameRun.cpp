@@ -30,6 +30,9 @@
 #include "platform/scene/GameObject.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/scene/World.h"
+#include "screens/UITopPanel.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
 #include "ui/UIManager.h"
 #include "ui/UIPanelType.h"
 
@@ -105,6 +108,22 @@ void EmitPanelChanges(const std::vector<UIPanelType>& before, const std::vector<
   }
 }
 
+// What the menu's top bar shows, as a player reads it: coins, lit fuel marks, name; null when
+// the scene has no top bar up.
+json TopBarShown() {
+  GameObject* go = GameObject::Find("UIManager");
+  UIManager* ui = go ? go->GetComponent<UIManager>() : nullptr;
+  auto* bar = ui ? dynamic_cast<UITopPanel*>(ui->TopPanel()) : nullptr;
+  if (!bar || !bar->gameObject()->activeInHierarchy()) return nullptr;
+  int lit = 0;
+  for (Image* m : bar->powerImages) lit += (m && m->gameObject()->activeInHierarchy()) ? 1 : 0;
+  return {{"event", "topBar"},
+          {"coins", bar->coinText ? bar->coinText->text() : ""},
+          {"fuel", lit},
+          {"name", bar->playerNameText ? bar->playerNameText->text() : ""},
+          {"raised", bar->lastType()}};
+}
+
 timespec WallNow() {
   timespec now{};
   clock_gettime(CLOCK_REALTIME, &now);
@@ -112,7 +131,7 @@ timespec WallNow() {
 }
 }  // namespace
 
-void GameRun::PrepareDemoProfile() {
+void GameRun::MarkTutorialDone() {
   EncryptedPrefs::SetInt("guide", static_cast<int32_t>(Constant::GuideStep::guide_crysh_1) + 1);
   EncryptedPrefs::SetInt("guideTurnBack", 4);
   EncryptedPrefs::Save();
@@ -154,6 +173,10 @@ int GameRun::Run(bool window) {
   const int hook = SceneManager::AddSceneLoadedHook([&](const std::string& name) {
     ++scenes;
     scene = name;
+    if (opt_.bench) {
+      const timespec t = WallNow();
+      std::fprintf(stderr, "scene %s at %lld.%09ld s\n", name.c_str(), static_cast<long long>(t.tv_sec), t.tv_nsec);
+    }
     if (!window) Emit({{"event", "scene"}, {"scene", name}});
   });
   StartManager::Initialize();
@@ -166,6 +189,7 @@ int GameRun::Run(bool window) {
   bool menuTold = false, shot = false;
   int frames = 0;
   std::vector<UIPanelType> stack;
+  json topBar;
   PlayerPersistentData& profile = PlayerPersistentData::Instance();
   float coins = 0;
   int32_t power = 0;
@@ -186,6 +210,10 @@ int GameRun::Run(bool window) {
     World::Get().Step(kFixedFrame);
     Renderer::Render();
     ++frames;
+    if (json bar = TopBarShown(); bar != topBar) {
+      topBar = bar;
+      if (!bar.is_null()) Emit(bar);
+    }
     const std::vector<UIPanelType> now = PanelStack();
     if (now != stack) {
       EmitPanelChanges(stack, now);
@@ -200,8 +228,8 @@ int GameRun::Run(bool window) {
     }
     const bool inGame = !scene.empty() && scene != "LoadingScene" && scene != "Splash";
     if (inGame && arrivedAt < 0) arrivedAt = Time::time();
-    if (!menuTold && scene == "Main" && !stack.empty()) {
-      // The first frame of the menu that takes taps: its first panel is up.
+    if (!menuTold && scene == "Main" && (!stack.empty() || !topBar.is_null())) {
+      // The first frame of the menu that takes taps: its first panel or its top bar is up.
       menuTold = true;
       if (opt_.bench) {
         const timespec t = WallNow();
