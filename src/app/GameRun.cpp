@@ -1,5 +1,6 @@
 #include "app/GameRun.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -80,7 +81,8 @@ bool ReadTouches(const std::string& file, ScriptedTouches& touches, std::string&
   return true;
 }
 
-// The panel stack of the scene's manager, without making one where the scene has none.
+// The panel stack of the scene's manager, bottom to top, without making one where the scene
+// has none.
 std::vector<UIPanelType> PanelStack() {
   std::vector<UIPanelType> out;
   GameObject* go = GameObject::Find("UIManager");
@@ -90,22 +92,6 @@ std::vector<UIPanelType> PanelStack() {
     if (p) out.push_back(p->panelType);
   }
   return out;
-}
-
-// Prints what changed between two stacks: pops (top first), then pushes; one pop and one push
-// in the same frame is a replace.
-void EmitPanelChanges(const std::vector<UIPanelType>& before, const std::vector<UIPanelType>& after) {
-  size_t common = 0;
-  while (common < before.size() && common < after.size() && before[common] == after[common]) ++common;
-  const size_t popped = before.size() - common, pushed = after.size() - common;
-  if (popped == 1 && pushed == 1) {
-    Emit({{"event", "panel"}, {"push", std::string(UIPanelTypeName(after.back()))}, {"replace", true}});
-    return;
-  }
-  for (size_t i = before.size(); i > common; --i) Emit({{"event", "panel"}, {"back", std::string(UIPanelTypeName(before[i - 1]))}});
-  for (size_t i = common; i < after.size(); ++i) {
-    Emit({{"event", "panel"}, {"push", std::string(UIPanelTypeName(after[i]))}, {"replace", false}});
-  }
 }
 
 // What the menu's top bar shows, as a player reads it: coins, lit fuel marks, name; null when
@@ -179,16 +165,37 @@ int GameRun::Run(bool window) {
     }
     if (!window) Emit({{"event", "scene"}, {"scene", name}});
   });
+  // Panel pushes and pops as they happen, on every scene's panel manager.
+  UIManager::onPanelChange = [&](const UIManager::PanelChange& c) {
+    if (window) return;
+    const std::string type(UIPanelTypeName(c.type));
+    if (c.push) {
+      Emit({{"event", "panel"}, {"push", type}, {"replace", c.replace}});
+    } else {
+      Emit({{"event", "panel"}, {"back", type}});
+    }
+  };
+  struct PanelWatchEnd {
+    ~PanelWatchEnd() { UIManager::onPanelChange = nullptr; }  // it holds this run's locals
+  } panelWatchEnd;
+  // Taps on a named object: where they landed, or why they could not be made.
+  touches.onPlaced = [](const std::string& on, float x, float y) {
+    Emit({{"event", "touch"}, {"on", on}, {"at", {Round2(x), Round2(y)}}});
+  };
+  touches.onRefused = [](const std::string& on, const char* why) {
+    Emit({{"event", "touch"}, {"on", on}, {"refused", why}});
+  };
+  // "rt" touches count real seconds from here, where the game clock starts too.
+  const float runStart = Time::unscaledTime();
   StartManager::Initialize();
 
   // Without a frame count: to the end of the script and 5 s more; with no script, until the
   // first scene after the loading and splash screens has been up for 2 s.
-  const float scriptEnd = touches.empty() ? -1.0f : touches.lastTime() + 5.0f;
+  const float scriptEnd = touches.empty() ? -1.0f : std::max(touches.lastTime(), touches.lastRealTime()) + 5.0f;
   const float endAt = opt_.frames >= 0 ? opt_.frames * kFixedFrame : scriptEnd;
   float arrivedAt = -1;
   bool menuTold = false, shot = false;
   int frames = 0;
-  std::vector<UIPanelType> stack;
   json topBar;
   PlayerPersistentData& profile = PlayerPersistentData::Instance();
   float coins = 0;
@@ -205,7 +212,7 @@ int GameRun::Run(bool window) {
       if (opt_.frames >= 0 && ++frames >= opt_.frames) break;
       continue;
     }
-    touches.InjectDue(Time::time(), Screen::width(), Screen::height());
+    touches.InjectDue(Time::time(), Time::unscaledTime() - runStart, Screen::width(), Screen::height());
     Input::BeginFrame();
     World::Get().Step(kFixedFrame);
     Renderer::Render();
@@ -213,11 +220,6 @@ int GameRun::Run(bool window) {
     if (json bar = TopBarShown(); bar != topBar) {
       topBar = bar;
       if (!bar.is_null()) Emit(bar);
-    }
-    const std::vector<UIPanelType> now = PanelStack();
-    if (now != stack) {
-      EmitPanelChanges(stack, now);
-      stack = now;
     }
     if (profile.IsLoaded()) {
       if (!profileSeen || profile.Coins() != coins) Emit({{"event", "coins"}, {"coins", profile.Coins()}});
@@ -228,7 +230,7 @@ int GameRun::Run(bool window) {
     }
     const bool inGame = !scene.empty() && scene != "LoadingScene" && scene != "Splash";
     if (inGame && arrivedAt < 0) arrivedAt = Time::time();
-    if (!menuTold && scene == "Main" && (!stack.empty() || !topBar.is_null())) {
+    if (!menuTold && scene == "Main" && (!topBar.is_null() || !PanelStack().empty())) {
       // The first frame of the menu that takes taps: its first panel or its top bar is up.
       menuTold = true;
       if (opt_.bench) {
@@ -263,7 +265,7 @@ int GameRun::Run(bool window) {
           {"frames", frames},
           {"panels", [&] {
              json a = json::array();
-             for (UIPanelType p : stack) a.push_back(std::string(UIPanelTypeName(p)));
+             for (UIPanelType p : PanelStack()) a.push_back(std::string(UIPanelTypeName(p)));
              return a;
            }()},
           {"coins", profile.Coins()},
