@@ -5,6 +5,7 @@
 // logged, and lose nothing of the profile.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <unistd.h>
@@ -51,6 +52,24 @@ class GameFlowE2E : public ::testing::Test {
     fr::Prefs::Close();
     fr::EncryptedPrefs::ResetCache();
   }
+  // A panel of another screen: pushed when its template is in the tree, else the push is tried
+  // and logged.
+  static void ExpectPush(const std::vector<json>& ev, const std::string& out, const std::string& type,
+                         const std::string& templateName) {
+    if (std::filesystem::exists(std::string(FR_SOURCE_DIR) + "/assets/Resources/Demo1_UIFramework/Prefabs/UIPanel/" +
+                                templateName + ".json")) {
+      EXPECT_NE(First(ev, "panel", "push", type), nullptr) << type << "\n" << out;
+    } else {
+      EXPECT_NE(out.find("of " + type), std::string::npos) << type << "\n" << out;
+    }
+  }
+  std::string Script(const std::string& text) {
+    const std::string p = dir_ + "/taps.jsonl";
+    std::FILE* f = std::fopen(p.c_str(), "w");
+    std::fputs(text.c_str(), f);
+    std::fclose(f);
+    return p;
+  }
   static std::vector<std::string> Scenes(const std::vector<json>& ev) {
     std::vector<std::string> out;
     for (const auto& e : ev) {
@@ -80,17 +99,26 @@ TEST_F(GameFlowE2E, FirstStartGoesToTheTutorialMapAndALaterStartToTheMainMenu) {
 
   // The tutorial marked done in the profile.
   EditProfile([] { fr::EncryptedPrefs::SetInt("guide", static_cast<int32_t>(fr::Constant::GuideStep::guide_crysh_1) + 1); });
-  auto second = Run();
+  // Taps on the top bar's buttons where the screen shows them, from the very start of the run.
+  const std::string taps = Script(
+      "{\"rt\": 1.0, \"touch\": \"tap\", \"on\": \"Canvas/UITopPanel/Btn2\"}\n"
+      "{\"rt\": 1.5, \"touch\": \"tap\", \"on\": \"Canvas/UITopPanel/Btn3\"}\n");
+  auto second = Run("--ui-script " + taps);
   ASSERT_EQ(second.code, 0) << second.out;
   ev = fr::test::EventLines(second.out);
   EXPECT_EQ(Scenes(ev), (std::vector<std::string>{"LoadingScene", "Splash", "Main"})) << second.out;
-  // The menu's first panel is stage select. Its template is another screen's; while it is not
-  // in the tree the push is tried and logged.
+  ExpectPush(ev, second.out, "STAGESELECT_PANEL", "UIStageSelectPanel");
+  // The quest and garage buttons sit at the bottom (origin bottom-left, 1080 x 1920).
+  const json* quest = First(ev, "touch", "on", "Canvas/UITopPanel/Btn2");
+  ASSERT_NE(quest, nullptr) << second.out;
+  EXPECT_NEAR((*quest)["at"][0].get<double>(), 540, 1);
+  EXPECT_NEAR((*quest)["at"][1].get<double>(), 960 - 740, 1);
+  ASSERT_NE(First(ev, "touch", "on", "Canvas/UITopPanel/Btn3"), nullptr) << second.out;
+  // The buttons switch screens once a screen is up to switch from.
   if (std::filesystem::exists(std::string(FR_SOURCE_DIR) +
                               "/assets/Resources/Demo1_UIFramework/Prefabs/UIPanel/UIStageSelectPanel.json")) {
-    EXPECT_NE(First(ev, "panel", "push", "STAGESELECT_PANEL"), nullptr) << second.out;
-  } else {
-    EXPECT_NE(second.out.find("of STAGESELECT_PANEL"), std::string::npos) << second.out;
+    ExpectPush(ev, second.out, "QUEST_PANEL", "UIQuestPanel");
+    ExpectPush(ev, second.out, "CAR_SELECT_PANEL", "UICarSelectPanel");
   }
   const json* bar = First(ev, "topBar");
   ASSERT_NE(bar, nullptr) << second.out;
