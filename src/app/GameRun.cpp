@@ -192,7 +192,10 @@ int GameRun::Run(bool window) {
   // Without a frame count: to the end of the script and 5 s more; with no script, until the
   // first scene after the loading and splash screens has been up for 2 s.
   const float scriptEnd = touches.pending() == 0 ? -1.0f : std::max(touches.lastTime(), touches.lastRealTime()) + 5.0f;
-  const float endAt = opt_.frames >= 0 ? opt_.frames * kFixedFrame : scriptEnd;
+  // A screenshot waits for its moment.
+  const float endAt = opt_.frames >= 0            ? opt_.frames * kFixedFrame
+                      : !opt_.screenshot.empty() ? std::max(scriptEnd, opt_.screenshotAt + 0.1f)
+                                                 : scriptEnd;
   float arrivedAt = -1;
   bool menuTold = false, shot = false;
   int frames = 0;

@@ -116,7 +116,8 @@ def main_scene():
          "components": [{"type": "Light", "color": [1, 0.95, 0.86], "intensity": 1.1}]},
         {"name": "Main Camera", "tag": "MainCamera", "position": CAMERA_POSITION, "rotation": CAMERA_ROTATION,
          "components": [{"type": "Camera", "fieldOfView": 55, "nearClipPlane": 0.5, "farClipPlane": 600,
-                         "backgroundColor": [0.74, 0.82, 0.92]}],
+                         "backgroundColor": [0.74, 0.82, 0.92]},
+                        {"type": "MenuBackdrop", "swingDegrees": 7, "swingSeconds": 24}],
          "children": [{"name": "Music", "components": [{"type": "AudioSource", "clip": "stage_bgm", "volume": 0.5,
                                                         "loop": True, "playOnAwake": False}]}]},
     ]
