@@ -55,6 +55,14 @@ void Texture::Replace(int width, int height, std::vector<uint8_t> rgba) {
 }
 
 std::shared_ptr<Texture> Texture::Decode(const std::string& filePath, std::string& error) {
+  // A missing file is told without asking SDL, whose error text would stay in a per-thread
+  // buffer of a worker thread.
+  if (std::FILE* f = std::fopen(filePath.c_str(), "rb")) {
+    std::fclose(f);
+  } else {
+    error = "cannot load texture " + filePath + ": no such file";
+    return nullptr;
+  }
   SDL_Surface* raw = IMG_Load(filePath.c_str());
   if (!raw) {
     error = "cannot load texture " + filePath + ": " + IMG_GetError();
