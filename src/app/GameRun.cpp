@@ -163,7 +163,13 @@ int GameRun::Run(bool window) {
       const timespec t = WallNow();
       std::fprintf(stderr, "scene %s at %lld.%09ld s\n", name.c_str(), static_cast<long long>(t.tv_sec), t.tv_nsec);
     }
-    if (!window) Emit({{"event", "scene"}, {"scene", name}});
+    if (window) return;
+    Emit({{"event", "scene"}, {"scene", name}});
+    // A map scene plays the selected stage.
+    const auto& stage = GlobalStaticData::curStageConfig;
+    if (name != "LoadingScene" && name != "Splash" && name != "Main" && stage && stage->id) {
+      Emit({{"event", "stage"}, {"stage", *stage->id}, {"map", stage->map.value_or("")}});
+    }
   });
   // Panel pushes and pops as they happen, on every scene's panel manager.
   UIManager::onPanelChange = [&](const UIManager::PanelChange& c) {
@@ -207,6 +213,7 @@ int GameRun::Run(bool window) {
   FramePacer pacer;
   while (true) {
     if (window) {
+      touches.InjectDue(Time::time(), Time::unscaledTime() - runStart, Screen::width(), Screen::height());
       Input::BeginFrame();
       if (Input::quitRequested() || Application::isQuitRequested()) break;
       World::Get().Step(pacer.BeginFrame());

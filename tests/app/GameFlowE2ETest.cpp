@@ -94,6 +94,10 @@ TEST_F(GameFlowE2E, FirstStartGoesToTheTutorialMapAndALaterStartToTheMainMenu) {
   auto ev = fr::test::EventLines(first.out);
   EXPECT_EQ(Scenes(ev), (std::vector<std::string>{"LoadingScene", "Splash", "super_neo4_3"})) << first.out;
   EXPECT_NE(First(ev, "panel", "push", "SPLASH_PANEL"), nullptr) << first.out;
+  const json* stage = First(ev, "stage");
+  ASSERT_NE(stage, nullptr) << first.out;
+  EXPECT_EQ((*stage)["stage"], "10000");
+  EXPECT_EQ((*stage)["map"], "super_neo4_3");
   EXPECT_EQ(First(ev, "topBar"), nullptr) << "no menu on a first start";
   EXPECT_NE(first.out.find("loading done; next scene super_neo4_3"), std::string::npos);
 
