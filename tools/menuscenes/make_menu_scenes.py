@@ -135,8 +135,9 @@ def main_scene():
                                           {"type": "MeshRenderer", "material": "Materials/Gen/Plain.json", "isStatic": True}]},
         {"name": "City", "children": kids}]})
     objs.append({"name": "Canvas", "components": [{"type": "Canvas"}], "children": [top_bar()]})
-    # The first panel is stage select (the start-up script's default).
-    objs.append({"name": "MainSceneUI", "components": [{"type": "MainSceneUI", "topPanel": {"ref": "Canvas/UITopPanel"}}]})
+    # The first panel is stage select (4, as scene files store a panel type).
+    objs.append({"name": "MainSceneUI", "components": [{"type": "MainSceneUI", "panelType": 4,
+                                                         "topPanel": {"ref": "Canvas/UITopPanel"}}]})
     return {"objects": objs}
 
 
