@@ -203,7 +203,7 @@ int GameRun::Run(bool window) {
                       : !opt_.screenshot.empty() ? std::max(scriptEnd, opt_.screenshotAt + 0.1f)
                                                  : scriptEnd;
   float arrivedAt = -1;
-  bool menuTold = false, shot = false;
+  bool menuTold = false, shot = false, stuck = false;
   int frames = 0;
   json topBar;
   PlayerPersistentData& profile = PlayerPersistentData::Instance();
@@ -264,6 +264,7 @@ int GameRun::Run(bool window) {
       break;
     } else if (Time::time() > 120.0f) {
       std::fprintf(stderr, "farerush: the game did not get past the loading screens in 120 s (see the log)\n");
+      stuck = true;
       break;
     }
   }
@@ -290,7 +291,7 @@ int GameRun::Run(bool window) {
     std::fprintf(stderr, "farerush: the screenshot at --at %.2f was not taken\n", opt_.screenshotAt);
     return 1;
   }
-  return scene.empty() ? 1 : 0;
+  return scene.empty() || stuck ? 1 : 0;
 }
 
 }  // namespace fr
