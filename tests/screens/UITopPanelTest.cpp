@@ -77,6 +77,10 @@ class UITopPanelTest : public test::GameDataTest {
       img->gameObject()->AddComponent<UGUISpriteAnim>();
       img->transform()->SetLocalPosition({0, UITopPanel::kRestY[size_t(i)], 0});
     }
+    GameObject* timer = GameObject::Create("Timer", go->transform());
+    timer->AddComponent<RectTransform>();
+    Part<Text>(timer->transform(), "Text");
+    bar->fuelTimer = timer;
     UIManager::GetInstance()->SetTopPanel(bar);
     World::Get().Step(0.02f);
     return bar;
@@ -132,8 +136,13 @@ TEST_F(UITopPanelTest, LivePointsComeEvery300sFromOpeningAndStopAtTheCap) {
   p.SetSysTime(NowSeconds() - 899);
   UITopPanel* bar = MakeBar();
   EXPECT_EQ(p.Power(), 2);
-  Seconds(299);
+  const Text* timer = bar->fuelTimer->GetComponentInChildren<Text>(true);
+  EXPECT_EQ(timer->text(), "5:00");
+  Seconds(1.25f);
+  EXPECT_EQ(timer->text(), "4:59");
+  Seconds(297.75f);
   EXPECT_EQ(p.Power(), 2);  // the remainder of the 899 s does not count
+  EXPECT_EQ(timer->text(), "0:01");
   Seconds(1.5f);
   EXPECT_EQ(p.Power(), 3);
   EXPECT_EQ(Lit(bar), 3);
@@ -142,6 +151,8 @@ TEST_F(UITopPanelTest, LivePointsComeEvery300sFromOpeningAndStopAtTheCap) {
   Seconds(600);
   EXPECT_EQ(p.Power(), 5);
   EXPECT_EQ(Lit(bar), 5);
+  World::Get().Step(0.02f);
+  EXPECT_FALSE(bar->fuelTimer->activeSelf()) << "no countdown at the cap";
   p.SetPower(6);  // a quest reward while the menu is open
   Seconds(600);
   EXPECT_EQ(p.Power(), 6);

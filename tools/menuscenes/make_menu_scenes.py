@@ -81,7 +81,10 @@ def top_bar():
             node("Value", [rt((22, 2), (250, 80))] + text("0", 48)),
         ]),
         node("Fuel", [rt((300, 6), (320, 92)), img("Top/counter", 1)],
-             [node("Icon", [rt((-150, 0), (104, 104)), img("Icons/fuel")])] + marks),
+             [node("Icon", [rt((-150, 0), (104, 104)), img("Icons/fuel")])] + marks +
+             [node("Timer", [rt((-10, -148), (200, 70)), img("UI/pill", 1, "#1B2F6ED0")],
+                   [node("Clock", [rt((-66, 0), (50, 50)), img("UI/icon_clock")]),
+                    node("Text", [rt((22, 0), (140, 60))] + text("5:00", 34))])]),
         node("BtnSet", [rt((460, -150), (130, 140)), img("UI/btn_settings", ray=True), click(tp, "SetBtnClick")]),
     ])
     dock = node("Dock", [rt((0, -24), (40, 360), (0, 0), (1, 0), (0.5, 0)), img("UI/panel_dark", 1, "#FFFFFFD8")])
@@ -96,7 +99,8 @@ def top_bar():
     return {"name": "UITopPanel", "components": [
         rt((0, 0), (0, 0), (0, 0), (1, 1)), {"type": "CanvasGroup"},
         {"type": "UITopPanel", "coinText": {"ref": "./Top/Coin/Value"}, "playerNameText": {"ref": "./Top/NameTag/Name"},
-         "powerImages": ons, "btn1": {"ref": "./Btn1"}, "btn2": {"ref": "./Btn2"}, "btn3": {"ref": "./Btn3"}}],
+         "powerImages": ons, "btn1": {"ref": "./Btn1"}, "btn2": {"ref": "./Btn2"}, "btn3": {"ref": "./Btn3"},
+         "fuelTimer": {"ref": "./Top/Fuel/Timer"}}],
         "children": [top, dock,
                      btn("Btn1", -330, -770, "btn_stage", "STAGES", "StageBtnClick"),
                      btn("Btn2", 0, -740, "btn_quest", "QUESTS", "QuestBtnClick"),
