@@ -71,8 +71,10 @@ int64_t StageSelectRules::CryshRemain(int64_t now, int64_t lastCryshTime) {
   const int64_t cooldown = Constant::resumeCryshTime;
   // Differences of far-apart stamps (a damaged profile) must not overflow.
   if (lastCryshTime > now) return cooldown;
-  if (now - lastCryshTime >= cooldown) return 0;
-  return cooldown - (now - lastCryshTime);
+  // now >= last, so the unsigned difference is exact even where the signed one overflows.
+  const uint64_t since = static_cast<uint64_t>(now) - static_cast<uint64_t>(lastCryshTime);
+  if (since >= static_cast<uint64_t>(cooldown)) return 0;
+  return cooldown - static_cast<int64_t>(since);
 }
 
 std::string StageSelectRules::CryshReadout(int64_t remain) {
