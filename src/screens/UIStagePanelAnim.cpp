@@ -9,6 +9,7 @@
 #include "platform/tween/Sequence.h"
 #include "platform/tween/Tween.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/UITween.h"
 #include "core/GlobalStaticData.h"
 #include "screens/UIStageDataPanel.h"
@@ -42,7 +43,10 @@ void UIStagePanelAnim::RecordPositions() {
   if (stageItemArr.size() > kPlaces) Log::Warning("stage wheel: more than five buttons; the rest stay still");
   for (int i = 0; i < kPlaces; ++i) {
     if (Transform* t = Item(i)) {
-      posArr[static_cast<size_t>(i)] = t->localPosition();
+      // Before the canvas has laid the wheel out, the placement is only in the rectangle.
+      Vector3 p = t->localPosition();
+      if (auto* rt = t->gameObject()->GetComponent<RectTransform>()) p = {rt->anchoredPosition.x, rt->anchoredPosition.y, p.z};
+      posArr[static_cast<size_t>(i)] = p;
       t->SetSiblingIndex(5);
     }
   }

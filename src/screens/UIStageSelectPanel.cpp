@@ -39,6 +39,7 @@ void UIStageSelectPanel::Reflect(Reflector<UIStageSelectPanel>& r) {
       .Field("cloud1", &UIStageSelectPanel::cloud1)
       .Field("cloud2", &UIStageSelectPanel::cloud2)
       .Field("textCrysh", &UIStageSelectPanel::textCrysh)
+      .Field("hint", &UIStageSelectPanel::hint)
       .Method("PlayGame", &UIStageSelectPanel::PlayGame)
       .Method("StageDataPanelBackClick", &UIStageSelectPanel::StageDataPanelBackClick)
       .Method("TaxiBtnClick", &UIStageSelectPanel::TaxiBtnClick);
@@ -81,6 +82,7 @@ void UIStageSelectPanel::OnEnter() {
     b->onClick.AddListener([this] { PlayGame(); });
   }
   GlobalStaticData::curStageConfig.reset();
+  if (GameObject* h = hint.get()) h->SetActive(true);
   ShowStageInfo();
   // TODO(h-select): RefreshTopPanelBtn "0" through DelegateManager once it lands.
 
@@ -166,6 +168,7 @@ void UIStageSelectPanel::StageItemsOnClick(const std::shared_ptr<ConfigStage>& c
     return;
   }
   if (UIStagePanelAnim* anim = stagePanelAnim.get()) anim->PlaySelectAnim(place);
+  if (GameObject* h = hint.get()) h->SetActive(false);
   GlobalStaticData::SetCurStageConfig(stageID);
   if (UIStageDataPanel* card = stageDataPanel.get()) card->InitStageData(GlobalStaticData::curStageConfig);
 }
@@ -199,6 +202,7 @@ void UIStageSelectPanel::PlayGame() {
 
 void UIStageSelectPanel::StageDataPanelBackClick() {
   if (UIStagePanelAnim* anim = stagePanelAnim.get()) anim->HidStageDataPanel();
+  if (GameObject* h = hint.get()) h->SetActive(true);
 }
 
 void UIStageSelectPanel::TaxiBtnClick() { UIManager::GetInstance()->PushPanel(UIPanelType::CAR_SELECT_PANEL); }

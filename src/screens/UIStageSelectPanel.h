@@ -37,6 +37,7 @@ class UIStageSelectPanel : public BasePanel {
   Ref<GameObject> cloud1;
   Ref<GameObject> cloud2;
   Ref<Text> textCrysh;  // the crush button's read-out
+  Ref<GameObject> hint;  // "tap a stage", shown while no card is open
 
   void Start() override;
   void OnEnter() override;
