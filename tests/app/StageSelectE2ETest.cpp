@@ -1,0 +1,135 @@
+// The stage list on the shipped templates, sprites and tables, played with taps on the real
+// buttons' places: a stage button turns the wheel and slides its card in, the card's start
+// button names the stage's map as the next scene and asks for the splash scene.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "core/ConfigClass.h"
+#include "core/ConfigLoader.h"
+#include "core/EncryptedPrefs.h"
+#include "core/GlobalStaticData.h"
+#include "core/PlayerPersistentData.h"
+#include "platform/Log.h"
+#include "platform/Prefs.h"
+#include "platform/Time.h"
+#include "platform/input/Input.h"
+#include "platform/input/InputEvent.h"
+#include "platform/render/Screen.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Resources.h"
+#include "platform/scene/SceneManager.h"
+#include "platform/scene/Transform.h"
+#include "platform/scene/World.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/SpriteRegistry.h"
+#include "platform/ui/Text.h"
+#include "screens/UIStageItem.h"
+#include "screens/UIStageSelectPanel.h"
+#include "support/TempDir.h"
+#include "ui/UIManager.h"
+
+using namespace fr;
+
+namespace {
+class StageSelectE2E : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Log::SetStderr(false);
+    sink_ = Log::AddSink([this](LogLevel level, const std::string& line) {
+      if (level == LogLevel::Error) errors_.push_back(line);
+    });
+    World::Reset();
+    SpriteRegistry::Clear();
+    roots_ = Resources::Roots();
+    // Until the game's own splash scene ships, an empty one stands in for it.
+    dir_.Write("res/Scenes/Splash.json", R"({"objects": []})");
+    Resources::SetRoots({std::string(FR_SOURCE_DIR) + "/assets/Resources", std::string(FR_BINARY_DIR) + "/assets/Resources",
+                         dir_.Join("res")});
+    ASSERT_TRUE(Prefs::Open(dir_.Join("data")));
+    EncryptedPrefs::ResetCache();
+    GlobalStaticData::ResetStatics();
+    PlayerPersistentData::DestroyInstance();
+    GlobalStaticData::SetAlertHandler([this](const std::string& msg, std::function<void()>) { alerts_.push_back(msg); });
+    GlobalStaticData::SetAnalyticsHandler(
+        [this](const std::string& name, const std::map<std::string, std::string>&) { events_.push_back(name); });
+    Screen::SetSize(540, 960);
+  }
+  void TearDown() override {
+    World::Reset();
+    PlayerPersistentData::DestroyInstance();
+    GlobalStaticData::ResetStatics();
+    Prefs::Close();
+    EncryptedPrefs::ResetCache();
+    SpriteRegistry::Clear();
+    Resources::SetRoots(roots_);
+    Log::RemoveSink(sink_);
+    Log::SetStderr(true);
+  }
+  // A finger down on an object's centre as it is on screen now, lifted three frames later, fed
+  // through the platform's input queue as a real finger is.
+  void TapOn(const std::string& path) {
+    GameObject* go = GameObject::Find(path);
+    ASSERT_NE(go, nullptr) << path;
+    auto* rt = go->GetComponent<RectTransform>();
+    ASSERT_NE(rt, nullptr) << path;
+    const Rect r = rt->screenBounds();
+    const Vector2 at{r.x + r.width / 2, r.y + r.height / 2};
+    Input::Inject({InputEvent::Kind::TouchBegan, 0, at});
+    Play(0.06f);
+    Input::Inject({InputEvent::Kind::TouchEnded, 0, at});
+  }
+  void Play(float seconds) {
+    const int frames = static_cast<int>(seconds * 50);
+    for (int i = 0; i < frames; ++i) {
+      Input::BeginFrame();
+      World::Get().Step(0.02f);
+    }
+  }
+
+  test::TempDir dir_;
+  std::vector<std::string> roots_, errors_, alerts_, events_;
+  int sink_ = 0;
+};
+}  // namespace
+
+TEST_F(StageSelectE2E, ATapOnTheMainMissionAndOnStartAsksForItsMapThroughTheSplashScene) {
+  ConfigLoader loader;
+  ASSERT_TRUE(loader.LoadNow());
+  events_.clear();  // the first start's own events
+  auto& profile = PlayerPersistentData::Instance();
+  profile.SetGuideStep(21);  // past the tutorial
+  profile.SetPower(5);
+  GameObject::Create("Canvas")->AddComponent<Canvas>();
+  UIManager::GetInstance()->PushPanel(UIPanelType::STAGESELECT_PANEL);
+  Play(0.5f);
+  auto* panel = dynamic_cast<UIStageSelectPanel*>(UIManager::GetInstance()->GetCurrentPanel());
+  ASSERT_NE(panel, nullptr);
+  // A fresh profile: main mission 1, three side missions, the crush stage open.
+  EXPECT_EQ(panel->stageMainItem->index->text(), "1");
+  EXPECT_EQ(panel->textCrysh->text(), "1/1");
+  int sides = 0;
+  for (const auto& s : panel->zStageItems) sides += s->gameObject()->activeSelf() ? 1 : 0;
+  EXPECT_EQ(sides, 3);
+
+  TapOn("Canvas/UIStageSelectPanel/Wheel/Place0/0");
+  Play(1.5f);
+  ASSERT_NE(GlobalStaticData::curStageConfig, nullptr);
+  EXPECT_EQ(ConfigClass::Text(GlobalStaticData::curStageConfig->id), "1");
+  GameObject* title = GameObject::Find("Canvas/UIStageSelectPanel/CardHolder/StageCard/Header/Title");
+  ASSERT_NE(title, nullptr);
+  EXPECT_EQ(title->GetComponent<Text>()->text(), ConfigClass::Text(GlobalStaticData::curStageConfig->name));
+
+  TapOn("Canvas/UIStageSelectPanel/CardHolder/StageCard/PlayBtn");
+  Play(0.2f);
+  EXPECT_TRUE(alerts_.empty());
+  EXPECT_EQ(GlobalStaticData::curSceneName, "city_harbor");
+  EXPECT_EQ(events_, (std::vector<std::string>{"mission_enter_1"}));
+  EXPECT_EQ(SceneManager::activeSceneName(), "Splash");
+  EXPECT_TRUE(SpriteRegistry::missing().empty()) << SpriteRegistry::missing().front();
+  EXPECT_TRUE(errors_.empty()) << errors_.front();
+}
