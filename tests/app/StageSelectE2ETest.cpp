@@ -28,6 +28,8 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/SpriteRegistry.h"
 #include "platform/ui/Text.h"
+#include "screens/StageSelectRules.h"
+#include "screens/UIStageDataPanel.h"
 #include "screens/UIStageItem.h"
 #include "screens/UIStageSelectPanel.h"
 #include "support/TempDir.h"
@@ -124,12 +126,34 @@ TEST_F(StageSelectE2E, ATapOnTheMainMissionAndOnStartAsksForItsMapThroughTheSpla
   ASSERT_NE(title, nullptr);
   EXPECT_EQ(title->GetComponent<Text>()->text(), ConfigClass::Text(GlobalStaticData::curStageConfig->name));
 
+  // Every stage the list can offer, on a button and on the card: its map ships, its picture,
+  // difficulty frame and destination picture are in the atlas, its difficulty is known.
+  UIStageItem* side = panel->zStageItems[0].get();
+  int offered = 0;
+  for (const auto& [id, stage] : GlobalStaticData::dicStages) {
+    const int32_t type = StageSelectRules::TypeOf(*stage);
+    if (type < 1 || type > 3) continue;
+    ++offered;
+    SCOPED_TRACE("stage " + id);
+    EXPECT_TRUE(StageSelectRules::MapShipped(*stage, [](const std::string& map) {
+      return Resources::Locate("Scenes/" + map, ".json").has_value();
+    }));
+    if (type == 2) {
+      EXPECT_GE(StageSelectRules::DifficultyOf(*stage), 0);
+    }
+    side->OnSetStageData(stage);
+    panel->stageDataPanel->InitStageData(stage);
+  }
+  EXPECT_GE(offered, 19);
+
+  // The card's start button; the choice is still stage 1.
   TapOn("Canvas/UIStageSelectPanel/CardHolder/StageCard/PlayBtn");
   Play(0.2f);
   EXPECT_TRUE(alerts_.empty());
   EXPECT_EQ(GlobalStaticData::curSceneName, "city_harbor");
   EXPECT_EQ(events_, (std::vector<std::string>{"mission_enter_1"}));
   EXPECT_EQ(SceneManager::activeSceneName(), "Splash");
+
   EXPECT_TRUE(SpriteRegistry::missing().empty()) << SpriteRegistry::missing().front();
   EXPECT_TRUE(errors_.empty()) << errors_.front();
 }
