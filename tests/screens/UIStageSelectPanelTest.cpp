@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -376,4 +377,37 @@ TEST_F(StageSelectPanelTest, DebugModeOffersStage111AndSkipsFuelAndCooldown) {
   EXPECT_TRUE(alerts_.empty());
   EXPECT_EQ(GlobalStaticData::curSceneName, "hills");
   Constant::isDebug = false;
+}
+
+TEST_F(StageSelectPanelTest, EveryWheelPlaceComesRoundToTheLeftOfTheWheelBesideTheCard) {
+  UIStageSelectPanel* p = Open();
+  UIStagePanelAnim* anim = p->stagePanelAnim.get();
+  Transform* wheel = anim->transform();
+  for (int place = 0; place < UIStagePanelAnim::kPlaces; ++place) {
+    SCOPED_TRACE("place " + std::to_string(place));
+    anim->PlaySelectAnim(place);
+    Step(80);
+    EXPECT_FALSE(wheel->FindChild("qiu")->gameObject()->activeSelf());
+    // Where the chosen button sits in the panel, measured from the wheel's middle.
+    Transform* chosen = anim->stageItemArr[static_cast<size_t>(place)]->transform();
+    const Vector3 at = wheel->parent()->InverseTransformPoint(chosen->position()) - wheel->localPosition();
+    EXPECT_LT(at.x, -330.0f);
+    EXPECT_LT(std::abs(at.y), 40.0f);
+    // It stays upright while the wheel has turned.
+    EXPECT_NEAR(chosen->rotation().eulerAngles().z, 0.0f, 0.5f);
+    // The others are back in their places (or on their way there): none is left pushed out.
+    for (int other = 0; other < UIStagePanelAnim::kPlaces; ++other) {
+      if (other == place) continue;
+      EXPECT_NEAR(anim->stageItemArr[static_cast<size_t>(other)]->transform()->localPosition().x, 100.0f * other, 0.5f);
+    }
+  }
+  anim->HidStageDataPanel();
+  Step(80);
+  EXPECT_TRUE(wheel->FindChild("qiu")->gameObject()->activeSelf());
+  EXPECT_NEAR(wheel->localEulerAngles().z, 0.0f, 0.5f);
+  // A place the wheel does not have is refused, not guessed at.
+  anim->PlaySelectAnim(5);
+  anim->PlaySelectAnim(-1);
+  EXPECT_EQ(anim->chosen(), -1);
+  EXPECT_TRUE(Logged("no button at place 5"));
 }
