@@ -1,6 +1,6 @@
 // The gallery's pages of the stage list: the real panel template over the shipped stage table,
-// for a player four main missions in with fuel to spare. "stage_select" is the wheel as it opens;
-// "stage_card" is the card of the next main mission slid in. Written by `farerush --ui-gallery DIR`.
+// for a player four main missions in with fuel to spare. "stage_select" is the wheel as it opens,
+// the crush stage cooling down; "stage_card" is the card of the next main mission slid in. Written by `farerush --ui-gallery DIR`.
 // Nothing is saved: the profile is made up in memory and never loaded from the store.
 #include <map>
 #include <memory>
@@ -23,6 +23,7 @@
 #include "screens/UIStageItem.h"
 #include "screens/UIStageSelectPanel.h"
 #include "ui/UIManager.h"
+#include "world/Utils.h"
 
 namespace fr {
 
@@ -44,11 +45,11 @@ bool LoadTables() {
   return true;
 }
 
-void DemoProfile() {
+void DemoProfile(bool withCard) {
   PlayerPersistentData& p = PlayerPersistentData::Instance();
   p.SetPower(4);
   p.SetGuideStep(21);
-  p.SetLastCryshTime(0);
+  p.SetLastCryshTime(withCard ? 0 : Utils::GetTimeStamp(true) - 3291);  // the list: the crush stage 2:05:09 from opening
   int won = 0;
   for (const auto& [id, stage] : GlobalStaticData::dicStages) {
     if (ConfigClass::Text(stage->type) == "1") p.StageProc().Set(id, won++ < 4 ? 1 : 0);
@@ -57,7 +58,7 @@ void DemoProfile() {
 
 void Page(Transform* canvas, bool withCard) {
   if (!LoadTables()) return;
-  DemoProfile();
+  DemoProfile(withCard);
   GlobalStaticData::randomQuestList = {"103", "101", "106", "102", "104", "105"};
   if (auto backdrop = Texture::Load("Textures/UI/bg_menu.png")) {
     auto* raw = UIGalleryKit::Stretch(canvas, "Backdrop")->gameObject()->AddComponent<RawImage>();

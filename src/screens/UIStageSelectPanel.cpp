@@ -95,6 +95,7 @@ void UIStageSelectPanel::OnEnter() {
       crysh->gameObject()->SetActive(true);
       crysh->stageConfig = *stage;
       BindItem(crysh, *stage, StageSelectRules::kCryshStageId);
+      cryshShipped_ = !crysh->locked();
       if (profile.GuideStep() == static_cast<int32_t>(Constant::GuideStep::guide_crysh_1)) {
         if (GuideManager* guide = GuideManager::Instance())
           guide->TriggerGuideStart(Constant::GuideStep::guide_crysh_1, crysh->gameObject(), nullptr);
@@ -109,6 +110,7 @@ void UIStageSelectPanel::OnEnter() {
   sq.Kill();
   if (cryshTime <= 0) {
     if (Text* t = textCrysh.get()) t->SetText(StageSelectRules::CryshReadout(0));
+    ShowCryshLock();
   } else {
     sq = Sequence::Create().AppendInterval(1.0f).AppendCallback([this] { RefreshCryshTime(); }).SetLoops(-1).SetTarget(this);
     RefreshCryshTime();
@@ -120,7 +122,12 @@ void UIStageSelectPanel::RefreshCryshTime() {
   // game is in the background.
   cryshTime = StageSelectRules::CryshRemain(Utils::GetTimeStamp(true), PlayerPersistentData::Instance().LastCryshTime());
   if (Text* t = textCrysh.get()) t->SetText(StageSelectRules::CryshReadout(cryshTime));
+  ShowCryshLock();
   if (cryshTime <= 0) sq.Kill();
+}
+
+void UIStageSelectPanel::ShowCryshLock() {
+  if (UIStageItem* crysh = stageCryshItem.get()) crysh->SetLocked(!cryshShipped_ || cryshTime > 0);
 }
 
 void UIStageSelectPanel::ShowStageInfo() {

@@ -59,11 +59,14 @@ class UIStageSelectPanel : public BasePanel {
  private:
   // Fills a button with a stage and makes it choose that stage; locked when its map is missing.
   void BindItem(UIStageItem* item, const std::shared_ptr<ConfigStage>& stage, const std::string& key);
+  // The crush button wears its padlock while the cooldown runs (it can still be chosen).
+  void ShowCryshLock();
   static bool SceneShipped(const std::string& sceneName);
 
   int64_t cryshTime = 0;  // seconds until the crush stage opens
   Sequence sq;            // the one-second count-down of the crush read-out
   bool starting_ = false; // a start is under way: further presses wait for the scene change
+  bool cryshShipped_ = true;  // the crush stage's map ships (else its button stays locked)
 };
 
 }  // namespace fr

@@ -254,6 +254,7 @@ TEST_F(StageSelectPanelTest, TheCrushReadoutFollowsTheClockAndTheCooldownRefuses
   profile.SetLastCryshTime(Now() - 1);  // a crush run started a second ago
   UIStageSelectPanel* p = Open();
   EXPECT_EQ(p->textCrysh->text(), "2:59:59");
+  EXPECT_TRUE(p->stageCryshItem->lockMark->activeSelf());
   Advance(1);
   EXPECT_EQ(p->textCrysh->text(), "2:59:58");
   Advance(2);
@@ -275,6 +276,7 @@ TEST_F(StageSelectPanelTest, TheCrushReadoutFollowsTheClockAndTheCooldownRefuses
   EXPECT_EQ(alerts_.size(), 2u);
   Advance(1);
   EXPECT_EQ(p->textCrysh->text(), "1/1");
+  EXPECT_FALSE(p->stageCryshItem->lockMark->activeSelf());
   Play(p);
   EXPECT_EQ(alerts_.size(), 2u);
   EXPECT_EQ(profile.LastCryshTime(), Now());
