@@ -6,6 +6,7 @@
 #include "core/Constant.h"
 #include "core/GlobalStaticData.h"
 #include "core/PlayerPersistentData.h"
+#include "flow/DelegateManager.h"
 #include "flow/GuideManager.h"
 #include "platform/Log.h"
 #include "platform/scene/ClassRegistry.h"
@@ -84,7 +85,8 @@ void UIStageSelectPanel::OnEnter() {
   GlobalStaticData::curStageConfig.reset();
   if (GameObject* h = hint.get()) h->SetActive(true);
   ShowStageInfo();
-  // TODO(h-select): RefreshTopPanelBtn "0" through DelegateManager once it lands.
+  // The top bar raises its stage tab.
+  DelegateManager::OnDelegateEvent(Constant::DelegateType::RefreshTopPanelBtn, "0");
 
   PlayerPersistentData& profile = PlayerPersistentData::Instance();
   cryshTime = StageSelectRules::CryshRemain(Utils::GetTimeStamp(true), profile.LastCryshTime());

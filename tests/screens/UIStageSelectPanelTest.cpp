@@ -15,6 +15,7 @@
 #include "core/EncryptedPrefs.h"
 #include "core/GlobalStaticData.h"
 #include "core/PlayerPersistentData.h"
+#include "flow/DelegateManager.h"
 #include "platform/Log.h"
 #include "platform/Prefs.h"
 #include "platform/WallClock.h"
@@ -159,6 +160,7 @@ class StageSelectPanelTest : public ::testing::Test {
   }
   void TearDown() override {
     World::Reset();
+    DelegateManager::Clear();
     PlayerPersistentData::DestroyInstance();
     GlobalStaticData::ResetStatics();
     Prefs::Close();
@@ -213,7 +215,12 @@ class StageSelectPanelTest : public ::testing::Test {
 TEST_F(StageSelectPanelTest, OffersTheNextMainMissionAndKeepsTheSideOrderUntilItIsCleared) {
   auto& proc = PlayerPersistentData::Instance().StageProc();
   proc.Set("1", 1);
+  std::vector<std::string> topBar;
+  DelegateManager::Subscribe([&](Constant::DelegateType type, const std::string& param) {
+    if (type == Constant::DelegateType::RefreshTopPanelBtn) topBar.push_back(param);
+  });
   UIStageSelectPanel* p = Open();
+  EXPECT_EQ(topBar, (std::vector<std::string>{"0"}));  // the top bar raises its stage tab
   // Stage 3 comes before 2 in the table: it is the next main mission.
   ASSERT_TRUE(p->stageMainItem->gameObject()->activeSelf());
   EXPECT_EQ(p->stageMainItem->index->text(), "3");
