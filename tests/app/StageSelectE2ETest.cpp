@@ -1,8 +1,12 @@
 // The stage list on the shipped templates, sprites and tables, played with taps on the real
 // buttons' places: a stage button turns the wheel and slides its card in, the card's start
-// button names the stage's map as the next scene and asks for the splash scene.
+// button names the stage's map as the next scene and asks for the splash scene. Once in the
+// panel alone (with every stage the list can offer checked on a button and the card), once in
+// the whole game from its start, the way a returning player gets there.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -10,6 +14,7 @@
 
 #include "core/ConfigClass.h"
 #include "core/ConfigLoader.h"
+#include "core/Constant.h"
 #include "core/EncryptedPrefs.h"
 #include "core/GlobalStaticData.h"
 #include "core/PlayerPersistentData.h"
@@ -32,6 +37,8 @@
 #include "screens/UIStageDataPanel.h"
 #include "screens/UIStageItem.h"
 #include "screens/UIStageSelectPanel.h"
+#include "support/Launch.h"
+#include "support/ShippedTables.h"
 #include "support/TempDir.h"
 #include "ui/UIManager.h"
 
@@ -156,4 +163,57 @@ TEST_F(StageSelectE2E, ATapOnTheMainMissionAndOnStartAsksForItsMapThroughTheSpla
 
   EXPECT_TRUE(SpriteRegistry::missing().empty()) << SpriteRegistry::missing().front();
   EXPECT_TRUE(errors_.empty()) << errors_.front();
+}
+
+TEST_F(StageSelectE2E, InTheWholeGameACardClosedThenASideMissionStartedPlaysThatMissionsMap) {
+  // A returning player: the tutorial done in the store the game will load.
+  const std::string data = dir_.Join("player");
+  ASSERT_TRUE(Prefs::Open(data));
+  EncryptedPrefs::ResetCache();
+  EncryptedPrefs::SetInt("guide", static_cast<int32_t>(Constant::GuideStep::guide_crysh_1) + 1);
+  EncryptedPrefs::SetInt("guideTurnBack", 4);
+  EncryptedPrefs::Save();
+  Prefs::Close();
+  EncryptedPrefs::ResetCache();
+  // Taps in reference pixels on the buttons' places: the main mission, the card's close button,
+  // the side mission on the left of the wheel, the card's start button.
+  const std::string script = dir_.Write("taps.jsonl",
+                                        "{\"t\": 1.0, \"touch\": \"tap\", \"at\": [380, 1277]}\n"
+                                        "{\"t\": 2.4, \"touch\": \"tap\", \"at\": [1008, 1543]}\n"
+                                        "{\"t\": 3.8, \"touch\": \"tap\", \"at\": [222, 1039]}\n"
+                                        "{\"t\": 5.2, \"touch\": \"tap\", \"at\": [792, 655]}\n");
+  const test::Outcome r = test::Launch("--headless --ui-script " + script + " --data-dir " + data);
+  ASSERT_EQ(r.code, 0) << r.out;
+  std::vector<std::string> scenes;
+  double leftMenuAt = -1;
+  bool listShown = false;
+  for (const auto& e : test::EventLines(r.out)) {
+    if (e.value("event", "") == "panel" && e.value("push", "") == "STAGESELECT_PANEL") listShown = true;
+    if (e.value("event", "") != "scene") continue;
+    scenes.push_back(e.value("scene", ""));
+    if (scenes.size() > 1 && scenes[scenes.size() - 2] == "Main" && leftMenuAt < 0) leftMenuAt = e.value("t", 0.0);
+  }
+  EXPECT_TRUE(listShown);
+  ASSERT_GE(scenes.size(), 5u) << r.out;
+  EXPECT_EQ(std::vector<std::string>(scenes.begin(), scenes.begin() + 4),
+            (std::vector<std::string>{"LoadingScene", "Splash", "Main", "Splash"}));
+  // The closed card started nothing: the menu is left only after the last tap.
+  EXPECT_GT(leftMenuAt, 5.2);
+
+  // The start went to the analytics queue; the map played is that side mission's.
+  const test::Outcome q = test::Launch("--analytics-dump --data-dir " + data);
+  const std::string tag = "\"name\":\"submission_enter_";
+  const size_t at = q.out.find(tag);
+  ASSERT_NE(at, std::string::npos) << q.out;
+  const std::string id = q.out.substr(at + tag.size(), q.out.find('"', at + tag.size()) - at - tag.size());
+  EXPECT_EQ(q.out.find("mission_enter_1\""), std::string::npos) << "the closed card started its stage";
+  std::string map;
+  for (const auto& s : test::LoadShippedTable<ConfigStage>("ConfigStage")) {
+    if (ConfigClass::Text(s->id) == id) {
+      EXPECT_EQ(ConfigClass::Text(s->type), "2");
+      map = ConfigClass::Text(s->map);
+    }
+  }
+  EXPECT_EQ(scenes[4], map) << "stage " << id;
+  EXPECT_EQ(r.out.find("[error]"), std::string::npos) << r.out;
 }
