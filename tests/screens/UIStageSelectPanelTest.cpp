@@ -420,3 +420,41 @@ TEST_F(StageSelectPanelTest, EveryWheelPlaceComesRoundToTheLeftOfTheWheelBesideT
   EXPECT_EQ(anim->chosen(), -1);
   EXPECT_TRUE(Logged("no button at place 5"));
 }
+
+TEST_F(StageSelectPanelTest, TheCardShowsOnlyTheRewardsAndMarksTheStageHas) {
+  UIStageSelectPanel* p = Open();
+  UIStageDataPanel* card = p->stageDataPanel.get();
+  auto rewardText = [&](const char* group) -> std::string {
+    Transform* g = card->transform()->Find(group);
+    if (!g->gameObject()->activeSelf()) return "hidden";
+    return g->Find("txt")->gameObject()->GetComponent<Text>()->text();
+  };
+  struct Case {
+    std::string reward, guests, expend;
+    std::string coins, fuel;
+    int drawnGuests, drawnCost;
+  };
+  const std::vector<Case> cases = {
+      {"0:150", "1", "1", "150", "hidden", 1, 1},
+      {"1:2", "3", "2", "hidden", "2", 3, 2},
+      {"", "0", "0", "hidden", "hidden", 0, 0},
+      {"0:300|junk|7:9|1:1", "2", "5", "300", "1", 2, 3},  // bad entries left out, marks capped by the card
+      {"0:80", "two", "-1", "80", "hidden", 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.reward + " / " + c.guests + " / " + c.expend);
+    auto s = Stage("9", "2", "harbor", c.expend);
+    s->reward = c.reward;
+    s->guest_num = c.guests;
+    card->InitStageData(s);
+    EXPECT_EQ(rewardText("Reward0"), c.coins);
+    EXPECT_EQ(rewardText("Reward1"), c.fuel);
+    int guests = 0, cost = 0;
+    for (const auto& m : card->customers) guests += m->enabled() ? 1 : 0;
+    for (const auto& m : card->cosrs) cost += m->enabled() ? 1 : 0;
+    EXPECT_EQ(guests, c.drawnGuests);
+    EXPECT_EQ(cost, c.drawnCost);
+  }
+  EXPECT_TRUE(Logged("reward entry \"junk\""));
+  EXPECT_TRUE(Logged("reward entry \"7:9\""));
+}
