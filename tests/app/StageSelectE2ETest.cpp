@@ -175,25 +175,28 @@ TEST_F(StageSelectE2E, InTheWholeGameACardClosedThenASideMissionStartedPlaysThat
   EncryptedPrefs::Save();
   Prefs::Close();
   EncryptedPrefs::ResetCache();
-  // Taps in reference pixels on the buttons' places: the main mission, the card's close button,
+  // Taps on the buttons where the screen shows them: the main mission, the card's close button,
   // the side mission on the left of the wheel, the card's start button.
-  const std::string script = dir_.Write("taps.jsonl",
-                                        "{\"t\": 1.0, \"touch\": \"tap\", \"at\": [380, 1277]}\n"
-                                        "{\"t\": 2.4, \"touch\": \"tap\", \"at\": [1008, 1543]}\n"
-                                        "{\"t\": 3.8, \"touch\": \"tap\", \"at\": [222, 1039]}\n"
-                                        "{\"t\": 5.2, \"touch\": \"tap\", \"at\": [792, 655]}\n");
+  const std::string panel = "Canvas/UIStageSelectPanel/";
+  const std::string script = dir_.Write(
+      "taps.jsonl", "{\"t\": 1.0, \"touch\": \"tap\", \"on\": \"" + panel + "Wheel/Place0/0\"}\n"
+                    "{\"t\": 2.4, \"touch\": \"tap\", \"on\": \"" + panel + "CardHolder/StageCard/Close\"}\n"
+                    "{\"t\": 3.8, \"touch\": \"tap\", \"on\": \"" + panel + "Wheel/Place1/1\"}\n"
+                    "{\"t\": 5.2, \"touch\": \"tap\", \"on\": \"" + panel + "CardHolder/StageCard/PlayBtn\"}\n");
   const test::Outcome r = test::Launch("--headless --ui-script " + script + " --data-dir " + data);
   ASSERT_EQ(r.code, 0) << r.out;
   std::vector<std::string> scenes;
   double leftMenuAt = -1;
-  bool listShown = false;
+  bool listShown = false, hudShown = false;
   for (const auto& e : test::EventLines(r.out)) {
     if (e.value("event", "") == "panel" && e.value("push", "") == "STAGESELECT_PANEL") listShown = true;
+    if (e.value("event", "") == "panel" && e.value("push", "") == "GAME_PANEL" && leftMenuAt > 0) hudShown = true;
     if (e.value("event", "") != "scene") continue;
     scenes.push_back(e.value("scene", ""));
     if (scenes.size() > 1 && scenes[scenes.size() - 2] == "Main" && leftMenuAt < 0) leftMenuAt = e.value("t", 0.0);
   }
   EXPECT_TRUE(listShown);
+  EXPECT_TRUE(hudShown);  // the chosen stage is what the map's HUD opens with
   ASSERT_GE(scenes.size(), 5u) << r.out;
   EXPECT_EQ(std::vector<std::string>(scenes.begin(), scenes.begin() + 4),
             (std::vector<std::string>{"LoadingScene", "Splash", "Main", "Splash"}));
