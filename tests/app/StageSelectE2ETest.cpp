@@ -55,10 +55,11 @@ class StageSelectE2E : public ::testing::Test {
     World::Reset();
     SpriteRegistry::Clear();
     roots_ = Resources::Roots();
-    // Until the game's own splash scene ships, an empty one stands in for it.
+    // An empty splash scene in front of the real one: this run checks what is asked for, and the
+    // whole-game run below goes on through the real one.
     dir_.Write("res/Scenes/Splash.json", R"({"objects": []})");
-    Resources::SetRoots({std::string(FR_SOURCE_DIR) + "/assets/Resources", std::string(FR_BINARY_DIR) + "/assets/Resources",
-                         dir_.Join("res")});
+    Resources::SetRoots({dir_.Join("res"), std::string(FR_SOURCE_DIR) + "/assets/Resources",
+                         std::string(FR_BINARY_DIR) + "/assets/Resources"});
     ASSERT_TRUE(Prefs::Open(dir_.Join("data")));
     EncryptedPrefs::ResetCache();
     GlobalStaticData::ResetStatics();
