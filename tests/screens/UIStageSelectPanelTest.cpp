@@ -78,7 +78,10 @@ json PanelTemplate() {
                      {"customers", customers}, {"cosrs", cosrs}}},
                    {TextNode("Title"), TextNode("Desc"), TextNode("Diff"), ImageNode("Target"),
                     Node("Reward0", {Rt()}, {TextNode("txt")}), Node("Reward1", {Rt()}, {TextNode("txt")}),
-                    Node("Play", {Rt(), {{"type", "Image"}}, {{"type", "Button"}}})});
+                    Node("Play", {Rt(), {{"type", "Image"}}, {{"type", "Button"}}}),
+                    // Bound in the template by name, as the shipped one is.
+                    Node("Close", {Rt(), {{"type", "Image"}}, {{"type", "Button"}, {"onClick", {{{"target", {{"ref", "Canvas/UIStageSelectPanel"}}}, {"method", "StageDataPanelBackClick"}}}}}}),
+                    Node("Taxi", {Rt(), {{"type", "Image"}}, {{"type", "Button"}, {"onClick", {{{"target", {{"ref", "Canvas/UIStageSelectPanel"}}}, {"method", "TaxiBtnClick"}}}}}})});
   for (auto& m : marks) card["children"].push_back(m);
   json places = json::array();
   for (int i = 0; i < 5; ++i) places.push_back({{"ref", "./Place" + std::to_string(i)}});
@@ -136,7 +139,10 @@ class StageSelectPanelTest : public ::testing::Test {
     PlayerPersistentData::DestroyInstance();
     Resources::SetRoots({dir_.path()});
     dir_.Write("Demo1_UIFramework/UIPanelType.json",
-               R"({"infoList": [{"panelTypeString": "STAGESELECT_PANEL", "path": "Panels/Stage"}]})");
+               R"({"infoList": [{"panelTypeString": "STAGESELECT_PANEL", "path": "Panels/Stage"},
+                                {"panelTypeString": "CAR_SELECT_PANEL", "path": "Panels/Car"}]})");
+    dir_.Write("Demo1_UIFramework/Panels/Car.json",
+               R"({"name": "Car", "components": [{"type": "CanvasGroup"}, {"type": "BasePanel"}]})");
     dir_.Write("Demo1_UIFramework/Panels/Stage.json", PanelTemplate().dump());
     for (const char* scene : {"Splash", "harbor", "hills"}) dir_.Write(std::string("Scenes/") + scene + ".json", R"({"objects": []})");
     // Table order on purpose differs from id order; "moon" has no scene in this build.
@@ -342,12 +348,20 @@ TEST_F(StageSelectPanelTest, TheCardShowsTheChosenStageAndClosingItClearsTheChoi
   EXPECT_NEAR(card->transform()->localPosition().x, UIStagePanelAnim::CardShownPos().x, 0.5f);
   EXPECT_EQ(p->stagePanelAnim->chosen(), chosen);
 
-  p->StageDataPanelBackClick();
+  // The card's close button, bound in the template.
+  card->transform()->Find("Close")->gameObject()->GetComponent<Button>()->Press();
   Step(80);
   EXPECT_EQ(GlobalStaticData::curStageConfig, nullptr);
   EXPECT_NEAR(card->transform()->localPosition().x, UIStagePanelAnim::CardHiddenPos().x, 0.5f);
   EXPECT_NEAR(side->transform()->parent()->localPosition().x, 100.0f * chosen, 0.5f);  // back in its place
   EXPECT_TRUE(p->hint->activeSelf());
+
+  // The garage button puts the car screen on top; the list stays beneath, paused.
+  card->transform()->Find("Taxi")->gameObject()->GetComponent<Button>()->Press();
+  const auto stack = UIManager::GetInstance()->StackSnapshot();
+  ASSERT_EQ(stack.size(), 2u);
+  EXPECT_EQ(stack[0], p);
+  EXPECT_EQ(stack[1]->panelType, UIPanelType::CAR_SELECT_PANEL);
 }
 
 TEST_F(StageSelectPanelTest, AStageOnAMissingMapIsLockedAndAProfileStageMissingFromTheTableIsKept) {
