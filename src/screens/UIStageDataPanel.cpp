@@ -45,7 +45,8 @@ void UIStageDataPanel::InitStageData(const std::shared_ptr<ConfigStage>& data) {
   if (!data) return;
   const std::string id = ConfigClass::Text(data->id);
   const int32_t d = StageSelectRules::DifficultyOf(*data);
-  if (Text* t = difficulry_Con.get(); t && d >= 0) t->SetText(Constant::stageDifficultName[static_cast<size_t>(d)]);
+  // A stage without a difficulty shows none (not the one of the card shown before).
+  if (Text* t = difficulry_Con.get()) t->SetText(d >= 0 ? Constant::stageDifficultName[static_cast<size_t>(d)] : "");
   if (Text* t = txtDiffyTitle.get()) t->SetText(ConfigClass::Text(data->name));
   if (Text* t = txtDesc.get()) t->SetText(ConfigClass::Text(data->txt));
   if (Image* img = imgTarget.get()) img->SetSprite(SpriteRegistry::Get("Icons/stage/" + ConfigClass::Text(data->guest1_goal_pic)));

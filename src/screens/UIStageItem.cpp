@@ -31,14 +31,13 @@ void UIStageItem::OnSetStageData(std::shared_ptr<ConfigStage> stage) {
   if (Text* t = expendText.get()) t->SetText(ConfigClass::Text(stageConfig->expend));
   if (StageSelectRules::TypeOf(*stageConfig) == 1) return;
 
+  // A blank or unknown difficulty (logged by DifficultyOf) gets no name and the plain frame, so a
+  // button refilled on a later visit never keeps another stage's frame.
   const int32_t d = StageSelectRules::DifficultyOf(*stageConfig);
-  if (d >= 0) {
-    if (Text* t = difficultyText.get()) t->SetText(Constant::stageDifficultName[static_cast<size_t>(d)]);
-    if (Image* own = gameObject()->GetComponent<Image>())
-      own->SetSprite(SpriteRegistry::Get("Icons/" + Constant::stageDifficultIcon[static_cast<size_t>(d)]));
-  } else if (Text* t = difficultyText.get()) {
-    t->SetText("");
-  }
+  const size_t frame = d >= 0 ? static_cast<size_t>(d) : 0;
+  if (Text* t = difficultyText.get()) t->SetText(d >= 0 ? Constant::stageDifficultName[frame] : "");
+  if (Image* own = gameObject()->GetComponent<Image>())
+    own->SetSprite(SpriteRegistry::Get("Icons/" + Constant::stageDifficultIcon[frame]));
   if (Image* icon = imgIcon.get()) {
     std::string name = ConfigClass::Text(stageConfig->icon);
     if (name.size() >= 4 && name.compare(name.size() - 4, 4, ".png") == 0) name.resize(name.size() - 4);

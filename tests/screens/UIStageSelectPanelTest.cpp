@@ -472,3 +472,22 @@ TEST_F(StageSelectPanelTest, TheCardShowsOnlyTheRewardsAndMarksTheStageHas) {
   EXPECT_TRUE(Logged("reward entry \"junk\""));
   EXPECT_TRUE(Logged("reward entry \"7:9\""));
 }
+
+TEST_F(StageSelectPanelTest, ARefilledButtonOrCardKeepsNothingOfTheStageShownBefore) {
+  UIStageSelectPanel* p = Open();
+  UIStageItem* side = p->zStageItems[0].get();
+  UIStageDataPanel* card = p->stageDataPanel.get();
+  side->OnSetStageData(Stage("7", "2", "harbor", "1", "2"));
+  card->InitStageData(Stage("7", "2", "harbor", "1", "2"));
+  EXPECT_EQ(side->difficultyText->text(), "Crazy");
+  EXPECT_EQ(card->difficulry_Con->text(), "Crazy");
+  for (const char* bad : {"9", ""}) {
+    SCOPED_TRACE(std::string("difficulty \"") + bad + "\"");
+    side->OnSetStageData(Stage("8", "2", "harbor", "1", bad));
+    card->InitStageData(Stage("8", "2", "harbor", "1", bad));
+    EXPECT_EQ(side->difficultyText->text(), "");
+    EXPECT_EQ(side->gameObject()->GetComponent<Image>()->sprite()->name(), "Icons/stage_easy");
+    EXPECT_EQ(card->difficulry_Con->text(), "");
+  }
+  EXPECT_TRUE(Logged("stage 8: difficulty \"9\""));
+}
