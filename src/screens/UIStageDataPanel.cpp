@@ -6,6 +6,7 @@
 #include "core/ConfigClass.h"
 #include "core/Constant.h"
 #include "platform/Log.h"
+#include "platform/math/Color.h"
 #include "platform/scene/ClassRegistry.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Transform.h"
@@ -46,7 +47,14 @@ void UIStageDataPanel::InitStageData(const std::shared_ptr<ConfigStage>& data) {
   const std::string id = ConfigClass::Text(data->id);
   const int32_t d = StageSelectRules::DifficultyOf(*data);
   // A stage without a difficulty shows none (not the one of the card shown before).
-  if (Text* t = difficulry_Con.get()) t->SetText(d >= 0 ? Constant::stageDifficultName[static_cast<size_t>(d)] : "");
+  if (Text* t = difficulry_Con.get()) {
+    t->SetText(d >= 0 ? Constant::stageDifficultName[static_cast<size_t>(d)] : "");
+    // The plate behind the name takes the colour of the difficulty's frame: green, orange, purple.
+    static constexpr unsigned kPlate[] = {0x2FA85A, 0xF08A10, 0x7A4CE0};
+    Transform* plate = t->transform()->parent();
+    if (Image* img = plate ? plate->gameObject()->GetComponent<Image>() : nullptr; img && d >= 0)
+      img->SetColor(Color::Hex(kPlate[d]));
+  }
   if (Text* t = txtDiffyTitle.get()) t->SetText(ConfigClass::Text(data->name));
   if (Text* t = txtDesc.get()) t->SetText(ConfigClass::Text(data->txt));
   if (Image* img = imgTarget.get()) img->SetSprite(SpriteRegistry::Get("Icons/stage/" + ConfigClass::Text(data->guest1_goal_pic)));
