@@ -15,6 +15,30 @@
 # alone, so a call from it into game code is a link error, not a silent dependency.
 set_property(GLOBAL PROPERTY FR_MODULES "")
 
+# The JSON library and the standard headers nearly every game file reads (through the class
+# registry) are precompiled once per build and reused by every module, the app and the tools:
+# parsing them took over a second of each file's compile. A target can reuse it only with the
+# same flags and macros (the third-party libraries' pkg-config flags define _XOPEN_SOURCE, for
+# one): the codec, which links none of them, gets a precompiled header of its own, and the
+# tests (-O0 in release) and the fuzzer build theirs. A header must still include what it uses:
+# the precompiled header hides a missing include only inside this build.
+set(FR_PCH_HEADERS <nlohmann/json.hpp> <algorithm> <cmath> <functional> <memory> <string> <unordered_map> <vector>)
+file(WRITE ${CMAKE_BINARY_DIR}/fr_pch.cpp "")
+add_library(fr_pch OBJECT ${CMAKE_BINARY_DIR}/fr_pch.cpp)
+target_compile_options(fr_pch PRIVATE ${FR_WARNINGS})
+target_link_libraries(fr_pch PRIVATE fr::thirdparty)
+target_precompile_headers(fr_pch PRIVATE ${FR_PCH_HEADERS})
+
+# fr_use_pch(target): compile the target's files with the shared precompiled header (the target
+# links fr::thirdparty); fr_use_pch(target OWN): with one of its own.
+function(fr_use_pch target)
+  if("OWN" IN_LIST ARGN)
+    target_precompile_headers(${target} PRIVATE ${FR_PCH_HEADERS})
+  else()
+    target_precompile_headers(${target} REUSE_FROM fr_pch)
+  endif()
+endfunction()
+
 function(fr_module name dir)
   cmake_parse_arguments(M "" "" "USES;DEPS;EXTRA;EXCLUDE" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
@@ -29,6 +53,11 @@ function(fr_module name dir)
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src ${FR_GENERATED_DIR})
   target_compile_options(${name} PRIVATE ${FR_WARNINGS})
   target_link_libraries(${name} PUBLIC ${M_DEPS})
+  if(M_DEPS)
+    fr_use_pch(${name})
+  else()
+    fr_use_pch(${name} OWN)
+  endif()
   set_property(GLOBAL APPEND PROPERTY FR_MODULES ${name})
   set_property(GLOBAL PROPERTY FR_USES_${name} ${M_USES})
 endfunction()
