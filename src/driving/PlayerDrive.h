@@ -5,6 +5,7 @@
 
 #include "core/Constant.h"
 #include "driving/HudMessageEvent.h"
+#include "driving/LaneBuilder.h"
 #include "driving/TripChain.h"
 #include "driving/TripOutcome.h"
 #include "driving/TripScore.h"
@@ -187,7 +188,7 @@ class PlayerDrive : public Behaviour {
   std::string curRoadName;
   Ref<TrafficManager> trafficManager;
   Ref<GameObject> startMarker_;  // the start marker of the current trip
-  std::vector<Vector3> leadIn_, lanePoints_, gap_;  // scratch of the lane builder
+  LaneBuilder lanes_;  // the current road's lanes, rebuilt at every road change
   const char* refusal_ = nullptr;
   TripChain chain_{*this};
   TripScore score_{*this};
