@@ -31,7 +31,14 @@ target_precompile_headers(fr_pch PRIVATE ${FR_PCH_HEADERS})
 
 # fr_use_pch(target): compile the target's files with the shared precompiled header (the target
 # links fr::thirdparty); fr_use_pch(target OWN): with one of its own.
+#
+# GCC keeps no diagnostic pragmas in a precompiled header, so the standard library's own
+# silencing of three false positives of its string copies (char_traits.h) is lost, and every
+# `std::string + ...` inlined at -O2 could warn. The same three are silenced here instead; the
+# sanitizer runs catch real out-of-bounds accesses.
+set(FR_PCH_QUIET "$<$<CXX_COMPILER_ID:GNU>:-Wno-array-bounds;-Wno-stringop-overflow;-Wno-stringop-overread>")
 function(fr_use_pch target)
+  target_compile_options(${target} PRIVATE ${FR_PCH_QUIET})
   if("OWN" IN_LIST ARGN)
     target_precompile_headers(${target} PRIVATE ${FR_PCH_HEADERS})
   else()

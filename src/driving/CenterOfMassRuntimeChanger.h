@@ -23,7 +23,6 @@ class CenterOfMassRuntimeChanger : public Behaviour {
 
  private:
   Rigidbody* rigidBody = nullptr;  // on this object or its nearest ancestor
-  Vector3 Point;                   // not used
   Vector3 lastSet_;                // the centre last handed to the body
   bool hasSet_ = false;
 };

@@ -46,10 +46,8 @@ namespace fr {
 using MsgType = Constant::MsgType;
 
 void PlayerDrive::Reflect(Reflector<PlayerDrive>& r) {
-  r.Field("testIndex", &PlayerDrive::testIndex)
-      .Field("roadManager", &PlayerDrive::roadManager)
+  r.Field("roadManager", &PlayerDrive::roadManager)
       .Field("lastCurve", &PlayerDrive::lastCurve)
-      .Field("roadWith", &PlayerDrive::roadWith)
       .Field("lineTotal", &PlayerDrive::lineTotal)
       .Field("isDrift", &PlayerDrive::isDrift)
       .Field("isInputDrift", &PlayerDrive::isInputDrift)
@@ -60,7 +58,7 @@ void PlayerDrive::Reflect(Reflector<PlayerDrive>& r) {
       .Field("bIsInNpcCarRay", &PlayerDrive::bIsInNpcCarRay)
       .Field("bIsInNpcBigCarRay", &PlayerDrive::bIsInNpcBigCarRay)
       .Field("carHitChangeLineDis", &PlayerDrive::carHitChangeLineDis)
-      .Field("bIsInGrounpRay", &PlayerDrive::bIsInGrounpRay)
+      .Ignore({"testIndex", "roadWith", "bIsInGrounpRay"})
       .Field("m_cryshPassengers", &PlayerDrive::m_cryshPassengers)
       .Field("ps", &PlayerDrive::ps)
       .Field("pe", &PlayerDrive::pe)

@@ -42,15 +42,10 @@ void TaxiEngine::Reflect(Reflector<TaxiEngine>& r) {
       .Field("rightBackWheel", &TaxiEngine::rightBackWheel).Field("brakdTime", &TaxiEngine::brakdTime)
       .Field("antiRollAmount", &TaxiEngine::antiRollAmount).Field("flyTickDis", &TaxiEngine::flyTickDis)
       .Field("flyUpTickAngle", &TaxiEngine::flyUpTickAngle).Field("flyDownTickAngle", &TaxiEngine::flyDownTickAngle)
-      .Field("flyUpTime", &TaxiEngine::flyUpTime).Field("flyMoveTime", &TaxiEngine::flyMoveTime)
-      .Field("flyEditRotateTime", &TaxiEngine::flyEditRotateTime).Field("flyDownTime", &TaxiEngine::flyDownTime)
-      .Field("flyMidKn", &TaxiEngine::flyMidKn).Field("flyEndKn", &TaxiEngine::flyEndKn)
-      .Field("flyDownPunchTime", &TaxiEngine::flyDownPunchTime)
-      .Field("flyDownPunchAngle", &TaxiEngine::flyDownPunchAngle)
-      .Field("flyDownPunchTimes", &TaxiEngine::flyDownPunchTimes).Field("impulse", &TaxiEngine::impulse)
-      .Field("drag", &TaxiEngine::drag).Field("jump", &TaxiEngine::jump).Field("breakforce", &TaxiEngine::breakforce)
-      .Field("changgeLineEditParam", &TaxiEngine::changgeLineEditParam)
-      .Field("inputDriftResumeTime", &TaxiEngine::inputDriftResumeTime).Field("minSpeed", &TaxiEngine::minSpeed)
+      // The settings of a tweened flight the game never flies, and tuning values no step reads.
+      .Ignore({"flyUpTime", "flyMoveTime", "flyEditRotateTime", "flyDownTime", "flyMidKn", "flyEndKn",
+               "flyDownPunchTime", "flyDownPunchAngle", "flyDownPunchTimes", "impulse", "drag", "jump", "breakforce",
+               "changgeLineEditParam", "inputDriftResumeTime", "minSpeed"})
       .Method("InitPathData", &TaxiEngine::InitPathData).Method("InitPosition", &TaxiEngine::InitPosition)
       .Method("Boost", &TaxiEngine::Boost).Method("SpeedUpStart", &TaxiEngine::SpeedUpStart)
       .Method("SpeedUpEnd", &TaxiEngine::SpeedUpEnd).Method("setSpeedUpParam", &TaxiEngine::setSpeedUpParam)
@@ -108,7 +103,6 @@ void TaxiEngine::Update() {
   if (pd->taxiState == TaxiState::Wait || GlobalStaticData::isPause) return;
 
   const float dt = Time::deltaTime();
-  tfrc = -inputfrc;
   drive = Mathf::SmoothDamp(drive, -inputfrc, vel, delay, Mathf::Infinity, dt);
 
   deltaTime += dt;
@@ -312,7 +306,6 @@ void TaxiEngine::Running() {
   MaxSpeed();
 
   if (changeLineInfo.next_kn >= 0 && changeLineInfo.next_kn == kn) {
-    changeLineAngle = 0;
     changeLineInfo.next_kn = -1;
     pd->ChangeLineComplete();
   }

@@ -63,18 +63,6 @@ class TaxiEngine : public Behaviour {
   float flyTickDis = 0.5f;        // climb per physics step
   float flyUpTickAngle = -2;      // pitch step while climbing (negative lifts the nose)
   float flyDownTickAngle = 0.2f;  // pitch step in the level phase while the nose is up
-  // Settings of a tweened flight variant that the game does not use.
-  float flyUpTime = 1, flyMoveTime = 0.5f, flyEditRotateTime = 1, flyDownTime = 2;
-  int32_t flyMidKn = 8, flyEndKn = 12;
-  float flyDownPunchTime = 0.5f, flyDownPunchAngle = -10;
-  int32_t flyDownPunchTimes = 1;
-
-  // --- Tuning values scenes may carry; no logic reads them ------------------------------------
-  float impulse = 10, drag = 0, jump = 10, breakforce = 1000000, changgeLineEditParam = 5;
-  float inputDriftResumeTime = 1, minSpeed = 10, drifAngle1 = 0, lastAngle = 0, mTargetBodyAngle = 0;
-  Vector3 testVel;
-  float changeLineAngle = 0;  // only reset when a lane change completes
-  float tfrc = 0;             // the force target of the last frame, not read
 
   // --- Lifecycle ------------------------------------------------------------------------------
   void Awake() override;

@@ -174,7 +174,6 @@ TaxiParts AddTaxi(float mass) {
   t.engine = t.taxi->AddComponent<TaxiEngine>();
   t.wheels = t.taxi->AddComponent<WheelManager>();
   t.wheels->wheels.assign(t.wheel.begin(), t.wheel.end());
-  t.wheels->rigid = t.body;
   t.drive->wheelManager = t.wheels;
   model->AddComponent<TaxiModel>()->carBody = t.drive;
   return t;
