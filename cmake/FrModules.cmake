@@ -98,3 +98,22 @@ function(fr_link_all target)
   get_property(mods GLOBAL PROPERTY FR_MODULES)
   fr_link(${target} ${mods})
 endfunction()
+
+# fr_unity(module [SKIP file...]): builds the module as batches of eight files compiled as one,
+# so the headers every file reads are parsed (and their templates instantiated) once per batch
+# instead of once per file: the engine layer's hundred-odd files were the biggest compile cost
+# of CI. File-local names (anonymous namespaces, statics) then share a batch: a file whose local
+# names clash with another's is listed under SKIP and built alone. A new file that clashes shows
+# as a redefinition error naming both files; list it, or give its local names a file-specific
+# prefix.
+function(fr_unity name)
+  cmake_parse_arguments(U "" "" "SKIP" ${ARGN})
+  if(NOT TARGET ${name})
+    return()
+  endif()
+  set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  foreach(f IN LISTS U_SKIP)
+    set_source_files_properties(${CMAKE_SOURCE_DIR}/${f} TARGET_DIRECTORY ${name}
+      PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+  endforeach()
+endfunction()
