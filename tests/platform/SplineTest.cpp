@@ -3,13 +3,14 @@
 #include <cmath>
 #include <vector>
 
-#include "platform/JsonSceneBuilder.h"
 #include "platform/math/Quaternion.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/World.h"
 #include "platform/spline/Shape.h"
 #include "support/LanePoints.h"
 #include "support/ExpectVec.h"
+#include "platform/scene/ClassRegistry.h"
+#include "support/LoadScene.h"
 
 using fr::test::ExpectVec;
 
@@ -275,9 +276,7 @@ TEST_F(SplineTest, ShapesLoadFromSceneJson) {
         {"points": [[0, 0, 0], [5, 0, 5], [10, 0, 0]]}],
       "draftStart": [[1, 0, 2], [3, 0, 4]],
       "draftEnd": [[5, 0, 6], [7, 0, 8]]}]}]})");
-  testsupport::JsonSceneBuilder builder;
-  builder.Build(doc);
-  EXPECT_TRUE(builder.badFields().empty());
+  EXPECT_TRUE(test::LoadScene(doc).fieldProblems().empty());
   Shape* shape = GameObject::Find("Lane")->GetComponent<Shape>();
   ASSERT_NE(shape, nullptr);
   ASSERT_EQ(shape->splineCount(), 2);

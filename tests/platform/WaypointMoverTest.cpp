@@ -2,7 +2,6 @@
 
 #include <vector>
 
-#include "platform/JsonSceneBuilder.h"
 #include "platform/Log.h"
 #include "platform/Time.h"
 #include "platform/scene/GameObject.h"
@@ -10,6 +9,8 @@
 #include "platform/waypoints/WaypointMover.h"
 #include "platform/waypoints/WaypointPath.h"
 #include "support/ExpectVec.h"
+#include "platform/scene/ClassRegistry.h"
+#include "support/LoadScene.h"
 
 using fr::test::ExpectVec;
 
@@ -213,9 +214,7 @@ TEST_F(WaypointMoverTest, MoverSettingsLoadFromSceneJson) {
       {"name": "a", "position": [0, 0, 0]}, {"name": "b", "position": [0, 0, 8]}]},
     {"name": "Woman01", "components": [{"type": "WaypointMover", "path": {"ref": "npcpeo_01"},
       "startAutomatically": true, "speed": 2, "startWaypoint": 1}]}]})");
-  testsupport::JsonSceneBuilder builder;
-  builder.Build(doc);
-  EXPECT_TRUE(builder.badFields().empty());
+  EXPECT_TRUE(test::LoadScene(doc).fieldProblems().empty());
   auto* mover = GameObject::Find("Woman01")->GetComponent<WaypointMover>();
   ASSERT_NE(mover, nullptr);
   EXPECT_EQ(mover->path.get(), GameObject::Find("npcpeo_01")->GetComponent<WaypointPath>());
