@@ -112,6 +112,10 @@ function(fr_unity name)
     return()
   endif()
   set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  # A .cpp included into a batch counts as a header to GCC, which then warns about every class
+  # deriving from one in an anonymous namespace (each test fixture): a warning about headers
+  # shared between files, which a batch is not.
+  target_compile_options(${name} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
   foreach(f IN LISTS U_SKIP)
     set_source_files_properties(${CMAKE_SOURCE_DIR}/${f} TARGET_DIRECTORY ${name}
       PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
