@@ -23,6 +23,8 @@ const char* Options::Usage() {
          "  --at-rt SECONDS     real time of the screenshot instead, from the start of the stage run\n"
          "                      (the game's clock stands still while it is paused)\n"
          "  --ui-gallery DIR    write a PNG of every kind of UI part into DIR (offscreen)\n"
+         "  --tutorial-done     mark the tutorial done in the profile first, so a start goes to the\n"
+         "                      menus (screenshots, benchmarks)\n"
          "  --bench             print per-frame timing figures (with --stage), or the time to the\n"
          "                      main menu's first interactive frame (without)\n"
          "  --engine-demo       the small engine demo scene (lifecycle, delayed calls, tweens)\n"
@@ -59,6 +61,8 @@ std::optional<Options> Options::Parse(const std::vector<std::string>& args, std:
       o.bench = true;
     } else if (a == "--engine-demo") {
       o.engineDemo = true;
+    } else if (a == "--tutorial-done") {
+      o.tutorialDone = true;
     } else if (a == "--analytics-dump") {
       o.analyticsDump = true;
     } else if (a == "--help" || a == "-h") {

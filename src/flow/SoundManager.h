@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "flow/Singleton.h"
 #include "platform/scene/Object.h"
 
 namespace fr {
@@ -22,11 +23,10 @@ class GameObject;
 // and music volumes, 0..1: on when either is not 0. 0.5 is the mix as the game was tuned (the
 // switch turns both back to it); a volume scales every channel and the music by volume / 0.5,
 // so at 0.5 a channel plays at the volume the code asked for and at 1 at twice it (at most 1).
-class SoundManager {
+class SoundManager : public Singleton<SoundManager> {
  public:
   static constexpr int32_t MAX_SOURCE = 20;
 
-  static SoundManager& Get();
   static SoundManager& Instance() { return Get(); }
 
   bool enabled() const { return _bEnabled; }
@@ -84,6 +84,7 @@ class SoundManager {
   size_t clipCount() const { return _audioClips.size(); }
 
  private:
+  friend class Singleton<SoundManager>;
   SoundManager() = default;
   bool EnsureChannels();
   int Start(int channel, const std::shared_ptr<AudioClip>& c, bool loop, float volumeBefore, float volumeAfter);
