@@ -1,0 +1,82 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/Constant.h"
+#include "core/GlobalStaticData.h"
+#include "core/OrderedMap.h"
+#include "platform/scene/ClassRegistryFwd.h"
+#include "ui/BasePanel.h"
+
+namespace fr {
+
+class Button;
+class GameObject;
+class Image;
+class ListView;
+class Text;
+class Transform;
+class UiQuestItem;
+
+// The quest screen: main or daily quests in a scrolling list, one row per quest the player can
+// see now (a follow-up appears once the quest before it is done), collect-all, and the reward
+// alert that shows what a collect paid. While the alert is up the top bar's buttons do nothing.
+class UIQuestPanel : public BasePanel {
+ public:
+  Button* btnDaily = nullptr;
+  Button* btnMain = nullptr;
+  GlobalStaticData::Table<ConfigQuest> dicQuests;
+  ListView* sv = nullptr;
+  Transform* content = nullptr;
+  std::string questTemplate;  // resource path of the row template
+  int32_t type = static_cast<int32_t>(Constant::QuestType::Main);
+  int32_t sibIndex = 0;
+  GameObject* goAlert = nullptr;
+  std::vector<Image*> itemImg;  // the alert's three reward slots
+  std::vector<Text*> itemTxt;
+  std::vector<GameObject*> goEff;
+
+  // Buttons the template wires: collect-all ("ColBtn") and the alert's two ways out.
+  Button* btnCollectAll = nullptr;
+  Button* btnAlertConfirm = nullptr;
+  Button* btnAlertClose = nullptr;
+  // Looks: the card that pops in on entry, and the alert's card.
+  Transform* card = nullptr;
+  Transform* alertCard = nullptr;
+
+  static constexpr float kTabMoveTime = 0.5f;
+
+  void Awake() override;
+  void OnEnter() override;
+  void OnExit() override;
+  void OnPause() override;
+  void OnResume() override;
+  bool BlocksTopBar() const override;
+
+  void ShowQuestInfo();
+  void showMainQuest();
+  void ShowDailyQuest();
+  void RecieveAll();
+  void ShowRecieveAlert(const OrderedMap<int32_t, int32_t>& itemDic);
+  void OnclickAlertConfirm();
+  void OnclickAlertClose();
+
+  // The rows now in the list, in order.
+  std::vector<UiQuestItem*> Rows() const;
+
+  // Asks the menu's top bar to redraw its counters or light a tab.
+  static void TellTopBar(Constant::DelegateType what, const std::string& param);
+
+  static void Reflect(Reflector<UIQuestPanel>& r);
+
+ private:
+  void WireButtons();
+  void SwitchTab(int32_t toType);
+  void PlaceTabs(bool animate);
+  void HideAlert();
+  bool wired_ = false;
+};
+
+}  // namespace fr
