@@ -62,6 +62,16 @@ void Show(GameObject* go, bool on) {
   if (go && go->activeSelf() != on) go->SetActive(on);
 }
 
+// Puts a tab at a local position at once. A UI rectangle keeps its placement as its anchored
+// position, which is the local position for the tabs' centre anchors; a transform move made
+// before the first layout pass would be overwritten by it.
+void PlaceAt(Transform* t, const Vector3& local) {
+  if (auto* rt = t->gameObject()->GetComponent<RectTransform>())
+    rt->anchoredPosition = {local.x, local.y};
+  else
+    t->SetLocalPosition(local);
+}
+
 void DressTab(Button* tab, bool front) {
   if (!tab) return;
   if (auto* img = tab->GetComponent<Image>()) img->SetSprite(SpriteRegistry::Get(front ? "UI/tab_on" : "UI/tab_off"));
@@ -124,9 +134,13 @@ void UIQuestPanel::OnResume() { BasePanel::OnResume(); }
 bool UIQuestPanel::BlocksTopBar() const { return goAlert && goAlert->activeInHierarchy(); }
 
 void UIQuestPanel::ShowQuestInfo() {
+  // Back to the top of the list. The content is a UI rectangle: its placement is its anchored
+  // position (the layout pass writes the transform from it).
   if (content) {
-    if (auto* rt = content->gameObject()->GetComponent<RectTransform>()) rt->anchoredPosition = {0, 0};
-    content->SetLocalPosition(Vector3{0, 0, 0});
+    if (auto* rt = content->gameObject()->GetComponent<RectTransform>())
+      rt->anchoredPosition = {0, 0};
+    else
+      content->SetLocalPosition(Vector3{0, 0, 0});
   }
   if (sv) {
     if (auto* scroll = sv->GetComponent<ScrollRect>()) scroll->StopMovement();
@@ -184,8 +198,8 @@ void UIQuestPanel::PlaceTabs(bool animate) {
     Tween::LocalPath(f, {kBackTab, kFrontTab}, kTabMoveTime, PathType::CatmullRom);
     Tween::LocalPath(b, {kFrontTab, kBackTab}, kTabMoveTime, PathType::CatmullRom);
   } else {
-    f->SetLocalPosition(kFrontTab);
-    b->SetLocalPosition(kBackTab);
+    PlaceAt(f, kFrontTab);
+    PlaceAt(b, kBackTab);
   }
   b->SetSiblingIndex(sibIndex);
   f->SetSiblingIndex(sibIndex + 1);
