@@ -109,7 +109,8 @@ bool QuestProgress::IsListed(const PlayerPersistentData& profile, const ConfigQu
   const std::string front = ConfigClass::Text(quest.front);
   if (front.empty() || front == "0") return true;
   // A predecessor the table no longer has cannot hold the quest back for ever.
-  return profile.QuestState().GetOr(front, kFinished) != kUnfinished;
+  if (!GlobalStaticData::diccQuest.contains(front)) return true;
+  return profile.QuestState().GetOr(front, kUnfinished) != kUnfinished;
 }
 
 void QuestProgress::LoadQuestData(PlayerPersistentData& profile) {

@@ -144,10 +144,9 @@ void UIQuestPanel::ShowQuestInfo() {
   }
   if (sv) {
     if (auto* scroll = sv->GetComponent<ScrollRect>()) scroll->StopMovement();
-    const float anim = sv->AnimationTime;
     sv->AnimationTime = 0;
     sv->RemoveAllItems();
-    sv->AnimationTime = anim > 0 ? anim : 0.2f;
+    sv->AnimationTime = 0.2f;
   }
 
   dicQuests = GlobalStaticData::diccQuest;
