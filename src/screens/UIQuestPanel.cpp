@@ -171,6 +171,7 @@ void UIQuestPanel::ShowQuestInfo() {
     item->OnSetQuestData(quest, this);
     if (sv) sv->AddItem(go);
   }
+  if (onListShown) onListShown(*this);
 }
 
 void UIQuestPanel::showMainQuest() { SwitchTab(kMain); }

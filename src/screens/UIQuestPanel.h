@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -65,6 +66,10 @@ class UIQuestPanel : public BasePanel {
 
   // The rows now in the list, in order.
   std::vector<UiQuestItem*> Rows() const;
+
+  // Called whenever the list has been rebuilt (entry, tab switch), for the whole-game run's event
+  // stream: what the player now sees.
+  static inline std::function<void(const UIQuestPanel&)> onListShown;
 
   // Asks the menu's top bar to redraw its counters or light a tab.
   static void TellTopBar(Constant::DelegateType what, const std::string& param);

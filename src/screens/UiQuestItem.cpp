@@ -57,6 +57,10 @@ const std::string kNoId;
 
 const std::string& UiQuestItem::questId() const { return config ? ConfigClass::Text(config->id) : kNoId; }
 
+int32_t UiQuestItem::state() const {
+  return PlayerPersistentData::Instance().QuestState().GetOr(questId(), kUnfinished);
+}
+
 void UiQuestItem::Start() {
   // Once per row: the row lives until the list is rebuilt, and wiring again would pay twice.
   if (wired_) return;

@@ -54,6 +54,8 @@ class UiQuestItem : public Behaviour {
   void OnClickGo();
 
   const std::string& questId() const;
+  // The quest's state in the profile (Constant::QuestState as a number).
+  int32_t state() const;
 
   static void Reflect(Reflector<UiQuestItem>& r);
 
