@@ -30,6 +30,8 @@
 #include "platform/scene/GameObject.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/scene/World.h"
+#include "screens/UIQuestPanel.h"
+#include "screens/UiQuestItem.h"
 #include "ui/UIManager.h"
 #include "ui/UIPanelType.h"
 
@@ -156,6 +158,14 @@ int GameRun::Run(bool window) {
     scene = name;
     if (!window) Emit({{"event", "scene"}, {"scene", name}});
   });
+  // The quest list as the player sees it, each time it is drawn anew.
+  if (!window) {
+    UIQuestPanel::onListShown = [](const UIQuestPanel& panel) {
+      json rows = json::array();
+      for (UiQuestItem* row : panel.Rows()) rows.push_back({{"quest", row->questId()}, {"state", row->state()}});
+      Emit({{"event", "quests"}, {"tab", panel.type == 1 ? "daily" : "main"}, {"rows", std::move(rows)}});
+    };
+  }
   StartManager::Initialize();
 
   // Without a frame count: to the end of the script and 5 s more; with no script, until the
@@ -228,6 +238,7 @@ int GameRun::Run(bool window) {
     }
   }
   SceneManager::RemoveHook(hook);
+  UIQuestPanel::onListShown = nullptr;
   if (!window) {
     Emit({{"event", "summary"},
           {"scene", scene},

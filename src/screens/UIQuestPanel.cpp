@@ -4,6 +4,7 @@
 #include "core/ConfigQuest.h"
 #include "core/PlayerPersistentData.h"
 #include "core/QuestProgress.h"
+#include "flow/DelegateManager.h"
 #include "flow/GuideManager.h"
 #include "flow/SoundManager.h"
 #include "platform/Log.h"
@@ -82,9 +83,7 @@ void DressTab(Button* tab, bool front) {
 }  // namespace
 
 void UIQuestPanel::TellTopBar(Constant::DelegateType what, const std::string& param) {
-  // The menu's event hub is not in this build yet; the top bar redraws itself on entry.
-  (void)what;
-  (void)param;
+  DelegateManager::OnDelegateEvent(what, param);
 }
 
 void UIQuestPanel::Awake() {

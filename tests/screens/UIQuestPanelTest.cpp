@@ -5,6 +5,7 @@
 
 #include "core/GameDataFixture.h"
 #include "core/QuestProgress.h"
+#include "flow/DelegateManager.h"
 #include "platform/input/Input.h"
 #include "platform/render/Canvas2D.h"
 #include "platform/render/Screen.h"
@@ -27,6 +28,7 @@ namespace {
 using test::Quest;
 using PD = PlayerPersistentData;
 constexpr int32_t kUnfinished = 0, kFinished = 1, kRecieved = 2;
+using V = std::vector<std::string>;
 
 // A plain panel: what the go buttons open.
 std::string PlainPanel(const char* name) {
@@ -141,8 +143,13 @@ class UIQuestPanelTest : public test::GameDataTest {
     p.Load();
     p.SetCoins(1000);
     p.SetPower(5);
+    DelegateManager::Clear();
+    DelegateManager::Subscribe([this](Constant::DelegateType t, const std::string& param) {
+      told_.push_back((t == Constant::DelegateType::RefreshTopPanel ? "redraw" : "tab") + param);
+    });
   }
   void TearDown() override {
+    DelegateManager::Clear();
     World::Reset();
     Input::Reset();
     Canvas2D::Clear();
@@ -197,6 +204,8 @@ class UIQuestPanelTest : public test::GameDataTest {
     for (size_t i = 0; i < 3; ++i) out.push_back(Shown(panel->itemImg[i]) ? panel->itemTxt[i]->text() : "");
     return out;
   }
+  // What the top bar was told: "tab1" (light the quest tab), "redraw" (counters).
+  std::vector<std::string> told_;
   // What a run's end reports.
   void RunEnds(int stage, int bigCars = 0, int smallCars = 0) {
     P().TriggerQuest(1, stage, 1);
@@ -204,8 +213,6 @@ class UIQuestPanelTest : public test::GameDataTest {
     P().TriggerQuest(3, 2, smallCars);
   }
 };
-
-using V = std::vector<std::string>;
 
 TEST_F(UIQuestPanelTest, ListsTheTabsQuestsOnceTheirPredecessorIsDone) {
   UIQuestPanel* panel = Open();
@@ -234,6 +241,7 @@ TEST_F(UIQuestPanelTest, ListsTheTabsQuestsOnceTheirPredecessorIsDone) {
 TEST_F(UIQuestPanelTest, RowsShowGoThenCollectThenCollected) {
   RunEnds(1, 3);
   UIQuestPanel* panel = Open();
+  EXPECT_EQ(told_, (V{"tab1"}));
   UiQuestItem* open = Row(panel, "3");
   UiQuestItem* done = Row(panel, "1");
   ASSERT_TRUE(open && done);
@@ -252,6 +260,7 @@ TEST_F(UIQuestPanelTest, RowsShowGoThenCollectThenCollected) {
   TapOn(done->btnCollect);
   EXPECT_FLOAT_EQ(P().Coins(), 1300);
   EXPECT_EQ(P().QuestState().GetOr("1", -1), kRecieved);
+  EXPECT_EQ(told_, (V{"tab1", "redraw"}));
   EXPECT_TRUE(Shown(done->btnCollect));
   EXPECT_FALSE(done->btnCollect->interactable);
   EXPECT_FALSE(Shown(done->goCollect));
