@@ -32,7 +32,6 @@ void UIQuestPanel::Reflect(Reflector<UIQuestPanel>& r) {
       .Field("sv", &UIQuestPanel::sv)
       .Field("content", &UIQuestPanel::content)
       .Field("questTemplate", &UIQuestPanel::questTemplate)
-      .Field("type", &UIQuestPanel::type)
       .Field("goAlert", &UIQuestPanel::goAlert)
       .Field("itemImg", &UIQuestPanel::itemImg)
       .Field("itemTxt", &UIQuestPanel::itemTxt)
