@@ -89,7 +89,6 @@ void UIQuestPanel::Awake() {
   BasePanel::Awake();
   // The template draws the daily tab behind the main one: the shown tab goes one above it.
   if (btnDaily) sibIndex = btnDaily->transform()->GetSiblingIndex();
-  if (sv) sv->CenterScale = sv->UnCenterScale;  // a list of rows, not a carousel: no row drawn larger
   itemImg.resize(3, nullptr);
   itemTxt.resize(3, nullptr);
   WireButtons();
@@ -120,7 +119,12 @@ void UIQuestPanel::OnEnter() {
 }
 
 void UIQuestPanel::OnExit() {
-  showMainQuest();
+  // Back on the main tab for the next entry. The list itself is rebuilt when the panel is
+  // entered again, so it is not rebuilt for a panel on its way out.
+  if (type != kMain) {
+    type = kMain;
+    PlaceTabs(false);
+  }
   BasePanel::OnExit();
   HideAlert();
 }
