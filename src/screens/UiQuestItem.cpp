@@ -88,7 +88,14 @@ void UiQuestItem::OnSetQuestData(std::shared_ptr<ConfigQuest> quest, UIQuestPane
   }
   RefreshBtn(id);
 
-  if (icon) icon->SetSprite(SpriteRegistry::Get("Icons/" + ConfigClass::Text(config->icon)));
+  if (icon) {
+    // A picture the atlas lacks keeps the template's, rather than the loud placeholder.
+    const std::string picture = "Icons/" + ConfigClass::Text(config->icon);
+    if (auto sprite = SpriteRegistry::Find(picture))
+      icon->SetSprite(sprite);
+    else
+      Log::Warning("quest " + id + ": no icon \"" + picture + "\"");
+  }
 
   const auto rewards = QuestProgress::ParseRewards(ConfigClass::Text(config->reward));
   const size_t slots = std::min(itemImg.size(), itemTxt.size());
