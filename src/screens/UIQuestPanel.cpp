@@ -41,6 +41,8 @@ void UIQuestPanel::Reflect(Reflector<UIQuestPanel>& r) {
       .Field("btnAlertClose", &UIQuestPanel::btnAlertClose)
       .Field("card", &UIQuestPanel::card)
       .Field("alertCard", &UIQuestPanel::alertCard)
+      .Field("dotMain", &UIQuestPanel::dotMain)
+      .Field("dotDaily", &UIQuestPanel::dotDaily)
       .Method("ShowQuestInfo", &UIQuestPanel::ShowQuestInfo)
       .Method("showMainQuest", &UIQuestPanel::showMainQuest)
       .Method("ShowDailyQuest", &UIQuestPanel::ShowDailyQuest)
@@ -173,7 +175,21 @@ void UIQuestPanel::ShowQuestInfo() {
     item->OnSetQuestData(quest, this);
     if (sv) sv->AddItem(go);
   }
+  RefreshTabDots();
   if (onListShown) onListShown(*this);
+}
+
+void UIQuestPanel::RefreshTabDots() {
+  bool waiting[2] = {false, false};
+  const PlayerPersistentData& profile = PlayerPersistentData::Instance();
+  constexpr int32_t kFinished = static_cast<int32_t>(Constant::QuestState::Finished);
+  for (const auto& [id, quest] : GlobalStaticData::diccQuest) {
+    if (!quest || profile.QuestState().GetOr(id, 0) != kFinished) continue;
+    for (int32_t tab : {kMain, kDaily})
+      if (QuestProgress::IsListed(profile, *quest, tab)) waiting[tab] = true;
+  }
+  Show(dotMain, waiting[kMain]);
+  Show(dotDaily, waiting[kDaily]);
 }
 
 void UIQuestPanel::showMainQuest() { SwitchTab(kMain); }

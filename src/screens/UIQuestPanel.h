@@ -43,9 +43,12 @@ class UIQuestPanel : public BasePanel {
   Button* btnCollectAll = nullptr;
   Button* btnAlertConfirm = nullptr;
   Button* btnAlertClose = nullptr;
-  // Looks: the card that pops in on entry, and the alert's card.
+  // Looks: the card that pops in on entry, the alert's card, and a dot on each tab while a quest
+  // of that tab waits to be collected.
   Transform* card = nullptr;
   Transform* alertCard = nullptr;
+  GameObject* dotMain = nullptr;
+  GameObject* dotDaily = nullptr;
 
   static constexpr float kTabMoveTime = 0.5f;
 
@@ -63,6 +66,9 @@ class UIQuestPanel : public BasePanel {
   void ShowRecieveAlert(const OrderedMap<int32_t, int32_t>& itemDic);
   void OnclickAlertConfirm();
   void OnclickAlertClose();
+
+  // Lights each tab's dot while one of its listed quests waits to be collected.
+  void RefreshTabDots();
 
   // The rows now in the list, in order.
   std::vector<UiQuestItem*> Rows() const;

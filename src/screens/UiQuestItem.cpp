@@ -138,6 +138,7 @@ OrderedMap<int32_t, int32_t> UiQuestItem::OnClickCollect(bool bShow) {
   UIQuestPanel* panel = uqp.get();
   // An empty alert would say nothing; a second tap in the same frame lands here.
   if (bShow && panel && !paid.empty()) panel->ShowRecieveAlert(paid);
+  if (panel && !paid.empty()) panel->RefreshTabDots();
   UIQuestPanel::TellTopBar(Constant::DelegateType::RefreshTopPanel, "");
   return paid;
 }

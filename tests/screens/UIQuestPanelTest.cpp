@@ -95,9 +95,12 @@ std::string PanelTemplate() {
      "itemImg": [{"ref": "./Alert/Slot0"}, {"ref": "./Alert/Slot1"}, {"ref": "./Alert/Slot2"}],
      "itemTxt": [{"ref": "./Alert/Slot0/Amount"}, {"ref": "./Alert/Slot1/Amount"}, {"ref": "./Alert/Slot2/Amount"}],
      "btnCollectAll": {"ref": "./ColBtn"}, "btnAlertConfirm": {"ref": "./Alert/BtnOk"},
-     "btnAlertClose": {"ref": "./Alert/BtnClose"}}],
+     "btnAlertClose": {"ref": "./Alert/BtnClose"},
+     "dotMain": {"ref": "./Tabs/BtnMain/Dot"}, "dotDaily": {"ref": "./Tabs/BtnDaily/Dot"}}],
     "children": [)" +
-         Box("Tabs", 0, 0, 0, 0, "", Box("BtnDaily", 0, 0, 260, 110, kTappable) + "," + Box("BtnMain", 0, 0, 260, 110, kTappable)) +
+         Box("Tabs", 0, 0, 0, 0, "",
+             Box("BtnDaily", 0, 0, 260, 110, kTappable, Box("Dot", 100, 40, 40, 40, "", "", false)) + "," +
+                 Box("BtnMain", 0, 0, 260, 110, kTappable, Box("Dot", 100, 40, 40, 40, "", "", false))) +
          "," + list + "," + Box("ColBtn", 0, -820, 400, 120, kTappable) + "," + alert + "]}";
 }
 
@@ -295,7 +298,10 @@ TEST_F(UIQuestPanelTest, CollectAllPaysOnlyFinishedRowsAndShowsTheSums) {
   P().TriggerQuest(4, 0, 1);
   UIQuestPanel* panel = Open();
   ASSERT_EQ(Ids(panel), (V{"1", "2", "3"}));
+  EXPECT_TRUE(Shown(panel->dotMain)) << "quests wait on the main tab";
+  EXPECT_FALSE(Shown(panel->dotDaily));
   TapOn(panel->btnCollectAll);
+  EXPECT_FALSE(Shown(panel->dotMain));
   EXPECT_FLOAT_EQ(P().Coins(), 1500);
   EXPECT_EQ(P().Power(), 6) << "fuel from quests goes past the regeneration cap";
   EXPECT_EQ(P().QuestState().GetOr("3", -1), kUnfinished);
@@ -314,6 +320,7 @@ TEST_F(UIQuestPanelTest, CollectAllPaysOnlyFinishedRowsAndShowsTheSums) {
   RunEnds(1);
   TapTab(panel->btnDaily);
   ASSERT_EQ(Ids(panel), (V{"101", "102", "103"}));
+  EXPECT_TRUE(Shown(panel->dotDaily));
   TapOn(Row(panel, "103")->btnCollect);
   EXPECT_EQ(Slots(panel), (V{"", "", "X2"}));
   EXPECT_EQ(P().Power(), 8);
@@ -321,6 +328,7 @@ TEST_F(UIQuestPanelTest, CollectAllPaysOnlyFinishedRowsAndShowsTheSums) {
   TapOn(panel->btnCollectAll);
   EXPECT_EQ(Slots(panel), (V{"", "", "X200"}));
   EXPECT_FLOAT_EQ(P().Coins(), 1700);
+  EXPECT_FALSE(Shown(panel->dotDaily));
 }
 
 TEST_F(UIQuestPanelTest, LeavingOnTheDailyTabComesBackOnMainAndGoReplacesThePanel) {
