@@ -27,7 +27,7 @@ namespace {
 
 using test::Quest;
 using PD = PlayerPersistentData;
-constexpr int32_t kUnfinished = 0, kFinished = 1, kRecieved = 2;
+constexpr int32_t kUnfinished = 0, kRecieved = 2;
 using V = std::vector<std::string>;
 
 // A plain panel: what the go buttons open.
