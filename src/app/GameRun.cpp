@@ -35,6 +35,7 @@
 #include "screens/UITopPanel.h"
 #include "screens/UiQuestItem.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/SpriteRegistry.h"
 #include "platform/ui/Text.h"
 #include "ui/UIManager.h"
 #include "ui/UIPanelType.h"
@@ -132,6 +133,8 @@ int GameRun::Run(bool window) {
     std::fprintf(stderr, "farerush: %s\n", error.c_str());
     return 2;
   }
+  // With GL the atlas pages are decoded in full; that overlaps opening the context.
+  if (window || !opt_.screenshot.empty() || (opt_.bench && !opt_.headless)) SpriteRegistry::PrefetchAtlas();
   if (window) {
     if (!Renderer::Init({RenderMode::Window, 540, 960, kGameTitle}) || !Renderer::hasGpu()) {
       Renderer::Shutdown();
