@@ -20,7 +20,8 @@ void UICarSelectItemPanel::Reflect(Reflector<UICarSelectItemPanel>& r) {
 
 void UICarSelectItemPanel::SetData(const ConfigCar& data) {
   data_ = std::make_shared<ConfigCar>(data);
-  if (imageCar) imageCar->SetSprite(SpriteRegistry::Get("Icons/" + *data.icon));
+  // A row without an icon keeps the template's picture.
+  if (imageCar && data.icon) imageCar->SetSprite(SpriteRegistry::Get("Icons/" + *data.icon));
 }
 
 void UICarSelectItemPanel::IsUnlock(bool isLock) {
