@@ -157,11 +157,16 @@ void PlayerPersistentData::LoadCardData() {
   }
 
   std::string current = EP::GetString("currentCarId", "0");
+  std::string unknown;
   if (!playerDataList.contains(current) && !playerDataList.empty()) {
     Log::Warning("the car in use \"" + current + "\" is not in the car table; using car " + playerDataList.KeyAt(0));
+    unknown = current;
     current = playerDataList.KeyAt(0);
   }
   SetCurrentCarId(current);
+  // The stored choice stays in the store until the player picks another car, so that tables
+  // that have the car again (another version of the game) give it back.
+  unknownCurrentCarId_ = unknown;
 }
 
 void PlayerPersistentData::loadStageData() {
@@ -269,7 +274,7 @@ void PlayerPersistentData::WriteCars() {
     EP::SetInt(carId + "_lv", car->lv);
     EP::SetInt(carId + "_lock", car->locked);
   }
-  EP::SetString("currentCarId", currentCarId);
+  EP::SetString("currentCarId", unknownCurrentCarId_.empty() ? currentCarId : unknownCurrentCarId_);
 }
 
 void PlayerPersistentData::WriteStages() {
@@ -307,6 +312,7 @@ void PlayerPersistentData::SetCurrentCarId(const std::string& carId) {
     Log::Error("SetCurrentCarId: no car \"" + carId + "\" in the profile");
     return;
   }
+  if (carId != currentCarId) unknownCurrentCarId_.clear();
   currentCarId = carId;
   currentCar = *p;
 }

@@ -200,6 +200,9 @@ class PlayerPersistentData {
   bool preLoaded_ = false;  // PreLoad has run (Load runs it first when not)
   bool loaded_ = false;     // Load has run; nothing is saved before
   bool toldCannotSave_ = false;
+  // The stored car in use when the car table lacks it; written back in its place until the
+  // player picks a car.
+  std::string unknownCurrentCarId_;
 
   friend class QuestProgress;
 };
