@@ -174,7 +174,10 @@ void UICarSelectPanel::InitData() {
       item->IsUnlock(record->locked != 1);
       item->IsSelect(false);
     }
-    if (carId == profile.CurrentCarId()) current = static_cast<int>(cellCarIds_.size());
+    // Tapping a cell beside the middle one brings that car to the middle.
+    const int index = static_cast<int>(cellCarIds_.size());
+    if (auto* tap = cell->GetComponentInChildren<Button>()) tap->onClick.AddListener([this, index] { GlideTo(index); });
+    if (carId == profile.CurrentCarId()) current = index;
     cellCarIds_.push_back(carId);
     cells_.emplace_back(cell);
   }
@@ -322,7 +325,7 @@ void UICarSelectPanel::RefreshCarInfo(int carId, bool isForce) {
     usable = false;
   }
   if (Constant::isDebug) usable = true;
-  if (btnUp) btnUp->interactable = usable;
+  if (btnUp) btnUp->SetInteractable(usable);
 }
 
 void UICarSelectPanel::RefreshListViewItem(const CarPurchase::PlayerData& item) {
