@@ -111,6 +111,7 @@ void UICarSelectPanel::OnEnter() {
   }
   InitData();
   if (listView) listView->AnimationTime = kAnimationTime;
+  LogCars();
 
   // One endless turn at a time, however often the garage is entered.
   spin_.Kill();
@@ -141,6 +142,15 @@ void UICarSelectPanel::OnEnter() {
                                info ? info->gameObject() : nullptr);
     }
   }
+}
+
+void UICarSelectPanel::LogCars() const {
+  const PlayerPersistentData& profile = PlayerPersistentData::Instance();
+  std::string line = name + " cars:";
+  for (const auto& [carId, car] : profile.PlayerDataList()) {
+    line += " " + carId + " LV " + std::to_string(car->lv) + (car->locked == 1 ? " owned," : " locked,");
+  }
+  Log::Info(line + " in use " + profile.CurrentCarId() + ", coins " + StatText(profile.Coins()));
 }
 
 void UICarSelectPanel::OnExit() {

@@ -107,6 +107,8 @@ class UICarSelectPanel : public BasePanel {
   void SnapToCentre(int index);
   void GlideTo(int index);
   void Broadcast(int type, const std::string& text);
+  // One log line with every car of the profile, for whoever reads the log after a visit.
+  void LogCars() const;
 
   int indexCur = 0;
   // Whether showing an owned car makes it the car in use (not while the garage opens on a car
