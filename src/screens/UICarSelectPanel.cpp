@@ -121,11 +121,12 @@ void UICarSelectPanel::OnEnter() {
                 .SetLoops(-1, LoopType::Incremental);
   }
   if (canvasGroup) {
+    Tween::KillTweensOf(canvasGroup);
     canvasGroup->alpha = 0;
     UITween::Fade(canvasGroup, 1, 0.2f);
   }
   if (infoCard) {
-    Tween::KillTweensOf(infoCard->transform(), true);
+    Tween::KillTweensOf(infoCard);
     infoCard->anchoredPosition = infoHome_ - Vector2{0, 700};
     UITween::AnchorPos(infoCard, infoHome_, 0.35f).SetEase(Ease::OutBack);
   }
