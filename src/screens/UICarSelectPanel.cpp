@@ -13,6 +13,8 @@
 #include "platform/Time.h"
 #include "platform/math/Color.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Light.h"
+#include "platform/render/RenderRegistry.h"
 #include "platform/render/Screen.h"
 #include "platform/scene/ClassRegistry.h"
 #include "platform/scene/GameObject.h"
@@ -48,6 +50,7 @@ void UICarSelectPanel::Reflect(Reflector<UICarSelectPanel>& r) {
       .Field("carStand", &UICarSelectPanel::carStand)
       .Field("standScreenPoint", &UICarSelectPanel::standScreenPoint)
       .Field("showWidth", &UICarSelectPanel::showWidth)
+      .Field("keyLight", &UICarSelectPanel::keyLight)
       .Field("showModelFolder", &UICarSelectPanel::showModelFolder)
       .Field("txtCarName", &UICarSelectPanel::txtCarName)
       .Field("txtSpeed", &UICarSelectPanel::txtSpeed)
@@ -101,6 +104,7 @@ void UICarSelectPanel::OnEnter() {
   if (GameObject* s = stand_.get()) {
     s->SetActive(true);
     PlaceStand();
+    LightStand(true);
   }
   // The cells are rebuilt on every entry, without their grow animation: cells growing in move
   // the list's centre over several cars, and each owned car passing it would become the car in
@@ -159,6 +163,25 @@ void UICarSelectPanel::OnExit() {
   spin_.Kill();
   glide_.Kill();
   if (GameObject* s = stand_.get()) s->SetActive(false);
+  LightStand(false);
+}
+
+void UICarSelectPanel::LightStand(bool on) {
+  if (!on) {
+    if (GameObject* sun = sun_.get()) sun->transform()->SetRotation(sunRotation_);
+    sun_ = nullptr;
+    return;
+  }
+  Camera* cam = Camera::main();
+  if (!cam || sun_.get()) return;
+  for (Light* l : RenderRegistry::lights()) {
+    if (!l->isActiveAndEnabled()) continue;
+    sun_ = l->gameObject();
+    sunRotation_ = l->transform()->rotation();
+    const float yaw = cam->transform()->eulerAngles().y + keyLight.y;
+    l->transform()->SetRotation(Quaternion::Euler({keyLight.x, yaw, 0}));
+    return;
+  }
 }
 
 void UICarSelectPanel::InitData() {

@@ -39,6 +39,9 @@ class UICarSelectPanel : public BasePanel {
   std::string carStand = "Prefabs/Garage/CarStand";
   Vector2 standScreenPoint{0.5f, 0.6f};
   float showWidth = 6.4f;
+  // While the garage is open the scene's sun shines over the camera's shoulder onto the show
+  // car: its pitch and its heading relative to the camera's, in degrees. Put back on exit.
+  Vector2 keyLight{42, 35};
   // Resource folder of the show models ("Car" + the table's model).
   std::string showModelFolder = "Prefabs/Garage/Show/";
 
@@ -102,6 +105,7 @@ class UICarSelectPanel : public BasePanel {
   CarPurchase::PlayerData* RecordAt(int index) const;
   void EnsureStand();
   void PlaceStand();
+  void LightStand(bool on);
   void ShowModel(const std::string& model);
   int CentredIndex() const;
   void SnapToCentre(int index);
@@ -121,6 +125,8 @@ class UICarSelectPanel : public BasePanel {
   TweenHandle spin_;
   TweenHandle glide_;
   Vector2 infoHome_;
+  Ref<GameObject> sun_;
+  Quaternion sunRotation_;
 };
 
 }  // namespace fr

@@ -8,6 +8,7 @@
 #include "core/GameDataFixture.h"
 #include "platform/input/Input.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Light.h"
 #include "platform/render/Screen.h"
 #include "platform/scene/Resources.h"
 #include "platform/tween/Tween.h"
@@ -84,6 +85,9 @@ class UICarSelectPanelTest : public test::GameDataTest {
     GameObject* cam = GameObject::Create("Camera");
     cam->SetTag("MainCamera");
     cam->AddComponent<Camera>();
+    sun_ = GameObject::Create("Sun");
+    sun_->transform()->SetRotation(Quaternion::Euler({0, 180, 0}));
+    sun_->AddComponent<Light>();
     GlobalStaticData::SetAlertHandler([this](const std::string& msg, std::function<void()>) { alerts_.push_back(msg); });
   }
   void TearDown() override {
@@ -124,6 +128,7 @@ class UICarSelectPanelTest : public test::GameDataTest {
   PlayerPersistentData* profile_ = nullptr;
   UICarSelectPanel* panel_ = nullptr;
   std::vector<std::string> alerts_;
+  GameObject* sun_ = nullptr;
 };
 
 TEST_F(UICarSelectPanelTest, AFirstVisitShowsTheCarInUseWithItsStatsAndModel) {
@@ -148,11 +153,14 @@ TEST_F(UICarSelectPanelTest, AFirstVisitShowsTheCarInUseWithItsStatsAndModel) {
   EXPECT_FALSE(p->Cell(1)->imageSelect->enabled());
   EXPECT_FALSE(p->Cell(0)->imageLock->gameObject()->activeSelf());
   EXPECT_TRUE(p->Cell(1)->imageLock->gameObject()->activeSelf());
-  // The stand stands in front of the camera while the garage is open, and goes with it.
+  // The stand stands in front of the camera while the garage is open, and goes with it; the
+  // sun shines from behind the camera meanwhile and is put back after.
   ASSERT_NE(p->Stand(), nullptr);
   EXPECT_GT(p->Stand()->transform()->position().z, 1.0f);
+  EXPECT_GT(sun_->transform()->forward().z, 0.3f);
   p->OnExit();
   EXPECT_FALSE(p->Stand()->activeSelf());
+  EXPECT_NEAR(sun_->transform()->forward().z, -1.0f, 1e-4f);
 }
 
 TEST_F(UICarSelectPanelTest, TheButtonIsUsableExactlyWhenTheCoinsCoverThePrice) {
