@@ -7,6 +7,7 @@
 #include "core/Constant.h"
 #include "core/GlobalStaticData.h"
 #include "core/PlayerPersistentData.h"
+#include "flow/DelegateManager.h"
 #include "flow/GuideManager.h"
 #include "flow/SoundManager.h"
 #include "platform/Log.h"
@@ -135,7 +136,7 @@ void UICarSelectPanel::OnEnter() {
     UITween::AnchorPos(infoCard, infoHome_, 0.35f).SetEase(Ease::OutBack);
   }
 
-  Broadcast(static_cast<int>(Constant::DelegateType::RefreshTopPanelBtn), "2");
+  Broadcast(Constant::DelegateType::RefreshTopPanelBtn, "2");
 
   PlayerPersistentData& profile = PlayerPersistentData::Instance();
   if (profile.GuideStep() == static_cast<int32_t>(Constant::GuideStep::guide_upgrade_1) &&
@@ -402,7 +403,7 @@ void UICarSelectPanel::BtnClick() {
                 .SetLoops(-1, LoopType::Incremental);
   }
   RefreshCarInfo(indexCur, true);
-  Broadcast(static_cast<int>(Constant::DelegateType::RefreshTopPanel), "");
+  Broadcast(Constant::DelegateType::RefreshTopPanel, "");
 }
 
 void UICarSelectPanel::EnsureStand() {
@@ -458,10 +459,8 @@ void UICarSelectPanel::ShowModel(const std::string& model) {
   car->transform()->SetLocalPosition({0, 0, 0});
 }
 
-void UICarSelectPanel::Broadcast(int type, const std::string& text) {
-  // Wired to the scene flow's broadcast hub.
-  (void)type;
-  (void)text;
+void UICarSelectPanel::Broadcast(Constant::DelegateType type, const std::string& text) {
+  DelegateManager::OnDelegateEvent(type, text);
 }
 
 }  // namespace fr

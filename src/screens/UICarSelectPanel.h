@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "core/Constant.h"
 #include "platform/scene/ClassRegistryFwd.h"
 #include "platform/scene/Object.h"
 #include "platform/tween/Tween.h"
@@ -110,7 +111,8 @@ class UICarSelectPanel : public BasePanel {
   int CentredIndex() const;
   void SnapToCentre(int index);
   void GlideTo(int index);
-  void Broadcast(int type, const std::string& text);
+  // Tells the menu's top bar (through the broadcast hub) to redraw or to raise a tab.
+  void Broadcast(Constant::DelegateType type, const std::string& text);
   // One log line with every car of the profile, for whoever reads the log after a visit.
   void LogCars() const;
 

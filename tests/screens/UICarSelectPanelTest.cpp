@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/GameDataFixture.h"
+#include "flow/DelegateManager.h"
 #include "platform/input/Input.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
@@ -91,6 +92,7 @@ class UICarSelectPanelTest : public test::GameDataTest {
     GlobalStaticData::SetAlertHandler([this](const std::string& msg, std::function<void()>) { alerts_.push_back(msg); });
   }
   void TearDown() override {
+    DelegateManager::Clear();
     Resources::SetRoots({});
     Input::Reset();
     GameDataTest::TearDown();
@@ -247,7 +249,12 @@ TEST_F(UICarSelectPanelTest, WithFiveCarsTheSecondStillOpensInTheMiddle) {
 }
 
 TEST_F(UICarSelectPanelTest, BuyingWithExactlyThePriceSavesAndOneCoinShortOnlyAlerts) {
+  std::vector<std::string> told;
+  DelegateManager::Subscribe([&](Constant::DelegateType t, const std::string& param) {
+    told.push_back((t == Constant::DelegateType::RefreshTopPanel ? "coins" : "tab ") + param);
+  });
   UICarSelectPanel* p = Open();
+  EXPECT_EQ(told, (std::vector<std::string>{"tab 2"})) << "the top bar raises its garage tab";
   p->RefreshCarInfo(1, false);
   profile_->SetCoins(99);
   p->BtnClick();
@@ -264,6 +271,7 @@ TEST_F(UICarSelectPanelTest, BuyingWithExactlyThePriceSavesAndOneCoinShortOnlyAl
   EXPECT_EQ(profile_->Coins(), 0);
   EXPECT_EQ(profile_->GetPlayerData("1")->locked, 1);
   EXPECT_EQ(EncryptedPrefs::GetInt("1_lock", -1), 1) << "saved at once";
+  EXPECT_EQ(told, (std::vector<std::string>{"tab 2", "coins"})) << "the refused press told nobody";
   EXPECT_FALSE(p->Cell(1)->imageLock->gameObject()->activeSelf());
   EXPECT_EQ(TextOf("txtTip"), "LEVEL UP") << "now owned, the button offers the next level";
   EXPECT_EQ(profile_->CurrentCarId(), "1") << "the car just bought is the car in use";
