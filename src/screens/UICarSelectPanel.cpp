@@ -97,6 +97,7 @@ void UICarSelectPanel::Awake() {
     if (showListener) showListener->RestoreRotate();
   });
   if (infoCard) infoHome_ = infoCard->anchoredPosition;
+  if (auto* rt = txtBtn ? txtBtn->GetComponent<RectTransform>() : nullptr) priceHome_ = rt->anchoredPosition;
 }
 
 void UICarSelectPanel::OnEnter() {
@@ -342,9 +343,11 @@ void UICarSelectPanel::RefreshCarInfo(int carId, bool isForce) {
     txtTip->gameObject()->SetActive(true);
     txtTip->SetText(offer.kind == CarPurchase::Kind::Buy ? "BUY" : "LEVEL UP");
   }
+  auto* priceRect = txtBtn ? txtBtn->GetComponent<RectTransform>() : nullptr;
   if (txtBtn) {
     txtBtn->SetColor(kPriceColor);
     txtBtn->SetText(std::to_string(offer.price));
+    if (priceRect) priceRect->anchoredPosition = priceHome_;
   }
   if (!offer.affordable) {
     if (txtBtn) txtBtn->SetColor(kShortColor);
@@ -354,6 +357,8 @@ void UICarSelectPanel::RefreshCarInfo(int carId, bool isForce) {
     if (txtBtn) {
       txtBtn->SetColor(kPriceColor);
       txtBtn->SetText("MAX LEVEL");
+      // Alone on the button, without the coin and the tip beside it.
+      if (priceRect) priceRect->anchoredPosition = {0, 0};
     }
     if (iconBtn) iconBtn->gameObject()->SetActive(false);
     if (txtTip) txtTip->gameObject()->SetActive(false);

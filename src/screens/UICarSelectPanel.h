@@ -127,6 +127,7 @@ class UICarSelectPanel : public BasePanel {
   TweenHandle spin_;
   TweenHandle glide_;
   Vector2 infoHome_;
+  Vector2 priceHome_;
   Ref<GameObject> sun_;
   Quaternion sunRotation_;
 };
