@@ -65,11 +65,11 @@ TEST_F(GarageE2ETest, BuyAndUpgradeWithTheLastCoinsAndFindBothAfterARestart) {
     EncryptedPrefs::SetFloat("coins", 3400);
   });
   // Taps on the buttons where they are on screen; the swipe drags the car list one cell left.
-  const std::string garage = R"({"t": 1, "touch": "tap", "at": [870, 240]})";
+  const std::string garage = R"({"t": 1, "touch": "tap", "on": "Canvas/UITopPanel/Btn3"})";
   Outcome first = Play("first", garage + "\n" + R"(
-{"t": 2, "touch": "tap", "at": [540, 542]}
+{"t": 2, "touch": "tap", "on": "Canvas/UICarSelectPanel/PanelCarInfo/BtnUp"}
 {"t": 3, "touch": "swipe", "from": [700, 980], "to": [400, 980], "ms": 700}
-{"t": 5, "touch": "tap", "at": [540, 542]}
+{"t": 5, "touch": "tap", "on": "Canvas/UICarSelectPanel/PanelCarInfo/BtnUp"}
 )");
   ASSERT_EQ(first.code, 0) << first.out;
   EXPECT_NE(first.out.find(R"("push":"CAR_SELECT_PANEL")"), std::string::npos) << first.out;
@@ -82,7 +82,7 @@ TEST_F(GarageE2ETest, BuyAndUpgradeWithTheLastCoinsAndFindBothAfterARestart) {
 
   // The restart: the garage opens on the car just bought (the car in use), with both saved.
   Outcome second = Play("second", garage + "\n" + R"(
-{"t": 2, "touch": "tap", "at": [74, 1260]}
+{"t": 2, "touch": "tap", "on": "Canvas/UICarSelectPanel/BtnPrev"}
 )");
   ASSERT_EQ(second.code, 0) << second.out;
   EXPECT_NE(second.out.find("cars: 0 LV 2 owned, 1 LV 1 owned, 2 LV 1 locked, 3 LV 1 locked, in use 1, coins 0"),
