@@ -30,6 +30,9 @@
 #include "platform/scene/GameObject.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/scene/World.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Text.h"
+#include "screens/UICarSelectPanel.h"
 #include "ui/UIManager.h"
 #include "ui/UIPanelType.h"
 
@@ -87,6 +90,21 @@ std::vector<UIPanelType> PanelStack() {
     if (p) out.push_back(p->panelType);
   }
   return out;
+}
+
+// What the garage shows while it is the current panel: the car in the middle, its level, whether
+// it is owned, and its button's text and state; null elsewhere.
+json GarageView() {
+  GameObject* go = GameObject::Find("UIManager");
+  UIManager* ui = go ? go->GetComponent<UIManager>() : nullptr;
+  const auto* garage = ui ? dynamic_cast<const UICarSelectPanel*>(ui->GetCurrentPanel()) : nullptr;
+  const auto* car = garage ? PlayerPersistentData::Instance().GetPlayerData(garage->shownCarId()) : nullptr;
+  if (!car) return nullptr;
+  json j = {{"event", "garage"}, {"car", car->carId}, {"lv", car->lv}, {"owned", car->locked == 1}};
+  if (garage->txtTip && garage->txtTip->gameObject()->activeInHierarchy()) j["offer"] = garage->txtTip->text();
+  if (garage->txtBtn) j["button"] = garage->txtBtn->text();
+  if (garage->btnUp) j["usable"] = garage->btnUp->interactable;
+  return j;
 }
 
 // Prints what changed between two stacks: pops (top first), then pushes; one pop and one push
@@ -166,6 +184,7 @@ int GameRun::Run(bool window) {
   bool menuTold = false, shot = false;
   int frames = 0;
   std::vector<UIPanelType> stack;
+  json garage;
   PlayerPersistentData& profile = PlayerPersistentData::Instance();
   float coins = 0;
   int32_t power = 0;
@@ -190,6 +209,10 @@ int GameRun::Run(bool window) {
     if (now != stack) {
       EmitPanelChanges(stack, now);
       stack = now;
+    }
+    if (json view = GarageView(); view != garage) {
+      garage = view;
+      if (!view.is_null()) Emit(std::move(view));
     }
     if (profile.IsLoaded()) {
       if (!profileSeen || profile.Coins() != coins) Emit({{"event", "coins"}, {"coins", profile.Coins()}});

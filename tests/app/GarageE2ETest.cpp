@@ -20,6 +20,18 @@ using test::EventLines;
 using test::Launch;
 using test::Outcome;
 
+// What the garage showed, in order: "car lv owned|locked offer button usable|unusable".
+std::vector<std::string> GarageViews(const std::string& out) {
+  std::vector<std::string> views;
+  for (const auto& e : EventLines(out)) {
+    if (e.value("event", "") != "garage") continue;
+    views.push_back(e["car"].get<std::string>() + " LV " + std::to_string(e["lv"].get<int>()) +
+                    (e["owned"].get<bool>() ? " owned " : " locked ") + e.value("offer", "-") + " " +
+                    e["button"].get<std::string>() + (e["usable"].get<bool>() ? " usable" : " unusable"));
+  }
+  return views;
+}
+
 std::vector<double> CoinEvents(const std::string& out) {
   std::vector<double> coins;
   for (const auto& e : EventLines(out)) {
@@ -75,6 +87,14 @@ TEST_F(GarageE2ETest, BuyAndUpgradeWithTheLastCoinsAndFindBothAfterARestart) {
   EXPECT_NE(first.out.find(R"("push":"CAR_SELECT_PANEL")"), std::string::npos) << first.out;
   EXPECT_NE(first.out.find("car 0 raised from level 1 to 2; coins left 3000"), std::string::npos) << first.out;
   EXPECT_NE(first.out.find("bought car 1 at level 1; coins left 0"), std::string::npos) << first.out;
+  // Every last coin buys: each button was usable with exactly its price in hand.
+  EXPECT_EQ(GarageViews(first.out), (std::vector<std::string>{
+                                         "0 LV 1 owned LEVEL UP 400 usable",
+                                         "0 LV 2 owned LEVEL UP 800 usable",
+                                         "1 LV 1 locked BUY 3000 usable",
+                                         "1 LV 1 owned LEVEL UP 900 unusable",
+                                     }))
+      << first.out;
   const std::vector<double> spent = CoinEvents(first.out);
   ASSERT_FALSE(spent.empty()) << first.out;
   EXPECT_EQ(spent.front(), 3400);
@@ -87,6 +107,11 @@ TEST_F(GarageE2ETest, BuyAndUpgradeWithTheLastCoinsAndFindBothAfterARestart) {
   ASSERT_EQ(second.code, 0) << second.out;
   EXPECT_NE(second.out.find("cars: 0 LV 2 owned, 1 LV 1 owned, 2 LV 1 locked, 3 LV 1 locked, in use 1, coins 0"),
             std::string::npos)
+      << second.out;
+  EXPECT_EQ(GarageViews(second.out), (std::vector<std::string>{
+                                          "1 LV 1 owned LEVEL UP 900 unusable",
+                                          "0 LV 2 owned LEVEL UP 800 unusable",
+                                      }))
       << second.out;
   EXPECT_EQ(CoinEvents(second.out).front(), 0);
   WithStore([] {
