@@ -314,6 +314,9 @@ void UICarSelectPanel::RefreshCarInfo(int carId, bool isForce) {
   // Scrolling onto an owned car picks it; a car not owned is only looked at.
   if (item->locked == 1 && selectShown_) profile.SetCurrentCarId(item->carId);
   RefreshListViewItem(*item);
+  // No arrow points past either end of the row.
+  if (btnPrev) btnPrev->gameObject()->SetActive(indexCur > 0);
+  if (btnNext) btnNext->gameObject()->SetActive(indexCur < cellCount() - 1);
 
   const CarPurchase::Offer offer = CarPurchase::For(*item, profile.Coins());
   const ConfigCar* now = offer.now.get();
