@@ -342,6 +342,17 @@ TEST_F(UICarSelectPanelTest, DraggingTurnsTheShowCarFromWhereTheFingerWentDown) 
   EXPECT_NEAR(show->localEulerAngles().y, 0.0f, 1e-3f);
 }
 
+TEST_F(UICarSelectPanelTest, TheUpgradeLessonMovesOnWhenTheGarageOpensWithoutAnOverlay) {
+  profile_->SetGuideStep(13);
+  GlobalStaticData::isShowGuide = true;
+  UICarSelectPanel* p = Open();
+  EXPECT_EQ(profile_->GuideStep(), 13) << "a lesson step already on screen";
+  p->OnExit();
+  GlobalStaticData::isShowGuide = false;
+  Open();
+  EXPECT_EQ(profile_->GuideStep(), 14);
+}
+
 TEST(UICarSelectPanelText, StatsReadAsShortNumbers) {
   EXPECT_EQ(UICarSelectPanel::StatText(3.3f * 100), "330");
   EXPECT_EQ(UICarSelectPanel::StatText(21.5f * 10), "215");
