@@ -33,6 +33,7 @@
 #include "screens/CarShowListener.h"
 #include "screens/UICarSelectItemPanel.h"
 #include "ui/ListView.h"
+#include "ui/UIManager.h"
 
 namespace fr {
 
@@ -102,6 +103,7 @@ void UICarSelectPanel::Awake() {
 
 void UICarSelectPanel::OnEnter() {
   BasePanel::OnEnter();
+  HidePanelsBeneath(true);
   EnsureStand();
   if (GameObject* s = stand_.get()) {
     s->SetActive(true);
@@ -166,6 +168,27 @@ void UICarSelectPanel::OnExit() {
   glide_.Kill();
   if (GameObject* s = stand_.get()) s->SetActive(false);
   LightStand(false);
+  HidePanelsBeneath(false);
+}
+
+void UICarSelectPanel::HidePanelsBeneath(bool hide) {
+  // The show car is drawn before every panel, so a panel left showing under the garage (stage
+  // select, when the garage is opened from it) would be drawn over the car.
+  if (!hide) {
+    for (const Ref<GameObject>& g : hiddenBeneath_) {
+      if (GameObject* go = g.get()) go->SetActive(true);
+    }
+    hiddenBeneath_.clear();
+    return;
+  }
+  GameObject* holder = GameObject::Find("UIManager");
+  UIManager* ui = holder ? holder->GetComponent<UIManager>() : nullptr;
+  if (!ui) return;
+  for (BasePanel* p : ui->StackSnapshot()) {
+    if (!p || p == this || !p->gameObject()->activeSelf()) continue;
+    p->gameObject()->SetActive(false);
+    hiddenBeneath_.emplace_back(p->gameObject());
+  }
 }
 
 void UICarSelectPanel::LightStand(bool on) {

@@ -107,6 +107,7 @@ class UICarSelectPanel : public BasePanel {
   void EnsureStand();
   void PlaceStand();
   void LightStand(bool on);
+  void HidePanelsBeneath(bool hide);
   void ShowModel(const std::string& model);
   int CentredIndex() const;
   void SnapToCentre(int index);
@@ -129,6 +130,7 @@ class UICarSelectPanel : public BasePanel {
   Vector2 infoHome_;
   Vector2 priceHome_;
   Ref<GameObject> sun_;
+  std::vector<Ref<GameObject>> hiddenBeneath_;
   Quaternion sunRotation_;
 };
 

@@ -22,7 +22,9 @@
 #include "screens/CarShowListener.h"
 #include "screens/UICarSelectItemPanel.h"
 #include "screens/UICarSelectPanel.h"
+#include "platform/ui/CanvasGroup.h"
 #include "ui/ListView.h"
+#include "ui/UIManager.h"
 
 namespace fr {
 namespace {
@@ -351,6 +353,24 @@ TEST_F(UICarSelectPanelTest, TheUpgradeLessonMovesOnWhenTheGarageOpensWithoutAnO
   GlobalStaticData::isShowGuide = false;
   Open();
   EXPECT_EQ(profile_->GuideStep(), 14);
+}
+
+TEST_F(UICarSelectPanelTest, APanelUnderTheGarageIsHiddenSoThatTheCarShows) {
+  // The show car is drawn before all panels: stage select left showing beneath would cover it.
+  Open()->OnExit();
+  GameObject* below = GameObject::Create("Below", GameObject::Find("Canvas")->transform());
+  below->AddComponent<CanvasGroup>();
+  auto* stage = below->AddComponent<BasePanel>();
+  UIManager* ui = UIManager::GetInstance();
+  ui->AdoptPanel(UIPanelType::STAGESELECT_PANEL, stage);
+  ui->AdoptPanel(UIPanelType::CAR_SELECT_PANEL, panel_);
+  ui->PushPanel(UIPanelType::STAGESELECT_PANEL);
+  ui->PushPanel(UIPanelType::CAR_SELECT_PANEL);
+  EXPECT_FALSE(below->activeSelf());
+  EXPECT_TRUE(panel_->gameObject()->activeSelf());
+  ASSERT_TRUE(ui->BackToLastPanel());
+  EXPECT_TRUE(below->activeSelf());
+  EXPECT_FALSE(panel_->gameObject()->activeSelf());
 }
 
 TEST(UICarSelectPanelText, StatsReadAsShortNumbers) {
