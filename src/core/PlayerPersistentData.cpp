@@ -164,9 +164,9 @@ void PlayerPersistentData::LoadCardData() {
     current = playerDataList.KeyAt(0);
   }
   SetCurrentCarId(current);
-  // The stored choice stays in the store until the player picks another car, so that tables
-  // that have the car again (another version of the game) give it back.
-  unknownCurrentCarId_ = unknown;
+  // Until the player picks a car, the saves leave the stored choice as it is: a table that
+  // lost the car (an older or damaged install) must not cost the player their choice.
+  keptCurrentCarId_ = unknown;
 }
 
 void PlayerPersistentData::loadStageData() {
@@ -274,7 +274,7 @@ void PlayerPersistentData::WriteCars() {
     EP::SetInt(carId + "_lv", car->lv);
     EP::SetInt(carId + "_lock", car->locked);
   }
-  EP::SetString("currentCarId", unknownCurrentCarId_.empty() ? currentCarId : unknownCurrentCarId_);
+  if (keptCurrentCarId_.empty()) EP::SetString("currentCarId", currentCarId);
 }
 
 void PlayerPersistentData::WriteStages() {
@@ -312,9 +312,9 @@ void PlayerPersistentData::SetCurrentCarId(const std::string& carId) {
     Log::Error("SetCurrentCarId: no car \"" + carId + "\" in the profile");
     return;
   }
-  if (carId != currentCarId) unknownCurrentCarId_.clear();
   currentCarId = carId;
   currentCar = *p;
+  keptCurrentCarId_.clear();
 }
 
 bool PlayerPersistentData::CoinsOperation(int32_t amount) {

@@ -168,6 +168,7 @@ class PlayerPersistentData {
 
   std::string currentCarId;
   PlayerDataPtr currentCar;
+  std::string keptCurrentCarId_;  // a stored car in use that the table lacks; saves leave it
   std::string registDate;
   int64_t sysTime = 0;
   int64_t lastCryshTime = 0;
@@ -201,9 +202,6 @@ class PlayerPersistentData {
   bool preLoaded_ = false;  // PreLoad has run (Load runs it first when not)
   bool loaded_ = false;     // Load has run; nothing is saved before
   bool toldCannotSave_ = false;
-  // The stored car in use when the car table lacks it; written back in its place until the
-  // player picks a car.
-  std::string unknownCurrentCarId_;
 
   friend class QuestProgress;
 };

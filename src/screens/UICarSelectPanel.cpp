@@ -335,7 +335,9 @@ void UICarSelectPanel::RefreshCarInfo(int carId, bool isForce) {
   if (!item) return;
   PlayerPersistentData& profile = PlayerPersistentData::Instance();
   // Scrolling onto an owned car picks it; a car not owned is only looked at.
-  if (item->locked == 1 && selectShown_) profile.SetCurrentCarId(item->carId);
+  // Showing the car already in use again picks nothing (the profile keeps a stored choice the
+  // tables lack until the player really picks).
+  if (item->locked == 1 && selectShown_ && item->carId != profile.CurrentCarId()) profile.SetCurrentCarId(item->carId);
   RefreshListViewItem(*item);
   // No arrow points past either end of the row.
   if (btnPrev) btnPrev->gameObject()->SetActive(indexCur > 0);

@@ -308,6 +308,21 @@ TEST_F(UICarSelectPanelTest, ACarInUseThatTheTablesLackIsLoggedAndTheProfileKeep
   EXPECT_EQ(profile_->GetPlayerData("2")->locked, 1);
 }
 
+TEST_F(UICarSelectPanelTest, OpeningTheGarageKeepsAStoredCarInUseThatTheTablesLack) {
+  EncryptedPrefs::SetString("currentCarId", "9");
+  profile_ = &Relaunch();
+  ASSERT_EQ(profile_->CurrentCarId(), "0");
+  UICarSelectPanel* p = Open();
+  Frames(3);
+  EXPECT_EQ(p->shownCarId(), "0");
+  profile_->Save();
+  EXPECT_EQ(EncryptedPrefs::GetString("currentCarId", ""), "9") << "looking at the car in use is no choice";
+  profile_->GetPlayerData("2")->locked = 1;
+  p->RefreshCarInfo(2, false);
+  profile_->Save();
+  EXPECT_EQ(EncryptedPrefs::GetString("currentCarId", ""), "2") << "scrolling onto another owned car is";
+}
+
 TEST_F(UICarSelectPanelTest, EveryEntryTurnsTheStandOnceAndRebuildsTheCells) {
   UICarSelectPanel* p = Open();
   for (int i = 0; i < 3; ++i) {
