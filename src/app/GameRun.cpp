@@ -31,8 +31,11 @@
 #include "platform/scene/GameObject.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/scene/World.h"
+#include "screens/UIQuestPanel.h"
 #include "screens/UITopPanel.h"
+#include "screens/UiQuestItem.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/SpriteRegistry.h"
 #include "platform/ui/Text.h"
 #include "ui/UIManager.h"
 #include "ui/UIPanelType.h"
@@ -130,6 +133,8 @@ int GameRun::Run(bool window) {
     std::fprintf(stderr, "farerush: %s\n", error.c_str());
     return 2;
   }
+  // With GL the atlas pages are decoded in full; that overlaps opening the context.
+  if (window || !opt_.screenshot.empty() || (opt_.bench && !opt_.headless)) SpriteRegistry::PrefetchAtlas();
   if (window) {
     if (!Renderer::Init({RenderMode::Window, 540, 960, kGameTitle}) || !Renderer::hasGpu()) {
       Renderer::Shutdown();
@@ -193,6 +198,14 @@ int GameRun::Run(bool window) {
   };
   // "rt" touches count real seconds from here, where the game clock starts too.
   const float runStart = Time::unscaledTime();
+  // The quest list as the player sees it, each time it is drawn anew.
+  if (!window) {
+    UIQuestPanel::onListShown = [](const UIQuestPanel& panel) {
+      json rows = json::array();
+      for (UiQuestItem* row : panel.Rows()) rows.push_back({{"quest", row->questId()}, {"state", row->state()}});
+      Emit({{"event", "quests"}, {"tab", panel.type == 1 ? "daily" : "main"}, {"rows", std::move(rows)}});
+    };
+  }
   StartManager::Initialize();
 
   // Without a frame count: to the end of the script and 5 s more; with no script, until the
@@ -269,6 +282,7 @@ int GameRun::Run(bool window) {
     }
   }
   SceneManager::RemoveHook(hook);
+  UIQuestPanel::onListShown = nullptr;
   if (!window) {
     Emit({{"event", "summary"},
           {"scene", scene},

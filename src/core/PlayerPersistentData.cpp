@@ -296,7 +296,11 @@ void PlayerPersistentData::WriteQuest() {
 void PlayerPersistentData::setAudio(float vAudio, float vBgm) {
   audio = vAudio;
   music = vBgm;
-  SaveSystem();
+  // Written through at once: the player set it on purpose and expects it back after a restart,
+  // even one that never reached a clean quit.
+  if (!CanSave("setAudio")) return;
+  WriteSystem();
+  Flush();
 }
 
 // ---- Cars and coins -----------------------------------------------------------------------------

@@ -61,6 +61,7 @@ class PlayerPersistentData {
   void SaveCars();     // flushes
   void SaveStages();   // flushes
   void SaveQuest();    // flushes
+  // The effect and music volumes, with the rest of SaveSystem, flushed.
   void setAudio(float vAudio, float vBgm);
   // The player has been told this run that progress cannot be saved.
   bool ToldCannotSave() const { return toldCannotSave_; }
