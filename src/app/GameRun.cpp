@@ -34,6 +34,8 @@
 #include "screens/UIQuestPanel.h"
 #include "screens/UITopPanel.h"
 #include "screens/UiQuestItem.h"
+#include "screens/UICarSelectPanel.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/SpriteRegistry.h"
 #include "platform/ui/Text.h"
@@ -111,6 +113,21 @@ json TopBarShown() {
           {"fuel", lit},
           {"name", bar->playerNameText ? bar->playerNameText->text() : ""},
           {"raised", bar->lastType()}};
+}
+
+// What the garage shows while it is the current panel: the car in the middle, its level, whether
+// it is owned, and its button's text and state; null elsewhere.
+json GarageView() {
+  GameObject* go = GameObject::Find("UIManager");
+  UIManager* ui = go ? go->GetComponent<UIManager>() : nullptr;
+  const auto* garage = ui ? dynamic_cast<const UICarSelectPanel*>(ui->GetCurrentPanel()) : nullptr;
+  const auto* car = garage ? PlayerPersistentData::Instance().GetPlayerData(garage->shownCarId()) : nullptr;
+  if (!car) return nullptr;
+  json j = {{"event", "garage"}, {"car", car->carId}, {"lv", car->lv}, {"owned", car->locked == 1}};
+  if (garage->txtTip && garage->txtTip->gameObject()->activeInHierarchy()) j["offer"] = garage->txtTip->text();
+  if (garage->txtBtn) j["button"] = garage->txtBtn->text();
+  if (garage->btnUp) j["usable"] = garage->btnUp->interactable;
+  return j;
 }
 
 timespec WallNow() {
@@ -219,6 +236,7 @@ int GameRun::Run(bool window) {
   bool menuTold = false, shot = false, stuck = false;
   int frames = 0;
   json topBar;
+  json garage;
   PlayerPersistentData& profile = PlayerPersistentData::Instance();
   float coins = 0;
   int32_t power = 0;
@@ -243,6 +261,10 @@ int GameRun::Run(bool window) {
     if (json bar = TopBarShown(); bar != topBar) {
       topBar = bar;
       if (!bar.is_null()) Emit(bar);
+    }
+    if (json view = GarageView(); view != garage) {
+      garage = view;
+      if (!view.is_null()) Emit(std::move(view));
     }
     if (profile.IsLoaded()) {
       if (!profileSeen || profile.Coins() != coins) Emit({{"event", "coins"}, {"coins", profile.Coins()}});

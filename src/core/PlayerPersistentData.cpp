@@ -322,8 +322,9 @@ void PlayerPersistentData::SetCurrentCarId(const std::string& carId) {
 }
 
 bool PlayerPersistentData::CoinsOperation(int32_t amount) {
+  // Spending every last coin is a fair purchase; only going below nothing is refused.
   const float next = coins + static_cast<float>(amount);
-  if (next <= 0) return false;
+  if (next < 0) return false;
   coins = next;
   return true;
 }
