@@ -75,6 +75,7 @@ void PlayerDrive::Reflect(Reflector<PlayerDrive>& r) {
       .Method("BoostComplete", &PlayerDrive::BoostComplete)
       .Method("SpeedUp", &PlayerDrive::SpeedUp)
       .Method("SpeedUpComplete", &PlayerDrive::SpeedUpComplete)
+      .Method("FillNitroGauge", &PlayerDrive::FillNitroGauge)
       .Method("StopSpeedUpEffect", &PlayerDrive::StopSpeedUpEffect)
       .Method("ChangeLine", &PlayerDrive::ChangeLine)
       .Method("ReverseChangeLine", &PlayerDrive::ReverseChangeLine)
@@ -493,7 +494,10 @@ void PlayerDrive::JudgeArrow(bool /*isReverse*/, float /*curAlpha*/, const Vecto
     fDistance = d;
     Send(MsgType::SetDistance, Fixed(d, 2) + (away ? "&1" : "&0"));
     TaxiEngine* e = engine.get();
+    // Not while flying or under nitro: the lesson pauses the game, and then the turn-back it
+    // asks for would be refused for good.
     if (away && !isDrift && !isInputDrift && e && e->drifAngle == 0.0f && e->changeLineInfo.next_kn == -1 &&
+        !IsFly() && !e->IsSpeedUp() &&
         PlayerPersistentData::Instance().GuideTurnBack() <= 0 && taxiState == TaxiState::Moving &&
         !GlobalStaticData::IsGuide()) {
       GuideManager::Instance()->TriggerGuideStartForSpecial(Constant::GuideStepSpecial::guide_turnBack1);
@@ -599,6 +603,8 @@ void PlayerDrive::SpeedUp() {
   e->SpeedUpStart(nirParm);
   GuideManager::Instance()->TriggerGuideOver(Constant::GuideStep::guide_nitrogen_2);
 }
+
+void PlayerDrive::FillNitroGauge() { nirVelue = 1.0f; }
 
 void PlayerDrive::SpeedUpComplete() {
   if (TaxiEngine* e = engine.get()) e->SpeedUpEnd();

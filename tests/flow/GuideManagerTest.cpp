@@ -1,0 +1,268 @@
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/EncryptedPrefs.h"
+#include "core/GameDataFixture.h"
+#include "flow/GuideManager.h"
+#include "flow/UIGuidePanel.h"
+#include "platform/Log.h"
+#include "platform/Time.h"
+#include "platform/input/Input.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Resources.h"
+#include "platform/scene/Transform.h"
+#include "platform/scene/World.h"
+#include "platform/skeletal/SkeletonGraphic.h"
+#include "platform/skeletal/SkeletonJson.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+
+namespace fr {
+namespace {
+
+using Step = Constant::GuideStep;
+using Special = Constant::GuideStepSpecial;
+
+// The overlay template cut down to what the lessons switch, with a finger whose file is broken.
+constexpr const char* kOverlay = R"({
+  "name": "GuidePanelTest",
+  "components": [{"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+                 {"type": "CanvasGroup"}, {"type": "UIGuidePanel"}],
+  "children": [
+    {"name": "btn", "components": [{"type": "RectTransform"}, {"type": "Image"}, {"type": "Button"}]},
+    {"name": "textPanel", "children": [{"name": "text", "components": [{"type": "RectTransform"}, {"type": "Text"}]}]},
+    {"name": "guider", "components": [{"type": "RectTransform"}, {"type": "SkeletonGraphic"}]},
+    {"name": "finger", "components": [{"type": "RectTransform"},
+                                      {"type": "SkeletonGraphic", "skeletonDataPath": "Spine/finger"}]},
+    {"name": "arrow", "components": [{"type": "RectTransform"}, {"type": "SkeletonGraphic"}]},
+    {"name": "btn_speed", "components": [{"type": "RectTransform"}, {"type": "Image"}, {"type": "Button"}]}
+  ]})";
+
+class GuideManagerTest : public test::GameDataTest {
+ protected:
+  void SetUp() override {
+    GameDataTest::SetUp();
+    FillDefaultTables();
+    Relaunch();  // a fresh profile, loaded as at start-up (only a loaded profile is saved)
+    Resources::SetRoots({res_.path()});
+    SkeletonJson::ClearCache();  // refused files are remembered (and logged) once per path
+    res_.Write("Demo1_UIFramework/UIPanelType.json", R"({"infoList": []})");
+    res_.Write("Demo1_UIFramework/GuidePanelTest.json", kOverlay);
+    res_.Write("Spine/finger.json", R"({"version": 1, "name": "finger", "bones": [{"name": "root"}],)");
+    GlobalStaticData::SetAnalyticsHandler([this](const std::string& name, const std::map<std::string, std::string>& d) {
+      events_.push_back(name + " " + d.begin()->first + "=" + d.begin()->second);
+    });
+    logSink_ = Log::AddSink([this](LogLevel, const std::string& line) { log_ += line + "\n"; });
+    canvas_ = GameObject::Create("Canvas");
+    canvas_->AddComponent<RectTransform>();
+    canvas_->AddComponent<Canvas>();
+    Frames(1);
+  }
+  void TearDown() override {
+    Log::RemoveSink(logSink_);
+    World::Reset();
+    Resources::SetRoots({});
+    GameDataTest::TearDown();
+  }
+  static void Frames(int n) {
+    for (int i = 0; i < n; ++i) {
+      Input::BeginFrame();
+      World::Get().Step(0.02f);
+    }
+  }
+  static GuideManager* G() { return GuideManager::Instance(); }
+  static UIGuidePanel* Overlay() { return G()->Overlay(); }
+  static int32_t Saved() { return EncryptedPrefs::GetInt("guide", -1); }
+  static void SetStep(int32_t s) { PlayerPersistentData::Instance().SetGuideStep(s); }
+  // A press on the overlay's screen-wide button, as a tap would give it.
+  static void PressMask() {
+    ASSERT_NE(Overlay(), nullptr);
+    Overlay()->btn->Press();
+    Frames(1);
+  }
+
+  test::TempDir res_;
+  GameObject* canvas_ = nullptr;
+  std::vector<std::string> events_;
+  std::string log_;
+  int logSink_ = 0;
+};
+
+TEST_F(GuideManagerTest, DrivingLessonsShowInTurnAndAdvanceOnlyOnTheirOwnMove) {
+  // Step 0 speaks and ends with a press; the game is paused meanwhile.
+  G()->TriggerGuideStart(Step::guide_changeLine, nullptr, nullptr);
+  ASSERT_NE(Overlay(), nullptr);
+  EXPECT_EQ(Overlay()->Showing(), "speech");
+  EXPECT_EQ(Overlay()->SpeechText(), "You can swipe left or right to change the line!");
+  EXPECT_TRUE(GlobalStaticData::isPause);
+  EXPECT_TRUE(GlobalStaticData::isShowGuide);
+  PressMask();
+  EXPECT_EQ(Overlay(), nullptr);
+  EXPECT_FALSE(GlobalStaticData::isPause);
+  EXPECT_FALSE(GlobalStaticData::isShowGuide);
+  EXPECT_EQ(Saved(), 1);
+
+  // A start for a step that is not the saved one shows nothing.
+  G()->TriggerGuideStart(Step::guide_changeLine_2, nullptr, nullptr);
+  EXPECT_EQ(Overlay(), nullptr);
+
+  // Step 1 waits for a lane change to the left: the finger shows, the mask's button is off.
+  G()->TriggerGuideStart(Step::guide_changeLine_1, nullptr, nullptr);
+  ASSERT_NE(Overlay(), nullptr);
+  EXPECT_EQ(Overlay()->Showing(), "finger zuo");
+  EXPECT_FALSE(Overlay()->btn->gameObject()->activeSelf());
+  G()->TriggerGuideOver(Step::guide_changeLine_2);  // a change to the right
+  EXPECT_NE(Overlay(), nullptr);
+  EXPECT_EQ(Saved(), 1);
+  G()->TriggerGuideOver(Step::guide_changeLine_1);
+  EXPECT_EQ(Overlay(), nullptr);
+  EXPECT_EQ(Saved(), 2);
+
+  // Step 3 ends with a press, but a press is never how a move-taught step ends.
+  G()->TriggerGuideStart(Step::guide_changeLine_2, nullptr, nullptr);
+  G()->TriggerGuideOver(Step::guide_changeLine_2);
+  G()->TriggerGuideStart(Step::guide_drift_1, nullptr, nullptr);
+  EXPECT_EQ(Overlay()->SpeechText(), "Hold press the left or right side of the screen to turn a corner！");
+  G()->TriggerGuideOver(Step::guide_drift_1);
+  EXPECT_NE(Overlay(), nullptr) << "step 3 is not one a move ends";
+  PressMask();
+  G()->TriggerGuideStart(Step::guide_drift_2, nullptr, nullptr);
+  EXPECT_EQ(Overlay()->Showing(), "finger changan");
+  G()->TriggerGuideOver(Step::guide_drift_2);
+  G()->TriggerGuideStart(Step::guide_nitrogen_1, nullptr, nullptr);
+  PressMask();
+  G()->TriggerGuideStart(Step::guide_nitrogen_2, nullptr, nullptr);
+  EXPECT_EQ(Overlay()->Showing(), "finger dian");
+  EXPECT_TRUE(Overlay()->btn_speed->gameObject()->activeSelf()) << "the nitro lesson has its own button";
+  G()->TriggerGuideOver(Step::guide_nitrogen_2);
+  EXPECT_EQ(Saved(), 7);
+
+  std::vector<std::string> want;
+  for (int s = 1; s <= 7; ++s) want.push_back("guide_" + std::to_string(s) + " guide_" + std::to_string(s) + "=1");
+  EXPECT_EQ(events_, want);
+}
+
+TEST_F(GuideManagerTest, SavedStepsOutsideTheTutorialReadAsTheNearestStep) {
+  // What a launch resumes from, for what the store holds.
+  const std::vector<std::pair<int32_t, int32_t>> cases = {
+      {INT_MIN, 0}, {-1, 0}, {0, 0}, {3, 0}, {5, 0}, {6, 7}, {8, 7}, {9, 9}, {11, 9},
+      {12, 13}, {16, 13}, {17, 18}, {19, 18}, {20, 20}, {21, 21}, {22, 21}, {INT_MAX, 21}};
+  for (const auto& [stored, resumed] : cases) {
+    EncryptedPrefs::SetInt("guide", stored);
+    EncryptedPrefs::Save();
+    EXPECT_EQ(Relaunch().GuideStep(), resumed) << "stored " << stored;
+  }
+  // Held in memory out of range, the guide reads the nearest step and never steps past the end.
+  SetStep(-7);
+  EXPECT_EQ(GuideManager::CurrentStep(), 0);
+  G()->TriggerGuideStart(Step::guide_changeLine, nullptr, nullptr);
+  EXPECT_EQ(Overlay()->SpeechText(), "You can swipe left or right to change the line!");
+  PressMask();
+  EXPECT_EQ(Saved(), 1);
+  SetStep(500);
+  EXPECT_EQ(GuideManager::CurrentStep(), 21);
+  G()->TriggerGuideStart(Step::guide_crysh_1, nullptr, nullptr);
+  EXPECT_EQ(Overlay(), nullptr);
+  G()->NextGuide();
+  EXPECT_EQ(Saved(), 21);
+}
+
+TEST_F(GuideManagerTest, ABrokenAnimationIsNamedAndTheLessonStillWorks) {
+  SetStep(1);
+  G()->TriggerGuideStart(Step::guide_changeLine_1, nullptr, nullptr);
+  ASSERT_NE(Overlay(), nullptr);
+  EXPECT_FALSE(Overlay()->finger->valid());
+  EXPECT_NE(log_.find("skeleton refused: "), std::string::npos) << log_;
+  EXPECT_NE(Overlay()->finger->loadError().find("Spine/finger.json"), std::string::npos) << Overlay()->finger->loadError();
+  EXPECT_EQ(Overlay()->Showing(), "finger zuo");
+  Frames(3);  // drawn and laid out without the skeleton
+  G()->TriggerGuideOver(Step::guide_changeLine_1);
+  EXPECT_EQ(Overlay(), nullptr);
+  EXPECT_EQ(Saved(), 2);
+}
+
+TEST_F(GuideManagerTest, TheUpgradeLessonCountsFourPressesOnTheCopyAndAdvancesOnTheFifth) {
+  GameObject* up = GameObject::Create("btnUp", canvas_->transform());
+  up->AddComponent<RectTransform>();
+  int upgrades = 0;
+  Button* orig = up->AddComponent<Button>();
+  orig->onClick.AddListener([&] { ++upgrades; });
+  SetStep(16);
+  G()->TriggerGuideStart(Step::guide_upgrade_4, up, nullptr);
+  ASSERT_NE(Overlay(), nullptr);
+  ASSERT_NE(Overlay()->objClone.get(), nullptr);
+  EXPECT_FALSE(Overlay()->btn->IsInteractable()) << "only the copy ends the step";
+  Button* copy = Overlay()->objClone->GetComponent<Button>();
+  for (int i = 1; i <= 4; ++i) {
+    copy->Press();
+    EXPECT_EQ(PlayerPersistentData::Instance().GuideStep(), 16) << "press " << i;
+  }
+  // A button that cannot act (out of coins) still lets the lesson go on, without acting.
+  orig->SetInteractable(false);
+  copy->Press();
+  EXPECT_EQ(upgrades, 4);
+  EXPECT_EQ(Saved(), 17);
+  EXPECT_EQ(Overlay(), nullptr);
+}
+
+TEST_F(GuideManagerTest, TheTurnBackLessonRunsItsTwoStepsAndEndsOnceForGood) {
+  SetStep(21);
+  GlobalStaticData::PauseGame(false);
+  G()->TriggerGuideStartForSpecial(Special::guide_turnBack1);
+  PlayerPersistentData& p = PlayerPersistentData::Instance();
+  EXPECT_EQ(p.GuideTurnBack(), 1);
+  EXPECT_TRUE(GlobalStaticData::isPause);
+  EXPECT_EQ(Overlay()->SpeechText(),
+            "If you see the distance numbers turn red, maybe we are in the wrong direction, let's turn around!");
+  PressMask();
+  ASSERT_NE(Overlay(), nullptr);
+  EXPECT_EQ(Overlay()->Showing(), "finger xiahua");
+  EXPECT_EQ(p.GuideTurnBack(), 2);
+  EXPECT_TRUE(GlobalStaticData::isPause);
+  G()->TriggerGuideOverForSpecial(Special::guide_turnBack2);
+  EXPECT_EQ(Overlay(), nullptr);
+  EXPECT_FALSE(GlobalStaticData::isPause);
+  EXPECT_EQ(p.GuideTurnBack(), 3);
+  EXPECT_EQ(EncryptedPrefs::GetInt("guideTurnBack", 0), 3);
+  EXPECT_EQ(events_, (std::vector<std::string>{"guide_special_1 guide_special_1=guide_special_1", "guide_21 guide_21=1"}));
+  // Done: later turn-backs change nothing.
+  G()->TriggerGuideOverForSpecial(Special::guide_turnBack2);
+  EXPECT_EQ(events_.size(), 2u);
+}
+
+TEST_F(GuideManagerTest, ATurnBackWithoutTheLessonOnScreenLeavesOthersPauseAlone) {
+  SetStep(21);
+  GlobalStaticData::PauseGame(true);  // the pause panel's
+  G()->TriggerGuideOverForSpecial(Special::guide_turnBack2);
+  EXPECT_TRUE(GlobalStaticData::isPause);
+  EXPECT_EQ(PlayerPersistentData::Instance().GuideTurnBack(), 3);
+}
+
+TEST_F(GuideManagerTest, ASecondStartReplacesTheOverlayAndATimedAdvanceFiresOnce) {
+  G()->TriggerGuideStart(Step::guide_changeLine, nullptr, nullptr);
+  GameObject* first = G()->mask.get();
+  G()->TriggerGuideStart(Step::guide_changeLine, nullptr, nullptr);
+  Frames(1);
+  EXPECT_NE(G()->mask.get(), first);
+  int masks = 0;
+  for (Transform* c : canvas_->transform()->children()) masks += c->gameObject()->GetComponent<UIGuidePanel>() ? 1 : 0;
+  EXPECT_EQ(masks, 1);
+  Time::SetTimeScale(0);  // the lesson's clock is the real one
+  Overlay()->DelayF(0.1f);
+  Frames(3);
+  EXPECT_EQ(Saved(), 0);
+  Frames(4);
+  EXPECT_EQ(Saved(), 1);
+  Frames(10);
+  EXPECT_EQ(Saved(), 1);
+  Time::SetTimeScale(1);
+}
+
+}  // namespace
+}  // namespace fr
