@@ -626,7 +626,7 @@ void PlayerDrive::ChangeLine(bool changeLeft, bool undo) {
     if (isDrift) return Refuse("drifting");
     if (e->changeLineInfo.next_kn >= 0) return Refuse("a lane change is under way");
     if (IsFly()) return Refuse("flying");
-    if (GlobalStaticData::IsGuideOverChangeLine()) return Refuse("the tutorial does not allow it yet");
+    if (GlobalStaticData::IsGuideOverChangeLine(changeLeft)) return Refuse("the tutorial does not allow it yet");
   }
   isChangeLeft = changeLeft;
   lastCurve = e->curve;

@@ -129,15 +129,6 @@ UIGuidePanel* GuideManager::ShowGuidePanel(bool isSpecial) {
     return nullptr;
   }
   go->transform()->SetAsLastSibling();
-  // Whatever the parent's rectangle, the overlay covers the whole screen: its lessons place the
-  // finger and the character from the screen's centre.
-  if (auto* rt = go->GetComponent<RectTransform>()) {
-    if (auto* canvasRect = canvasGo ? canvasGo->GetComponent<RectTransform>() : nullptr) {
-      rt->anchorMin = rt->anchorMax = Vector2(0.5f, 0.5f);
-      rt->sizeDelta = Vector2(canvasRect->rect().width, canvasRect->rect().height);
-      go->transform()->SetPosition(canvasGo->transform()->position());
-    }
-  }
   mask = go;
   if (isSpecial) panel->initData();
   GlobalStaticData::isShowGuide = true;

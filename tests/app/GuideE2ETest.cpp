@@ -1,0 +1,198 @@
+// The tutorial played as a new player plays it: the real tutorial map and stage 10000 from a fresh
+// profile, driven only by touches on the screen (taps on the overlay and its nitro button,
+// swipes, holds). Each driving lesson waits for its own gesture, a wrong one leaves it on
+// screen, the progress is saved as it goes and picked up by the next launch, and the turn-back
+// lesson follows on the first normal stage.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "support/Launch.h"
+
+using fr::test::Launch;
+using nlohmann::json;
+
+namespace {
+
+// The lessons in order, each ended by the gesture it teaches (times are game seconds; the
+// taxi stands still while a lesson is on screen, so each touch comes while its lesson shows).
+const char* kLessons =
+    R"({"t": 7.0, "touch": "tap", "at": [540, 1100]}
+{"t": 9.2, "touch": "swipe", "from": [700, 1000], "to": [300, 980], "ms": 120}
+{"t": 11.8, "touch": "swipe", "from": [300, 1000], "to": [700, 980], "ms": 120}
+{"t": 15.4, "touch": "tap", "at": [540, 1100]}
+{"t": 17.8, "touch": "hold", "at": [300, 1000], "ms": 3000}
+{"t": 24.4, "touch": "tap", "at": [540, 1100]}
+{"t": 26.5, "touch": "tap", "at": [840, 200]}
+)";
+
+// The same lessons with wrong gestures first: a swipe to the right and a hold on the right half
+// for "to the left", a swipe to the left for "to the right", a tap and a swipe up for the hold, a
+// tap beside the nitro button and a swipe up for nitro. The right gesture comes later (`right`).
+struct Lesson {
+  int step;
+  float wrongFrom;  // the first wrong gesture
+  float right;      // the right one
+};
+const Lesson kWrongThenRight[] = {{1, 9.6f, 11.6f}, {2, 14.0f, 14.8f}, {4, 20.9f, 22.6f}, {6, 31.2f, 32.6f}};
+const char* kWrongGestures =
+    R"({"t": 7.0, "touch": "tap", "at": [540, 1100]}
+{"t": 9.6, "touch": "swipe", "from": [300, 1000], "to": [700, 980], "ms": 120}
+{"t": 10.6, "touch": "hold", "at": [800, 1000], "ms": 600}
+{"t": 11.6, "touch": "swipe", "from": [700, 1000], "to": [300, 980], "ms": 120}
+{"t": 14.0, "touch": "swipe", "from": [700, 1000], "to": [300, 980], "ms": 120}
+{"t": 14.8, "touch": "swipe", "from": [300, 1000], "to": [700, 980], "ms": 120}
+{"t": 18.4, "touch": "tap", "at": [540, 1100]}
+{"t": 20.9, "touch": "tap", "at": [300, 1000]}
+{"t": 21.6, "touch": "swipe", "from": [540, 700], "to": [560, 1200], "ms": 150}
+{"t": 22.6, "touch": "hold", "at": [300, 1000], "ms": 3000}
+{"t": 29.2, "touch": "tap", "at": [540, 1100]}
+{"t": 31.2, "touch": "tap", "at": [540, 1100]}
+{"t": 31.8, "touch": "swipe", "from": [540, 700], "to": [560, 1200], "ms": 150}
+{"t": 32.6, "touch": "tap", "at": [840, 200]}
+)";
+
+// Stage 1 starts heading away from its goal: the turn-back lesson speaks, then asks for a swipe
+// down; a swipe up first is the wrong one.
+const char* kTurnBack =
+    R"({"t": 8.0, "touch": "tap", "at": [540, 1100]}
+{"t": 8.8, "touch": "swipe", "from": [540, 700], "to": [560, 1200], "ms": 150}
+{"t": 9.5, "touch": "swipe", "from": [540, 1200], "to": [560, 700], "ms": 150}
+)";
+
+class GuideE2E : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = ::testing::TempDir() + "fr_guide_" + std::to_string(::getpid());
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_ + "/data");
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+  std::string Script(const std::string& name, const std::string& text) {
+    const std::string p = dir_ + "/" + name;
+    std::ofstream(p) << text;
+    return p;
+  }
+  // One launch of the game on the test's profile; its event stream.
+  std::vector<json> Play(const std::string& args) {
+    const auto r = Launch("--headless --data-dir " + dir_ + "/data " + args);
+    EXPECT_EQ(r.code, 0) << r.out;
+    EXPECT_EQ(r.out.find("[error]"), std::string::npos) << r.out;
+    return fr::test::EventLines(r.out);
+  }
+  static std::vector<json> Of(const std::vector<json>& ev, const std::string& kind) {
+    std::vector<json> out;
+    for (const auto& e : ev) {
+      if (e.value("event", "") == kind) out.push_back(e);
+    }
+    return out;
+  }
+  // The guide's lines as "show 1 finger zuo" / "done 1".
+  static std::vector<std::string> Steps(const std::vector<json>& ev) {
+    std::vector<std::string> out;
+    for (const auto& e : Of(ev, "guide")) {
+      std::string s = e.value("phase", "") + " " + (e.contains("special") ? "special " : "") +
+                      std::to_string(e.contains("special") ? e.value("special", -1) : e.value("step", -1));
+      if (e.value("phase", "") == "show") s += " " + e.value("detail", "");
+      out.push_back(s);
+    }
+    return out;
+  }
+  static const json* GuideLine(const std::vector<json>& ev, const std::string& phase, int step) {
+    for (const auto& e : ev) {
+      if (e.value("event", "") == "guide" && e.value("phase", "") == phase && e.value("step", -1) == step) return &e;
+    }
+    return nullptr;
+  }
+  static json Progress(const std::vector<json>& ev, bool last) {
+    const auto p = Of(ev, "guideProgress");
+    return p.empty() ? json() : (last ? p.back() : p.front());
+  }
+  std::string dir_;
+};
+
+const std::vector<std::string> kLessonLines = {
+    "show 0 speech",       "done 0", "show 1 finger zuo", "done 1", "show 2 finger you",  "done 2", "show 3 speech",
+    "done 3",              "show 4 finger changan",     "done 4", "show 5 speech",       "done 5",
+    "show 6 finger dian", "done 6"};
+
+TEST_F(GuideE2E, ANewPlayerIsTaughtEachDrivingMoveInTurnAndThenTheTurnBack) {
+  const auto ev = Play("--stage 10000 --script " + Script("lessons.jsonl", kLessons));
+  EXPECT_EQ(Progress(ev, false).value("step", -1), 0);
+  EXPECT_EQ(Steps(ev), kLessonLines);
+  // Each move happened where its lesson ended: left to lane 1, right back to lane 2, the drift
+  // round the corner onto road_5, where the nitro lesson is.
+  const auto lanes = Of(ev, "laneChangeStart");
+  ASSERT_EQ(lanes.size(), 2u);
+  EXPECT_EQ(lanes[0].value("lane", -1), 1);
+  EXPECT_NEAR(lanes[0].value("t", 0.0), GuideLine(ev, "done", 1)->value("t", 0.0), 0.05);
+  EXPECT_EQ(lanes[1].value("lane", -1), 2);
+  const auto drift = Of(ev, "driftStart");
+  ASSERT_FALSE(drift.empty());
+  EXPECT_NEAR(drift[0].value("t", 0.0), GuideLine(ev, "done", 4)->value("t", 0.0), 0.1);
+  EXPECT_EQ(GuideLine(ev, "show", 5)->value("highlight", ""), "play_left");
+  const auto over = Of(ev, "gameOver");
+  ASSERT_EQ(over.size(), 1u);
+  EXPECT_TRUE(over[0].value("success", false));
+  EXPECT_EQ(Progress(ev, true).value("step", -1), 7);
+
+  // The first normal stage heads away from its goal at the start: the turn-back lesson speaks,
+  // then waits for the swipe down (a swipe up does not do), and is then done for good.
+  const auto turn = Play("--stage 1 --frames 700 --script " + Script("turnback.jsonl", kTurnBack));
+  EXPECT_EQ(Steps(turn), (std::vector<std::string>{"show special 0 speech", "done special 0",
+                                                   "show special 1 finger xiahua", "done special 1"}));
+  const auto states = Of(turn, "state");
+  bool turnedBack = false;
+  for (const auto& s : states) turnedBack = turnedBack || (s.value("state", "") == "TurnBack" && s.value("t", 0.0) > 9.5);
+  EXPECT_TRUE(turnedBack);
+  EXPECT_EQ(Progress(turn, true).value("turnBack", -1), 3);
+  const auto later = Play("--stage 1 --frames 500");
+  EXPECT_EQ(Progress(later, false).value("turnBack", -1), 3);
+  EXPECT_TRUE(Of(later, "guide").empty());
+}
+
+TEST_F(GuideE2E, AWrongGestureLeavesItsLessonOnScreenUntilTheRightOne) {
+  const auto ev = Play("--stage 10000 --script " + Script("wrong.jsonl", kWrongGestures));
+  EXPECT_EQ(Steps(ev), kLessonLines);
+  for (const Lesson& l : kWrongThenRight) {
+    SCOPED_TRACE("step " + std::to_string(l.step));
+    const json* shown = GuideLine(ev, "show", l.step);
+    const json* done = GuideLine(ev, "done", l.step);
+    ASSERT_NE(shown, nullptr);
+    ASSERT_NE(done, nullptr);
+    EXPECT_LT(shown->value("t", 0.0), l.wrongFrom);
+    // Ended by the right gesture, within the time it takes (a swipe lifts after 0.12 s, a hold
+    // drifts after 0.2 s), not by any of the wrong ones before it.
+    EXPECT_GE(done->value("t", 0.0), l.right);
+    EXPECT_LT(done->value("t", 0.0), l.right + 0.3);
+  }
+  // The wrong swipes changed no lane: only the two taught changes happened.
+  EXPECT_EQ(Of(ev, "laneChangeStart").size(), 2u);
+  EXPECT_EQ(Progress(ev, true).value("step", -1), 7);
+}
+
+TEST_F(GuideE2E, QuittingMidTutorialResumesFromTheSavedStepOnTheNextLaunch) {
+  // Quit (the run stops) at 17.7 s, with the drift lesson on screen: three steps done and saved.
+  const auto first = Play("--stage 10000 --frames 885 --script " + Script("lessons.jsonl", kLessons));
+  ASSERT_NE(GuideLine(first, "show", 4), nullptr);
+  EXPECT_EQ(GuideLine(first, "done", 4), nullptr);
+  EXPECT_EQ(Progress(first, true).value("step", -1), 4);
+  // A driving lesson left unfinished starts over from its first step. Quit again at 27 s, the
+  // lessons done but the stage not finished.
+  const auto second = Play("--stage 10000 --frames 1350 --script " + Script("lessons.jsonl", kLessons));
+  EXPECT_EQ(Progress(second, false).value("step", -1), 0);
+  EXPECT_EQ(Steps(second), kLessonLines);
+  EXPECT_TRUE(Of(second, "gameOver").empty());
+  // The next launch resumes past the driving lessons: the tutorial stage shows none of them.
+  const auto third = Play("--stage 10000 --frames 1500 --script " + Script("lessons.jsonl", kLessons));
+  EXPECT_EQ(Progress(third, false).value("step", -1), 7);
+  EXPECT_TRUE(Of(third, "guide").empty());
+}
+
+}  // namespace
