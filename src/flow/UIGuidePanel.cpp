@@ -13,6 +13,7 @@
 #include "platform/tween/Tween.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 
 namespace fr {
@@ -44,6 +45,17 @@ void SetActive(GameObject* go, bool on) {
 template <class C>
 void SetActive(const Ref<C>& c, bool on) {
   if (C* p = c.get()) SetActive(p->gameObject(), on);
+}
+
+// Places a part of the overlay at `p` from the overlay's centre. Through the rectangle: a part
+// that has not been laid out yet (hidden since the overlay was made) would lose a move made
+// through its transform at its first layout.
+void PlaceLocal(Transform* t, const Vector3& p) {
+  if (auto* rt = t->gameObject()->GetComponent<RectTransform>()) {
+    rt->anchoredPosition = Vector2(p.x, p.y);
+  } else {
+    t->SetLocalPosition(p);
+  }
 }
 
 // The texts of the main steps that speak; the others show a finger or only the mask.
@@ -161,20 +173,27 @@ void UIGuidePanel::ShowGuider(const std::string& msg) {
   if (SkeletonGraphic* g = guider.get()) {
     g->SetAnimation(0, "talking", true);
     g->AddAnimation(0, "idle", true, 2.0f);
-    Transform* t = g->transform();
-    Tween::KillTweensOf(t);
-    t->SetLocalPosition(Vector3(800, -190, 0));
-    Tween::LocalMoveX(t, 320, 0.3f).SetEase(Ease::OutBack).SetUpdate(true);
+    // In from the right edge, overshooting a little as it stops.
+    auto* rt = g->GetComponent<RectTransform>();
+    Tween::KillTweensOf(g);
+    PlaceLocal(g->transform(), Vector3(800, -190, 0));
+    if (rt) {
+      Tween::Value(800, 320, 0.3f, [rt](float x) { rt->anchoredPosition.x = x; })
+          .SetEase(Ease::OutBack)
+          .SetTarget(g)
+          .SetUpdate(true);
+    }
   }
   showing_ = "speech";
 }
 
 void UIGuidePanel::ShowFinger(float pos_x, float pos_y, float pos_z, const std::string& animName) {
+  // Shown first: a hidden object's move would be undone by the layout when it shows.
+  SetShown(false, false, true, false, false);
   if (SkeletonGraphic* g = finger.get()) {
     g->SetAnimation(0, animName, true);
-    g->transform()->SetLocalPosition(Vector3(pos_x, pos_y, pos_z));
+    PlaceLocal(g->transform(), Vector3(pos_x, pos_y, pos_z));
   }
-  SetShown(false, false, true, false, false);
   SetBlocking();
   showing_ = "finger " + animName;
 }
@@ -239,18 +258,27 @@ void UIGuidePanel::ShowArrow(bool isShow, float pos_x, float pos_y, float pos_z,
   SkeletonGraphic* a = arrow.get();
   if (!a) return;
   SetActive(a->gameObject(), isShow);
-  if (a->skeleton() && !a->currentAnimation().size()) a->SetAnimation(0, "bob", true);
-  Transform* t = a->transform();
-  const GameObject* target = objClone.get();
-  const Vector3 at = target ? target->transform()->position() : Vector3(pos_x, pos_y, pos_z);
-  const float d = 150.0f * posDalt * transform()->localScale().x;
+  arrowPlace_ = {Vector3(pos_x, pos_y, pos_z), dis, posDalt};
   switch (dis) {
-    case 1: t->SetPosition(Vector3(at.x, at.y + d, pos_z)); t->SetLocalEulerAngles(Vector3(0, 0, 0)); break;
-    case 2: t->SetPosition(Vector3(at.x - d, at.y, pos_z)); t->SetLocalEulerAngles(Vector3(0, 0, 90)); break;
-    case 3: t->SetPosition(Vector3(at.x, at.y - d, pos_z)); t->SetLocalEulerAngles(Vector3(0, 0, 180)); break;
-    case 4: t->SetPosition(Vector3(at.x + d, at.y, pos_z)); t->SetLocalEulerAngles(Vector3(0, 0, -90)); break;
-    default: t->SetLocalPosition(Vector3(pos_x, pos_y, pos_z)); break;
+    case 1: a->transform()->SetLocalEulerAngles(Vector3(0, 0, 0)); break;
+    case 2: a->transform()->SetLocalEulerAngles(Vector3(0, 0, 90)); break;
+    case 3: a->transform()->SetLocalEulerAngles(Vector3(0, 0, 180)); break;
+    case 4: a->transform()->SetLocalEulerAngles(Vector3(0, 0, -90)); break;
+    default: PlaceLocal(a->transform(), arrowPlace_.pos); break;
   }
+  PlaceArrow();
+}
+
+void UIGuidePanel::PlaceArrow() {
+  SkeletonGraphic* a = arrow.get();
+  const GameObject* target = objClone.get();
+  if (!a || !a->gameObject()->activeSelf() || arrowPlace_.dis < 1 || arrowPlace_.dis > 4) return;
+  // Beside the copy, on the side `dis` names, pointing at it.
+  const Vector3 at = target ? target->transform()->position() : arrowPlace_.pos;
+  const float d = 150.0f * arrowPlace_.posDalt * transform()->lossyScale().x;
+  const float z = arrowPlace_.pos.z;
+  static const float kSide[5][2] = {{0, 0}, {0, 1}, {-1, 0}, {0, -1}, {1, 0}};
+  a->transform()->SetPosition(Vector3(at.x + kSide[arrowPlace_.dis][0] * d, at.y + kSide[arrowPlace_.dis][1] * d, z));
 }
 
 void UIGuidePanel::BtnClick() {
@@ -299,6 +327,7 @@ void UIGuidePanel::FollowOriginals() {
 
 void UIGuidePanel::Update() {
   FollowOriginals();
+  PlaceArrow();
   if (countdown && Time::unscaledTime() - lastTime > ping) {
     countdown = false;
     BtnClick();

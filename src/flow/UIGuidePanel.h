@@ -74,12 +74,18 @@ class UIGuidePanel : public BasePanel {
   void SetShown(bool bubble, bool character, bool fingerOn, bool arrowOn, bool button);
   void SetBlocking();
   void FollowOriginals();
+  void PlaceArrow();
   GameObject* CopyAbove(GameObject* original);
 
   Ref<GameObject> objClone1_;
   Ref<GameObject> original_;   // what objClone copies; the copy keeps to its place
   Ref<GameObject> original1_;
   std::string showing_ = "mask";
+  struct ArrowPlace {
+    Vector3 pos;
+    int32_t dis = 0;
+    float posDalt = 1;
+  } arrowPlace_;
 };
 
 }  // namespace fr

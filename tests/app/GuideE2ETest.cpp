@@ -29,7 +29,7 @@ const char* kLessons =
 {"t": 15.4, "touch": "tap", "at": [540, 1100]}
 {"t": 17.8, "touch": "hold", "at": [300, 1000], "ms": 3000}
 {"t": 24.4, "touch": "tap", "at": [540, 1100]}
-{"t": 26.5, "touch": "tap", "at": [840, 200]}
+{"t": 26.5, "touch": "tap", "at": [790, 140]}
 )";
 
 // The same lessons with wrong gestures first: a swipe to the right and a hold on the right half
@@ -55,7 +55,7 @@ const char* kWrongGestures =
 {"t": 29.2, "touch": "tap", "at": [540, 1100]}
 {"t": 31.2, "touch": "tap", "at": [540, 1100]}
 {"t": 31.8, "touch": "swipe", "from": [540, 700], "to": [560, 1200], "ms": 150}
-{"t": 32.6, "touch": "tap", "at": [840, 200]}
+{"t": 32.6, "touch": "tap", "at": [790, 140]}
 )";
 
 // Stage 1 starts heading away from its goal: the turn-back lesson speaks, then asks for a swipe
