@@ -502,6 +502,9 @@ int StageRun::Run(bool window) {
   }
   const Vector3 p = taxi->alive() ? taxi->transform()->position() : last;
   auto* rb = taxi->alive() ? taxi->GetComponent<Rigidbody>() : nullptr;
+  putBackStandIns();
+  GuideManager::onReport = nullptr;
+  Emit({{"event", "guideProgress"}, {"step", profile.GuideStep()}, {"turnBack", profile.GuideTurnBack()}});
   Emit({{"event", "summary"},
         {"stage", opt_.stage},
         {"frames", frames},
@@ -516,9 +519,6 @@ int StageRun::Run(bool window) {
         {"stageWon", profile.StageProc().GetOr(opt_.stage, 0) == 1}});
   if (opt_.bench) stats.Print(stderr, "stage " + opt_.stage);
   if (taxi->alive()) drive->onOutcome = nullptr;
-  putBackStandIns();
-  GuideManager::onReport = nullptr;
-  Emit({{"event", "guideProgress"}, {"step", profile.GuideStep()}, {"turnBack", profile.GuideTurnBack()}});
   const bool traced = trace.Stop();
   World::Reset();
   if (window) AudioSystem::Shutdown();

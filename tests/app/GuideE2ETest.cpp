@@ -13,6 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/TutorialLessons.h"
 #include "support/Launch.h"
 
 using fr::test::Launch;
@@ -20,17 +21,7 @@ using nlohmann::json;
 
 namespace {
 
-// The lessons in order, each ended by the gesture it teaches (times are game seconds; the
-// taxi stands still while a lesson is on screen, so each touch comes while its lesson shows).
-const char* kLessons =
-    R"({"t": 7.0, "touch": "tap", "at": [540, 1100]}
-{"t": 9.2, "touch": "swipe", "from": [700, 1000], "to": [300, 980], "ms": 120}
-{"t": 11.8, "touch": "swipe", "from": [300, 1000], "to": [700, 980], "ms": 120}
-{"t": 15.4, "touch": "tap", "at": [540, 1100]}
-{"t": 17.8, "touch": "hold", "at": [300, 1000], "ms": 3000}
-{"t": 24.4, "touch": "tap", "at": [540, 1100]}
-{"t": 26.5, "touch": "tap", "at": [790, 140]}
-)";
+const char* kLessons = fr::test::kTutorialLessons;
 
 // The same lessons with wrong gestures first: a swipe to the right and a hold on the right half
 // for "to the left", a swipe to the left for "to the right", a tap and a swipe up for the hold, a
