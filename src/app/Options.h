@@ -14,7 +14,8 @@ struct Options {
   std::string dataDir;  // empty: the per-user data folder
   std::string logFile;  // empty: <dataDir>/farerush.log
   std::string stage;
-  std::string script;
+  std::string script;    // a stage run's timed actions and touches (with --stage)
+  std::string uiScript;  // the whole-game run's timed touches, from the first frame
   std::string screenshot;
   std::string trace;  // JSON line per physics step of a stage run
   float screenshotAt = 3.0f;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/App.h"
+#include "app/GameRun.h"
 #include "app/GameName.h"
 #include "app/Options.h"
 #include "flow/GameAnalytics.h"
@@ -36,10 +37,11 @@ int main(int argc, char** argv) {
   Resources::SetRoots({std::string(FR_SOURCE_DIR) + "/assets/Resources", std::string(FR_BINARY_DIR) + "/assets/Resources"});
   Application::SetDataFolderName(kDataFolderName);
   if (!opt->dataDir.empty()) Application::SetPersistentDataPath(opt->dataDir);
-  // The headless demo stage plays on a profile of its own, fresh every time: it must not win
-  // stages, spend fuel or pay coins on the player's profile, and it prints the same every run.
+  // The headless demo plays on a profile of its own, fresh every time: it must not win stages,
+  // spend fuel or pay coins on the player's profile, and it plays the same every run.
   const bool demo = opt->headless && opt->stage.empty() && !opt->engineDemo && opt->uiGallery.empty() &&
-                    opt->screenshot.empty() && !opt->bench && opt->dataDir.empty();
+                    opt->screenshot.empty() && !opt->bench && opt->dataDir.empty() && opt->uiScript.empty() &&
+                    opt->frames < 0;
   if (demo) {
     const std::string folder = Application::persistentDataPath() + "/demo";
     std::error_code ec;
@@ -53,6 +55,7 @@ int main(int argc, char** argv) {
   Log::Info("Fare Rush starting; data in " + dataDir);
   Prefs::Open(dataDir);
   GameAnalytics::Start(dataDir);
+  if (demo) GameRun::PrepareDemoProfile();
   const int rc = App(*opt).Run();
   // A clean quit: the game's quit hooks, then the settings store's final flush.
   Application::RunQuitHooks();
