@@ -17,6 +17,7 @@
 #include "core/EncryptedPrefs.h"
 #include "core/GlobalStaticData.h"
 #include "core/PlayerPersistentData.h"
+#include "flow/GuideManager.h"
 #include "flow/StartManager.h"
 #include "platform/Application.h"
 #include "platform/FileReader.h"
@@ -30,6 +31,7 @@
 #include "platform/scene/GameObject.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/scene/World.h"
+#include "screens/MainSceneUI.h"
 #include "ui/UIManager.h"
 #include "ui/UIPanelType.h"
 
@@ -156,6 +158,9 @@ int GameRun::Run(bool window) {
     scene = name;
     if (!window) Emit({{"event", "scene"}, {"scene", name}});
   });
+  // The menu hands the tutorial its lesson when it starts; each step shown and ended is a line.
+  MainSceneUI::resumeGuide = &GuideManager::ResumeInMenu;
+  if (!window) GuideManager::onReport = [](const GuideManager::Report& r) { Emit(r.Line()); };
   StartManager::Initialize();
 
   // Without a frame count: to the end of the script and 5 s more; with no script, until the
@@ -228,6 +233,7 @@ int GameRun::Run(bool window) {
     }
   }
   SceneManager::RemoveHook(hook);
+  GuideManager::onReport = nullptr;
   if (!window) {
     Emit({{"event", "summary"},
           {"scene", scene},

@@ -277,12 +277,7 @@ int StageRun::Run(bool window) {
     }
   };
   // Each tutorial step shown and ended.
-  GuideManager::onReport = [](const GuideManager::Report& r) {
-    json j = {{"event", "guide"}, {r.special ? "special" : "step", r.step}, {"phase", r.what}};
-    if (!r.detail.empty()) j["detail"] = r.detail;
-    if (!r.highlight.empty()) j["highlight"] = r.highlight;
-    Emit(std::move(j));
-  };
+  GuideManager::onReport = [](const GuideManager::Report& r) { Emit(r.Line()); };
   if (registDate == CalendarDay::Today().ShortDate()) {
     profile.SetRegistDate(CalendarDay::At(std::chrono::system_clock::now() - std::chrono::hours(48)).ShortDate());
   }

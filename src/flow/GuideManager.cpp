@@ -68,6 +68,13 @@ GameObject* ActiveChild(Transform* root, const char* name) {
 }
 }  // namespace
 
+nlohmann::json GuideManager::Report::Line() const {
+  nlohmann::json j = {{"event", "guide"}, {special ? "special" : "step", step}, {"phase", what}};
+  if (!detail.empty()) j["detail"] = detail;
+  if (!highlight.empty()) j["highlight"] = highlight;
+  return j;
+}
+
 GuideManager* GuideManager::Instance() {
   if (GuideManager* m = g_instance.get()) return m;
   GameObject* go = GameObject::Create("GuideManager");

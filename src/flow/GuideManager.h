@@ -3,6 +3,8 @@
 #include <functional>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "core/Constant.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Object.h"
@@ -34,6 +36,8 @@ class GuideManager : public Behaviour {
     bool special = false;
     std::string detail;  // what is shown ("speech", "finger zuo", ...) or why a follow-up was skipped
     std::string highlight;  // the name of the copied element, if any
+    // The event-stream line: {"event":"guide","step":N,"phase":...,"detail":...,"highlight":...}
+    nlohmann::json Line() const;
   };
   static inline std::function<void(const Report&)> onReport;
 
