@@ -49,13 +49,13 @@ struct FollowUp {
 };
 constexpr FollowUp kFollowUps[] = {
     {8, false, UIPanelType::STAGESELECT_PANEL, "BtnPlay"},
-    {10, true, UIPanelType::ALERT_PANEL, "btn2"},
+    {10, true, UIPanelType::ALERT_PANEL, "Btn2"},
     {11, false, UIPanelType::ALERT_PANEL, nullptr},
     {12, false, UIPanelType::QUEST_PANEL, "ColBtn"},
-    {14, true, UIPanelType::ALERT_PANEL, "btn3"},
+    {14, true, UIPanelType::ALERT_PANEL, "Btn3"},
     {15, false, UIPanelType::ALERT_PANEL, nullptr},
     {16, false, UIPanelType::CAR_SELECT_PANEL, "btnUp"},
-    {17, true, UIPanelType::ALERT_PANEL, "btn1"},
+    {17, true, UIPanelType::ALERT_PANEL, "Btn1"},
     {18, false, UIPanelType::STAGESELECT_PANEL, "stageMainItem"},
     {19, false, UIPanelType::STAGESELECT_PANEL, "BtnPlay"},
 };
@@ -314,7 +314,7 @@ void GuideManager::ResumeInMenu() {
     case 9: g->TriggerGuideStart(Step::guide_quest_1, nullptr, nullptr); break;
     case 13: {
       GameObject* carTab = nullptr;
-      if (ui && ui->TopPanel()) carTab = ActiveChild(ui->TopPanel()->transform(), "btn3");
+      if (ui && ui->TopPanel()) carTab = ActiveChild(ui->TopPanel()->transform(), "Btn3");
       g->TriggerGuideStart(Step::guide_upgrade_1, carTab, nullptr);
       break;
     }

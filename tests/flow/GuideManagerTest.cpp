@@ -20,8 +20,10 @@
 #include "platform/skeletal/SkeletonJson.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasGroup.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "ui/UIManager.h"
 
 namespace fr {
 namespace {
@@ -262,6 +264,116 @@ TEST_F(GuideManagerTest, ASecondStartReplacesTheOverlayAndATimedAdvanceFiresOnce
   Frames(10);
   EXPECT_EQ(Saved(), 1);
   Time::SetTimeScale(1);
+}
+
+
+// The menu: a top bar with its three tabs over the current panel, each element a button that
+// counts its own presses.
+class GuideMenuTest : public GuideManagerTest {
+ protected:
+  void SetUp() override {
+    GuideManagerTest::SetUp();
+    UIManager* ui = UIManager::GetInstance();
+    BasePanel* top = MakePanel("UITopPanel", canvas_->transform());
+    for (const char* tab : {"Btn1", "Btn2", "Btn3"}) Element(top, tab);
+    ui->SetTopPanel(top);
+    stage_ = MakePanel("UIStageSelectPanel", canvas_->transform());
+    Element(stage_, "stageMainItem");
+    Element(stage_, "BtnPlay");
+    ui->AdoptPanel(UIPanelType::STAGESELECT_PANEL, stage_);
+    alert_ = MakePanel("AlertPanel", canvas_->transform());
+    ui->AdoptPanel(UIPanelType::ALERT_PANEL, alert_);
+    ui->PushPanel(UIPanelType::STAGESELECT_PANEL);
+    Frames(1);
+  }
+  static BasePanel* MakePanel(const char* name, Transform* parent) {
+    GameObject* go = GameObject::Create(name, parent);
+    go->AddComponent<RectTransform>();
+    go->AddComponent<CanvasGroup>();
+    return go->AddComponent<BasePanel>();
+  }
+  void Element(BasePanel* panel, const std::string& name) {
+    GameObject* go = GameObject::Create(name, panel->transform());
+    go->AddComponent<RectTransform>();
+    go->AddComponent<Button>()->onClick.AddListener([this, name] { presses_.push_back(name); });
+  }
+  // A press on the highlighted copy, as a tap on it would give.
+  void PressCopy() {
+    ASSERT_NE(Overlay(), nullptr);
+    ASSERT_NE(Overlay()->objClone.get(), nullptr);
+    Overlay()->objClone->GetComponent<Button>()->Press();
+    Frames(1);
+  }
+  std::string Highlighted() const {
+    const UIGuidePanel* o = Overlay();
+    return o && o->objClone ? o->objClone->name() : "";
+  }
+
+  BasePanel* stage_ = nullptr;
+  BasePanel* alert_ = nullptr;
+  std::vector<std::string> presses_;
+};
+
+TEST_F(GuideMenuTest, TheStageLessonsHighlightTheEntryThenThePlayButtonOverTheTopBar) {
+  SetStep(7);
+  GuideManager::ResumeInMenu();
+  ASSERT_NE(Overlay(), nullptr);
+  EXPECT_EQ(G()->mask->transform()->parent(), UIManager::GetInstance()->TopPanel()->transform());
+  EXPECT_EQ(Overlay()->SpeechText(), "Nice work，now you can choose a stage to try the skills you just learned.");
+  EXPECT_EQ(Highlighted(), "stageMainItem(Clone)");
+  EXPECT_TRUE(Overlay()->arrow->gameObject()->activeSelf());
+  PressMask();
+  EXPECT_EQ(Saved(), 0) << "with a copy to press, the mask does not end the step";
+  PressCopy();
+  // The entry's own action ran, then the lesson moved on to the play button at once.
+  EXPECT_EQ(presses_, std::vector<std::string>{"stageMainItem"});
+  EXPECT_EQ(Saved(), 8);
+  EXPECT_EQ(Highlighted(), "BtnPlay(Clone)");
+  EXPECT_EQ(Overlay()->Showing(), "mask");
+  PressCopy();
+  EXPECT_EQ(presses_, (std::vector<std::string>{"stageMainItem", "BtnPlay"}));
+  EXPECT_EQ(Saved(), 9);
+  EXPECT_EQ(Overlay(), nullptr) << "step 9 starts with the next menu";
+}
+
+TEST_F(GuideMenuTest, TheTabLessonsHighlightTheTopBarAndAFollowUpOnTheWrongPanelWaits) {
+  SetStep(9);
+  GuideManager::ResumeInMenu();
+  EXPECT_EQ(Overlay()->SpeechText(), "Honey, your performance is so good, I must give you some rewards!");
+  PressMask();
+  EXPECT_EQ(Saved(), 10);
+  EXPECT_EQ(Highlighted(), "Btn2(Clone)");
+  PressCopy();
+  EXPECT_EQ(presses_, std::vector<std::string>{"Btn2"});
+  EXPECT_EQ(Saved(), 11);
+  EXPECT_EQ(Overlay()->SpeechText().substr(0, 38), "You can click 'Collect' to receive a s");
+  // The collect-all button belongs to the quest list, which is not on screen: step 12 does not
+  // show (the lesson resumes from its restart point at the next menu start).
+  PressMask();
+  EXPECT_EQ(Saved(), 12);
+  EXPECT_EQ(Overlay(), nullptr);
+
+  // Step 17's stage tab, then step 18 while an alert is the current panel: nothing is read off
+  // the alert as if it were the stage list.
+  SetStep(17);
+  G()->TriggerGuideStart(Step::guide_stage_3, GameObject::Find("Canvas/UITopPanel/Btn1"), nullptr);
+  EXPECT_EQ(Highlighted(), "Btn1(Clone)");
+  UIManager::GetInstance()->PushPanel(UIPanelType::ALERT_PANEL);
+  PressCopy();
+  EXPECT_EQ(Saved(), 18);
+  EXPECT_EQ(Overlay(), nullptr);
+}
+
+TEST_F(GuideMenuTest, AHiddenElementLeavesTheScreenWideButtonToEndTheStep) {
+  GameObject::Find("Canvas/UIStageSelectPanel/stageMainItem")->SetActive(false);
+  SetStep(18);
+  GuideManager::ResumeInMenu();
+  ASSERT_NE(Overlay(), nullptr);
+  EXPECT_EQ(Highlighted(), "");
+  EXPECT_TRUE(Overlay()->btn->IsInteractable());
+  PressMask();
+  EXPECT_EQ(Saved(), 19);
+  EXPECT_EQ(Highlighted(), "BtnPlay(Clone)");
 }
 
 }  // namespace
