@@ -1,5 +1,8 @@
 #include "flow/UIGuidePanel.h"
 
+#include <string>
+#include <utility>
+
 #include "core/GlobalStaticData.h"
 #include "core/PlayerPersistentData.h"
 #include "flow/GuideManager.h"
@@ -165,8 +168,25 @@ void UIGuidePanel::SetBlocking() {
   }
 }
 
+namespace {
+// The game's font has no full-width punctuation: the speech keeps its own text, and shows the
+// marks as their plain forms.
+std::string Printable(const std::string& msg) {
+  static const std::pair<const char*, const char*> kMarks[] = {{"\xEF\xBC\x8C", ", "}, {"\xEF\xBC\x81", "!"}};
+  std::string out = msg;
+  for (const auto& [wide, plain] : kMarks) {
+    for (size_t at = out.find(wide); at != std::string::npos; at = out.find(wide, at)) {
+      out.replace(at, 3, plain);
+      at += std::char_traits<char>::length(plain);
+    }
+  }
+  return out;
+}
+}  // namespace
+
 void UIGuidePanel::ShowGuider(const std::string& msg) {
-  if (Text* t = text.get()) t->SetText(msg);
+  speech_ = msg;
+  if (Text* t = text.get()) t->SetText(Printable(msg));
   SetShown(true, true, false, false, true);
   if (Button* b = btn.get()) b->SetInteractable(true);
   SetBlocking();
@@ -340,8 +360,7 @@ std::string UIGuidePanel::Showing() const { return showing_; }
 
 const std::string& UIGuidePanel::SpeechText() const {
   static const std::string none;
-  const Text* t = text.get();
-  return t && showing_ == "speech" ? t->text() : none;
+  return showing_ == "speech" ? speech_ : none;
 }
 
 }  // namespace fr

@@ -62,6 +62,7 @@ class UIGuidePanel : public BasePanel {
 
   // What is on screen now, for reports: "speech", "finger <anim>", or "mask".
   std::string Showing() const;
+  // The words of the speech on screen (empty when none).
   const std::string& SpeechText() const;
 
   void Awake() override;
@@ -81,6 +82,7 @@ class UIGuidePanel : public BasePanel {
   Ref<GameObject> original_;   // what objClone copies; the copy keeps to its place
   Ref<GameObject> original1_;
   std::string showing_ = "mask";
+  std::string speech_;  // as given; the bubble may show it with plainer marks
   struct ArrowPlace {
     Vector3 pos;
     int32_t dis = 0;

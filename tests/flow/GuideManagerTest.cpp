@@ -131,6 +131,8 @@ TEST_F(GuideManagerTest, DrivingLessonsShowInTurnAndAdvanceOnlyOnTheirOwnMove) {
   G()->TriggerGuideOver(Step::guide_changeLine_2);
   G()->TriggerGuideStart(Step::guide_drift_1, nullptr, nullptr);
   EXPECT_EQ(Overlay()->SpeechText(), "Hold press the left or right side of the screen to turn a corner！");
+  // The font has no full-width marks: the bubble shows their plain forms.
+  EXPECT_EQ(Overlay()->text->text(), "Hold press the left or right side of the screen to turn a corner!");
   G()->TriggerGuideOver(Step::guide_drift_1);
   EXPECT_NE(Overlay(), nullptr) << "step 3 is not one a move ends";
   PressMask();
