@@ -186,7 +186,7 @@ int GameRun::Run(bool window) {
       if (opt_.frames >= 0 && ++frames >= opt_.frames) break;
       continue;
     }
-    touches.InjectDue(Time::time(), Screen::width(), Screen::height());
+    touches.InjectDue(Time::time(), Time::unscaledTime(), Screen::width(), Screen::height());
     Input::BeginFrame();
     World::Get().Step(kFixedFrame);
     Renderer::Render();

@@ -117,11 +117,14 @@ int UIBatcher::Flush() {
   calls_.clear();
   order_.resize(items_.size());
   for (uint32_t i = 0; i < order_.size(); ++i) order_[i] = i;
-  std::stable_sort(order_.begin(), order_.end(), [this](uint32_t a, uint32_t b) {
+  // Ties keep the drawing order by the index: the order of a stable sort, without the buffer
+  // std::stable_sort asks the heap for on every frame.
+  std::sort(order_.begin(), order_.end(), [this](uint32_t a, uint32_t b) {
     const Item& x = items_[a];
     const Item& y = items_[b];
     if (x.depth != y.depth) return x.depth < y.depth;
-    return x.textureRank < y.textureRank;
+    if (x.textureRank != y.textureRank) return x.textureRank < y.textureRank;
+    return a < b;
   });
   size_t i = 0;
   while (i < order_.size()) {
