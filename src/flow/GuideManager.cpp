@@ -256,7 +256,11 @@ void GuideManager::TriggerGuideStartForSpecial(Constant::GuideStepSpecial step) 
   }
   profile.SetGuideTurnBack(1);
   panel->ShowSpecialGuide(0);
-  GameObject* distance = GameObject::Find("Canvas/UIGamePanel/Distance");
+  // The HUD's distance display, whose numbers turn red when the taxi heads away.
+  GameObject* distance = nullptr;
+  if (UIManager* ui = SceneUI(); ui && ui->IsCurrentPanel(UIPanelType::GAME_PANEL)) {
+    distance = ActiveChild(ui->GetCurrentPanel()->transform(), "play_mid");
+  }
   GameObject* copy = distance ? panel->SetMaskAndBtnHiglight(distance, nullptr, false) : nullptr;
   if (copy) panel->ShowArrow(true, 0, 0, 0, 2, 0.6f);
   ReportShown(0, true, copy ? distance : nullptr);
