@@ -51,7 +51,10 @@ int App::Run() {
   }
   // The whole game, as a player gets it.
   if (opt_.headless || opt_.bench || !opt_.screenshot.empty()) {
-    if (opt_.headless && !opt_.bench && opt_.screenshot.empty() && opt_.uiScript.empty() && opt_.frames < 0) {
+    // `farerush --headless` with nothing else is the demo (on a fresh profile of its own, see
+    // main); with a profile or a frame count given it is a plain run to the first screen.
+    if (opt_.headless && !opt_.bench && opt_.screenshot.empty() && opt_.uiScript.empty() && opt_.frames < 0 &&
+        opt_.dataDir.empty()) {
       std::printf("Fare Rush - headless demo: the whole game from its start with %s\n", kDemoScript);
       opt_.uiScript = std::string(FR_SOURCE_DIR) + "/" + kDemoScript;
     }

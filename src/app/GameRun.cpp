@@ -1,5 +1,6 @@
 #include "app/GameRun.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -32,6 +33,9 @@
 #include "platform/scene/SceneManager.h"
 #include "platform/scene/World.h"
 #include "screens/MainSceneUI.h"
+#include "screens/UITopPanel.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
 #include "ui/UIManager.h"
 #include "ui/UIPanelType.h"
 
@@ -79,7 +83,8 @@ bool ReadTouches(const std::string& file, ScriptedTouches& touches, std::string&
   return true;
 }
 
-// The panel stack of the scene's manager, without making one where the scene has none.
+// The panel stack of the scene's manager, bottom to top, without making one where the scene
+// has none.
 std::vector<UIPanelType> PanelStack() {
   std::vector<UIPanelType> out;
   GameObject* go = GameObject::Find("UIManager");
@@ -91,20 +96,20 @@ std::vector<UIPanelType> PanelStack() {
   return out;
 }
 
-// Prints what changed between two stacks: pops (top first), then pushes; one pop and one push
-// in the same frame is a replace.
-void EmitPanelChanges(const std::vector<UIPanelType>& before, const std::vector<UIPanelType>& after) {
-  size_t common = 0;
-  while (common < before.size() && common < after.size() && before[common] == after[common]) ++common;
-  const size_t popped = before.size() - common, pushed = after.size() - common;
-  if (popped == 1 && pushed == 1) {
-    Emit({{"event", "panel"}, {"push", std::string(UIPanelTypeName(after.back()))}, {"replace", true}});
-    return;
-  }
-  for (size_t i = before.size(); i > common; --i) Emit({{"event", "panel"}, {"back", std::string(UIPanelTypeName(before[i - 1]))}});
-  for (size_t i = common; i < after.size(); ++i) {
-    Emit({{"event", "panel"}, {"push", std::string(UIPanelTypeName(after[i]))}, {"replace", false}});
-  }
+// What the menu's top bar shows, as a player reads it: coins, lit fuel marks, name; null when
+// the scene has no top bar up.
+json TopBarShown() {
+  GameObject* go = GameObject::Find("UIManager");
+  UIManager* ui = go ? go->GetComponent<UIManager>() : nullptr;
+  auto* bar = ui ? dynamic_cast<UITopPanel*>(ui->TopPanel()) : nullptr;
+  if (!bar || !bar->gameObject()->activeInHierarchy()) return nullptr;
+  int lit = 0;
+  for (Image* m : bar->powerImages) lit += (m && m->gameObject()->activeInHierarchy()) ? 1 : 0;
+  return {{"event", "topBar"},
+          {"coins", bar->coinText ? bar->coinText->text() : ""},
+          {"fuel", lit},
+          {"name", bar->playerNameText ? bar->playerNameText->text() : ""},
+          {"raised", bar->lastType()}};
 }
 
 timespec WallNow() {
@@ -114,7 +119,7 @@ timespec WallNow() {
 }
 }  // namespace
 
-void GameRun::PrepareDemoProfile() {
+void GameRun::MarkTutorialDone() {
   EncryptedPrefs::SetInt("guide", static_cast<int32_t>(Constant::GuideStep::guide_crysh_1) + 1);
   EncryptedPrefs::SetInt("guideTurnBack", 4);
   EncryptedPrefs::Save();
@@ -156,21 +161,56 @@ int GameRun::Run(bool window) {
   const int hook = SceneManager::AddSceneLoadedHook([&](const std::string& name) {
     ++scenes;
     scene = name;
-    if (!window) Emit({{"event", "scene"}, {"scene", name}});
+    if (opt_.bench) {
+      const timespec t = WallNow();
+      std::fprintf(stderr, "scene %s at %lld.%09ld s\n", name.c_str(), static_cast<long long>(t.tv_sec), t.tv_nsec);
+    }
+    if (window) return;
+    Emit({{"event", "scene"}, {"scene", name}});
+    // A map scene plays the selected stage.
+    const auto& stage = GlobalStaticData::curStageConfig;
+    if (name != "LoadingScene" && name != "Splash" && name != "Main" && stage && stage->id) {
+      Emit({{"event", "stage"}, {"stage", *stage->id}, {"map", stage->map.value_or("")}});
+    }
   });
   // The menu hands the tutorial its lesson when it starts; each step shown and ended is a line.
   MainSceneUI::resumeGuide = &GuideManager::ResumeInMenu;
   if (!window) GuideManager::onReport = [](const GuideManager::Report& r) { Emit(r.Line()); };
+  // Panel pushes and pops as they happen, on every scene's panel manager.
+  UIManager::onPanelChange = [&](const UIManager::PanelChange& c) {
+    if (window) return;
+    const std::string type(UIPanelTypeName(c.type));
+    if (c.push) {
+      Emit({{"event", "panel"}, {"push", type}, {"replace", c.replace}});
+    } else {
+      Emit({{"event", "panel"}, {"back", type}});
+    }
+  };
+  struct PanelWatchEnd {
+    ~PanelWatchEnd() { UIManager::onPanelChange = nullptr; }  // it holds this run's locals
+  } panelWatchEnd;
+  // Taps on a named object: where they landed, or why they could not be made.
+  touches.onPlaced = [](const std::string& on, float x, float y) {
+    Emit({{"event", "touch"}, {"on", on}, {"at", {Round2(x), Round2(y)}}});
+  };
+  touches.onRefused = [](const std::string& on, const char* why) {
+    Emit({{"event", "touch"}, {"on", on}, {"refused", why}});
+  };
+  // "rt" touches count real seconds from here, where the game clock starts too.
+  const float runStart = Time::unscaledTime();
   StartManager::Initialize();
 
   // Without a frame count: to the end of the script and 5 s more; with no script, until the
   // first scene after the loading and splash screens has been up for 2 s.
-  const float scriptEnd = touches.empty() ? -1.0f : touches.lastTime() + 5.0f;
-  const float endAt = opt_.frames >= 0 ? opt_.frames * kFixedFrame : scriptEnd;
+  const float scriptEnd = touches.pending() == 0 ? -1.0f : std::max(touches.lastTime(), touches.lastRealTime()) + 5.0f;
+  // A screenshot waits for its moment.
+  const float endAt = opt_.frames >= 0            ? opt_.frames * kFixedFrame
+                      : !opt_.screenshot.empty() ? std::max(scriptEnd, opt_.screenshotAt + 0.1f)
+                                                 : scriptEnd;
   float arrivedAt = -1;
-  bool menuTold = false, shot = false;
+  bool menuTold = false, shot = false, stuck = false;
   int frames = 0;
-  std::vector<UIPanelType> stack;
+  json topBar;
   PlayerPersistentData& profile = PlayerPersistentData::Instance();
   float coins = 0;
   int32_t power = 0;
@@ -178,6 +218,7 @@ int GameRun::Run(bool window) {
   FramePacer pacer;
   while (true) {
     if (window) {
+      touches.InjectDue(Time::time(), Time::unscaledTime() - runStart, Screen::width(), Screen::height());
       Input::BeginFrame();
       if (Input::quitRequested() || Application::isQuitRequested()) break;
       World::Get().Step(pacer.BeginFrame());
@@ -186,15 +227,14 @@ int GameRun::Run(bool window) {
       if (opt_.frames >= 0 && ++frames >= opt_.frames) break;
       continue;
     }
-    touches.InjectDue(Time::time(), Time::unscaledTime(), Screen::width(), Screen::height());
+    touches.InjectDue(Time::time(), Time::unscaledTime() - runStart, Screen::width(), Screen::height());
     Input::BeginFrame();
     World::Get().Step(kFixedFrame);
     Renderer::Render();
     ++frames;
-    const std::vector<UIPanelType> now = PanelStack();
-    if (now != stack) {
-      EmitPanelChanges(stack, now);
-      stack = now;
+    if (json bar = TopBarShown(); bar != topBar) {
+      topBar = bar;
+      if (!bar.is_null()) Emit(bar);
     }
     if (profile.IsLoaded()) {
       if (!profileSeen || profile.Coins() != coins) Emit({{"event", "coins"}, {"coins", profile.Coins()}});
@@ -205,8 +245,8 @@ int GameRun::Run(bool window) {
     }
     const bool inGame = !scene.empty() && scene != "LoadingScene" && scene != "Splash";
     if (inGame && arrivedAt < 0) arrivedAt = Time::time();
-    if (!menuTold && scene == "Main" && !stack.empty()) {
-      // The first frame of the menu that takes taps: its first panel is up.
+    if (!menuTold && scene == "Main" && (!topBar.is_null() || !PanelStack().empty())) {
+      // The first frame of the menu that takes taps: its first panel or its top bar is up.
       menuTold = true;
       if (opt_.bench) {
         const timespec t = WallNow();
@@ -229,6 +269,7 @@ int GameRun::Run(bool window) {
       break;
     } else if (Time::time() > 120.0f) {
       std::fprintf(stderr, "farerush: the game did not get past the loading screens in 120 s (see the log)\n");
+      stuck = true;
       break;
     }
   }
@@ -241,7 +282,7 @@ int GameRun::Run(bool window) {
           {"frames", frames},
           {"panels", [&] {
              json a = json::array();
-             for (UIPanelType p : stack) a.push_back(std::string(UIPanelTypeName(p)));
+             for (UIPanelType p : PanelStack()) a.push_back(std::string(UIPanelTypeName(p)));
              return a;
            }()},
           {"coins", profile.Coins()},
@@ -256,7 +297,7 @@ int GameRun::Run(bool window) {
     std::fprintf(stderr, "farerush: the screenshot at --at %.2f was not taken\n", opt_.screenshotAt);
     return 1;
   }
-  return scene.empty() ? 1 : 0;
+  return scene.empty() || stuck ? 1 : 0;
 }
 
 }  // namespace fr

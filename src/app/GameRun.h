@@ -20,9 +20,9 @@ class GameRun {
   // -1 when a window was asked for and none could be opened (the caller goes headless).
   int Run(bool window = false);
 
-  // The headless demo plays on a profile of its own as a player past the tutorial: marks the
-  // tutorial done in the store of that profile before the game loads it.
-  static void PrepareDemoProfile();
+  // Marks the tutorial done in the settings store before the game loads the profile, so the
+  // start goes to the menus: the headless demo (on a profile of its own) and --tutorial-done.
+  static void MarkTutorialDone();
 
  private:
   Options opt_;

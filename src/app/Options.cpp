@@ -21,6 +21,8 @@ const char* Options::Usage() {
          "                      (of --stage, of the whole game without it, or of --engine-demo)\n"
          "  --at SECONDS        game time of the screenshot (default 3; the run must last that long)\n"
          "  --ui-gallery DIR    write a PNG of every kind of UI part into DIR (offscreen)\n"
+         "  --tutorial-done     mark the tutorial done in the profile first, so a start goes to the\n"
+         "                      menus (screenshots, benchmarks)\n"
          "  --bench             print per-frame timing figures (with --stage), or the time to the\n"
          "                      main menu's first interactive frame (without)\n"
          "  --engine-demo       the small engine demo scene (lifecycle, delayed calls, tweens)\n"
@@ -57,6 +59,8 @@ std::optional<Options> Options::Parse(const std::vector<std::string>& args, std:
       o.bench = true;
     } else if (a == "--engine-demo") {
       o.engineDemo = true;
+    } else if (a == "--tutorial-done") {
+      o.tutorialDone = true;
     } else if (a == "--analytics-dump") {
       o.analyticsDump = true;
     } else if (a == "--help" || a == "-h") {

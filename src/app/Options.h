@@ -24,6 +24,7 @@ struct Options {
   bool engineDemo = false;
   bool analyticsDump = false;  // print the analytics queue and exit
   bool help = false;
+  bool tutorialDone = false;  // mark the tutorial done in the profile before the game loads it
   int saveLoop = -1;  // development: -1 off, else that many profile saves (see SaveLoop)
 
   static const char* Usage();

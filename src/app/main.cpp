@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -19,6 +20,8 @@
 using namespace fr;
 
 int main(int argc, char** argv) {
+  timespec started{};
+  clock_gettime(CLOCK_REALTIME, &started);
   std::vector<std::string> args(argv + 1, argv + argc);
   std::string error;
   auto opt = Options::Parse(args, error);
@@ -55,7 +58,10 @@ int main(int argc, char** argv) {
   Log::Info("Fare Rush starting; data in " + dataDir);
   Prefs::Open(dataDir);
   GameAnalytics::Start(dataDir);
-  if (demo) GameRun::PrepareDemoProfile();
+  if (demo || opt->tutorialDone) GameRun::MarkTutorialDone();
+  if (opt->bench) {
+    std::fprintf(stderr, "main at %lld.%09ld s\n", static_cast<long long>(started.tv_sec), started.tv_nsec);
+  }
   const int rc = App(*opt).Run();
   // A clean quit: the game's quit hooks, then the settings store's final flush.
   Application::RunQuitHooks();

@@ -159,11 +159,16 @@ void PlayerPersistentData::LoadCardData() {
   }
 
   std::string current = EP::GetString("currentCarId", "0");
+  std::string unknown;
   if (!playerDataList.contains(current) && !playerDataList.empty()) {
     Log::Warning("the car in use \"" + current + "\" is not in the car table; using car " + playerDataList.KeyAt(0));
+    unknown = current;
     current = playerDataList.KeyAt(0);
   }
   SetCurrentCarId(current);
+  // Until the player picks a car, the saves leave the stored choice as it is: a table that
+  // lost the car (an older or damaged install) must not cost the player their choice.
+  keptCurrentCarId_ = unknown;
 }
 
 void PlayerPersistentData::loadStageData() {
@@ -271,7 +276,7 @@ void PlayerPersistentData::WriteCars() {
     EP::SetInt(carId + "_lv", car->lv);
     EP::SetInt(carId + "_lock", car->locked);
   }
-  EP::SetString("currentCarId", currentCarId);
+  if (keptCurrentCarId_.empty()) EP::SetString("currentCarId", currentCarId);
 }
 
 void PlayerPersistentData::WriteStages() {
@@ -311,6 +316,7 @@ void PlayerPersistentData::SetCurrentCarId(const std::string& carId) {
   }
   currentCarId = carId;
   currentCar = *p;
+  keptCurrentCarId_.clear();
 }
 
 bool PlayerPersistentData::CoinsOperation(int32_t amount) {

@@ -168,6 +168,7 @@ class PlayerPersistentData {
 
   std::string currentCarId;
   PlayerDataPtr currentCar;
+  std::string keptCurrentCarId_;  // a stored car in use that the table lacks; saves leave it
   std::string registDate;
   int64_t sysTime = 0;
   int64_t lastCryshTime = 0;

@@ -74,15 +74,11 @@ Camera* GamePlayManager::MainCamera() {
 
 void GamePlayManager::ChangeState(GameState newState) {
   if (newState == gameState_) return;
+  // The story states are not gameplay states: asked for one, nothing changes, not even the time
+  // scale (a pause that stays a pause must keep the game stopped).
+  if (newState == GameState::PLayStartStory || newState == GameState::PlayEndStory) return;
   if (gameState_ == GameState::Paused) Time::SetTimeScale(1.0f);
-  switch (newState) {
-    case GameState::Start:
-    case GameState::Paused:
-    case GameState::Racing:
-    case GameState::GameOver: gameState_ = newState; break;
-    case GameState::PLayStartStory:
-    case GameState::PlayEndStory: break;
-  }
+  gameState_ = newState;
 }
 
 void GamePlayManager::PauseGameplay() { Time::SetTimeScale(0.0f); }

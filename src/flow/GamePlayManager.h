@@ -47,7 +47,7 @@ class GamePlayManager : public Behaviour {
   GameState gameState() const { return gameState_; }
 
   // Same state: nothing. Leaving Paused puts the time scale back to 1. The two story states
-  // are not gameplay states and leave the state as it was.
+  // are not gameplay states: they change nothing.
   void ChangeState(GameState newState);
   void SwitchToStart() { gameState_ = GameState::Start; }
   void SwitchToRacing() { gameState_ = GameState::Racing; }

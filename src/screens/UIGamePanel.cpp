@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 
 #include "core/ConfigClass.h"
 #include "core/GlobalStaticData.h"
 #include "core/PlayerPersistentData.h"
 #include "driving/PlayerDrive.h"
+#include "flow/DelegateManager.h"
 #include "platform/Log.h"
 #include "platform/Time.h"
 #include "platform/scene/ClassRegistry.h"
@@ -17,6 +19,7 @@
 #include "platform/tween/Sequence.h"
 #include "platform/tween/Tween.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/SpriteRegistry.h"
@@ -115,6 +118,16 @@ void UIGamePanel::Start() {
     stageInfoHiddenX_ = rt->anchoredPosition.x;
     slideKnown_ = true;
   }
+  if (stageInfo) {
+    PlayerDrive_uiSpeedDEl(MsgType::SetTarget,
+                           ConfigClass::Text(stageInfo->guest1_goal_pic) + "&" + ConfigClass::Text(stageInfo->guest1_goal_name));
+  }
+  // Once: the panel is entered again after a pause, and finds the taxi again after an exit.
+  if (Button* b = btnBoostBg.get()) {
+    b->onClick.AddListener([this] {
+      if (PlayerDrive* taxi = playerDrive.get()) taxi->SpeedUp();
+    });
+  }
   FindTaxi();
 }
 
@@ -129,15 +142,6 @@ bool UIGamePanel::FindTaxi() {
   if (!d) return false;
   playerDrive = d;
   token_ = d->uiSpeedDEl.Subscribe([this](MsgType type, const std::string& value) { PlayerDrive_uiSpeedDEl(type, value); });
-  if (stageInfo) {
-    PlayerDrive_uiSpeedDEl(MsgType::SetTarget,
-                           ConfigClass::Text(stageInfo->guest1_goal_pic) + "&" + ConfigClass::Text(stageInfo->guest1_goal_name));
-  }
-  if (Button* b = btnBoostBg.get()) {
-    b->onClick.AddListener([this] {
-      if (PlayerDrive* taxi = playerDrive.get()) taxi->SpeedUp();
-    });
-  }
   return true;
 }
 
@@ -169,6 +173,8 @@ void UIGamePanel::OnEnter() {
     profile.SetPower(std::max(0, profile.Power() - expend));
     profile.SaveAccount();
   }
+  // The fuel shown anywhere (the menu's top bar, when one is up) follows.
+  DelegateManager::OnDelegateEvent(Constant::DelegateType::RefreshTopPanel, std::string());
 
   ShowPlayerInfoUI();
   const bool countsDown = GlobalStaticData::IsCrysh() || !GlobalStaticData::IsFirstDay();
@@ -205,17 +211,27 @@ void UIGamePanel::LateUpdate() {
   }
   std::snprintf(timeBuf_, sizeof timeBuf_, "%.2f", static_cast<double>(run.time));
   Show(textTime.get(), timeBuf_);
+  // The last seconds in red, as a warning.
+  if (Text* t = textTime.get()) {
+    if (!clockColorKnown_) {
+      clockColor_ = t->color();
+      clockColorKnown_ = true;
+    }
+    const Color want = run.time < kHurrySeconds ? Color{1.0f, 0.36f, 0.29f, clockColor_.a} : clockColor_;
+    if (!(t->color() == want)) t->SetColor(want);
+  }
 }
 
 // ---- Messages ---------------------------------------------------------------------------------
 
 void UIGamePanel::Refuse(MsgType type, std::string_view value, const char* why) {
   ++refused_;
-  // A sender gone wrong may repeat the same bad text every frame: a few lines tell the story.
-  const size_t k = std::min(static_cast<size_t>(type), refusedOfType_.size() - 1);
-  if (++refusedOfType_[k] > 3) return;
-  Log::Warning(name + "ignored " + MsgName(type) + " \"" + std::string(value) + "\": " + why +
-               (refusedOfType_[k] == 3 ? " (further ones of this kind are not logged)" : ""));
+  // A sender gone wrong may repeat the same bad text every frame: it is logged once, until the
+  // kind's next bad text differs.
+  std::optional<std::string>& last = lastRefused_[std::min(static_cast<size_t>(type), lastRefused_.size() - 1)];
+  if (last && *last == value) return;
+  last = std::string(value);
+  Log::Warning(name + "ignored " + MsgName(type) + " \"" + *last + "\": " + why);
 }
 
 void UIGamePanel::PlayerDrive_uiSpeedDEl(MsgType type, const std::string& value) {
@@ -236,8 +252,16 @@ void UIGamePanel::PlayerDrive_uiSpeedDEl(MsgType type, const std::string& value)
         } else {
           jet->StopAnim();
         }
-        // The flame is drawn exactly while the jet plays.
-        if (Transform* flame = jet->transform()->FindChild("Flame")) SetActive(flame->gameObject(), full);
+        // The flame is drawn exactly while the jet plays. A flame with a group of its own is
+        // faded rather than switched off, so that it stays laid out and built from the first
+        // frame, and the first full gauge of a run makes nothing new mid-drive.
+        if (Transform* flame = jet->transform()->FindChild("Flame")) {
+          if (auto* group = flame->gameObject()->GetComponent<CanvasGroup>()) {
+            group->SetAlpha(full ? 1.0f : 0.0f);
+          } else {
+            SetActive(flame->gameObject(), full);
+          }
+        }
       }
       break;
     }

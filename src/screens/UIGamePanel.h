@@ -1,12 +1,14 @@
 #pragma once
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "core/ConfigStage.h"
 #include "core/Constant.h"
+#include "platform/math/Color.h"
 #include "platform/scene/ClassRegistryFwd.h"
 #include "platform/scene/Object.h"
 #include "platform/tween/TweenHandle.h"
@@ -100,11 +102,14 @@ class UIGamePanel : public BasePanel {
   int token_ = 0;
   bool started_ = false;  // Start has run: the taxi is looked for from then on
   int refused_ = 0;
-  std::array<int, 16> refusedOfType_{};
+  std::array<std::optional<std::string>, 16> lastRefused_;  // the last bad text of each message type
   TweenHandle comboBar_, goldCount_, slide_, go_;
   float stageInfoHiddenX_ = 0;
   bool slideKnown_ = false;
   char timeBuf_[32] = {};
+  static constexpr float kHurrySeconds = 10.0f;
+  Color clockColor_;  // the template's colour of the clock
+  bool clockColorKnown_ = false;
 };
 
 }  // namespace fr

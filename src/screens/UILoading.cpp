@@ -96,8 +96,13 @@ void UILoading::Update() {
     if (loadingText) loadingText->SetText("The game data could not be loaded");
     return;
   }
+  if (loadStep == 0 && bLoaded && shownFull_) {
+    HandOff();
+    return;
+  }
   if (totalStep > 0) ShowProgress(progress());
-  if (loadStep == 0 && bLoaded) HandOff();
+  // The full bar gets one frame on the screen before the splash screen replaces it.
+  shownFull_ = loadStep == 0 && bLoaded;
 }
 
 void UILoading::HandOff() {

@@ -58,6 +58,7 @@ class UILoading : public Behaviour {
   void HandOff();
 
   int32_t stepsDone_ = 0;
+  bool shownFull_ = false;
   bool handedOff_ = false;
   bool failed_ = false;
 };

@@ -1,11 +1,15 @@
 #include "screens/UITopPanel.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
+#include <cstdio>
 
 #include "core/PlayerPersistentData.h"
 #include "flow/DelegateManager.h"
 #include "flow/SoundManager.h"
 #include "platform/Log.h"
+#include "platform/Time.h"
 #include "platform/WallClock.h"
 #include "platform/scene/ClassRegistry.h"
 #include "platform/scene/GameObject.h"
@@ -29,6 +33,7 @@ void UITopPanel::Reflect(Reflector<UITopPanel>& r) {
       .Field("btn1", &UITopPanel::btn1)
       .Field("btn2", &UITopPanel::btn2)
       .Field("btn3", &UITopPanel::btn3)
+      .Field("fuelTimer", &UITopPanel::fuelTimer)
       .Method("StartResume", &UITopPanel::StartResume)
       .Method("StageBtnClick", &UITopPanel::StageBtnClick)
       .Method("QuestBtnClick", &UITopPanel::QuestBtnClick)
@@ -46,7 +51,25 @@ void UITopPanel::Start() {
     Log::Info("fuel " + std::to_string(before) + " -> " + std::to_string(profile.Power()) + " while the menu was closed");
   }
   ShowPlayerInfo();
+  nextPointAt_ = Time::time() + static_cast<float>(Constant::resumePowerTime);
   Invoke("StartResume", static_cast<float>(Constant::resumePowerTime));
+}
+
+float UITopPanel::SecondsToNextPoint() const { return std::max(0.0f, nextPointAt_ - Time::time()); }
+
+void UITopPanel::Update() {
+  if (!fuelTimer) return;
+  if (!fuelTimeText_) fuelTimeText_ = fuelTimer->GetComponentInChildren<Text>(true);
+  const bool full = PlayerPersistentData::Instance().Power() >= PlayerPersistentData::kMaxPower;
+  const int seconds = full ? -1 : static_cast<int>(std::ceil(SecondsToNextPoint()));
+  if (seconds == shownSeconds_) return;
+  shownSeconds_ = seconds;
+  fuelTimer->SetActive(!full);
+  if (!full && fuelTimeText_) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%d:%02d", seconds / 60, seconds % 60);
+    fuelTimeText_->SetText(buf);
+  }
 }
 
 void UITopPanel::OnDestroy() {
@@ -65,6 +88,7 @@ Routine UITopPanel::ResumePower(int32_t add) {
   while (true) {
     PlayerPersistentData::Instance().ResumePower(add);
     ShowPlayerInfo();
+    nextPointAt_ = Time::time() + static_cast<float>(Constant::resumePowerTime);
     co_await WaitForSeconds{static_cast<float>(Constant::resumePowerTime)};
   }
 }

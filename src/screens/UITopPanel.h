@@ -12,6 +12,7 @@
 namespace fr {
 
 class Button;
+class GameObject;
 class Image;
 class Text;
 
@@ -37,6 +38,9 @@ class UITopPanel : public BasePanel {
   Button* btn1 = nullptr;  // stage select
   Button* btn2 = nullptr;  // quests
   Button* btn3 = nullptr;  // garage
+  // Optional: a badge with a text in it, the time to the next fuel point ("4:59"); hidden at
+  // the cap.
+  GameObject* fuelTimer = nullptr;
 
   int32_t lastType() const { return lastType_; }
   // How many marks ShowPlayerInfo lights for a fuel value: 0 to 5.
@@ -46,7 +50,10 @@ class UITopPanel : public BasePanel {
   static bool CanSwitchTo(UIPanelType target);
 
   void Start() override;
+  void Update() override;
   void OnDestroy() override;
+  // Game seconds until the next live fuel point.
+  float SecondsToNextPoint() const;
 
   void ShowPlayerInfo();
   void StartResume();
@@ -69,6 +76,9 @@ class UITopPanel : public BasePanel {
   int32_t lastType_ = 0;
   int subscription_ = 0;
   int resumeRoutine_ = 0;
+  float nextPointAt_ = 0;  // game time of the next live point
+  int shownSeconds_ = -2;  // what the timer shows (-1: hidden; -2: not shown yet)
+  Text* fuelTimeText_ = nullptr;
 };
 
 }  // namespace fr

@@ -9,7 +9,7 @@ namespace fr {
 FR_REGISTER(WelcomePanel, BasePanel);
 
 void WelcomePanel::Reflect(Reflector<WelcomePanel>& r) {
-  r.Method("ConnectButonOnClick", &WelcomePanel::ConnectButonOnClick);
+  r.Method("ConnectButonOnClick", &WelcomePanel::ConnectButonOnClick).Method("CloseBtnClick", &WelcomePanel::CloseBtnClick);
 }
 
 void WelcomePanel::OnEnter() {
@@ -34,4 +34,8 @@ void WelcomePanel::OnResume() {
 
 void WelcomePanel::ConnectButonOnClick() { UIManager::GetInstance()->PushPanel(UIPanelType::CONNECT_PANEL); }
 
+}  // namespace fr
+
+namespace fr {
+void WelcomePanel::CloseBtnClick() { UIManager::GetInstance()->BackToLastPanel(); }
 }  // namespace fr

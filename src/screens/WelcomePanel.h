@@ -14,6 +14,8 @@ class WelcomePanel : public BasePanel {
   void OnResume() override;
 
   void ConnectButonOnClick();
+  // The card's close button: back to the panel beneath.
+  void CloseBtnClick();
 
   static void Reflect(Reflector<WelcomePanel>& r);
 };

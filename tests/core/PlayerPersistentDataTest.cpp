@@ -212,6 +212,12 @@ TEST_F(PlayerPersistentDataTest, DamagedCarEntriesStillGiveACarWithStats) {
   EXPECT_EQ(p.GetPlayerData("1")->lv, 1);
   EXPECT_EQ(p.CurrentCarId(), "0");
   EXPECT_EQ(p.GetMaxspeed(), 25.0f);
+  // The stored choice outlives the saves until the player picks a car of the table.
+  p.Save();
+  EXPECT_EQ(EncryptedPrefs::GetString("currentCarId"), "9");
+  p.SetCurrentCarId("1");
+  p.Save();
+  EXPECT_EQ(EncryptedPrefs::GetString("currentCarId"), "1");
 
   // Ciphertext changed by hand: some value or the default, then clamped where it matters.
   for (const char* key : {"coins", "power", "audio", "guide", "0_lv", "quest_proc1", "systime", "currentCarId"})

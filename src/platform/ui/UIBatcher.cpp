@@ -64,6 +64,18 @@ void UIBatcher::ClipTriangles(const UIVertex* tri, size_t count, const Rect& c, 
 }
 
 void UIBatcher::Begin() {
+  if (!reserved_) {
+    // Room for a full screen of UI from the start: a panel or an effect shown for the first
+    // time in the middle of play then draws without growing these.
+    reserved_ = true;
+    verts_.reserve(16384);
+    items_.reserve(512);
+    order_.reserve(512);
+    seen_.reserve(512);
+    textures_.reserve(32);
+    calls_.reserve(64);
+    for (auto& c : cells_) c.reserve(32);
+  }
   verts_.clear();
   items_.clear();
   textures_.clear();
