@@ -186,4 +186,14 @@ TEST_F(GuideE2E, QuittingMidTutorialResumesFromTheSavedStepOnTheNextLaunch) {
   EXPECT_TRUE(Of(third, "guide").empty());
 }
 
+TEST_F(GuideE2E, AFirstLaunchGoesStraightToTheTutorialStageAndTeachesThere) {
+  // The whole game from its loading screen, with the same touches: the first start plays the
+  // tutorial map, and its lessons run in the real scene flow and HUD.
+  const auto ev = Play("--frames 1500 --ui-script " + Script("lessons.jsonl", kLessons));
+  bool tutorialScene = false;
+  for (const auto& e : Of(ev, "scene")) tutorialScene = tutorialScene || e.value("scene", "") == "super_neo4_3";
+  EXPECT_TRUE(tutorialScene);
+  EXPECT_EQ(Steps(ev), kLessonLines);
+}
+
 }  // namespace
