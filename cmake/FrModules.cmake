@@ -15,6 +15,37 @@
 # alone, so a call from it into game code is a link error, not a silent dependency.
 set_property(GLOBAL PROPERTY FR_MODULES "")
 
+# The JSON library and the standard headers nearly every game file reads (through the class
+# registry) are precompiled once per build and reused by every module, the app and the tools:
+# parsing them took over a second of each file's compile. A target can reuse it only with the
+# same flags and macros (the third-party libraries' pkg-config flags define _XOPEN_SOURCE, for
+# one): the codec, which links none of them, gets a precompiled header of its own, and the
+# tests (-O0 in release) and the fuzzer build theirs. A header must still include what it uses:
+# the precompiled header hides a missing include only inside this build.
+set(FR_PCH_HEADERS <nlohmann/json.hpp> <algorithm> <cmath> <functional> <memory> <string> <unordered_map> <vector>)
+file(WRITE ${CMAKE_BINARY_DIR}/fr_pch.cpp "")
+add_library(fr_pch OBJECT ${CMAKE_BINARY_DIR}/fr_pch.cpp)
+target_compile_options(fr_pch PRIVATE ${FR_WARNINGS})
+target_link_libraries(fr_pch PRIVATE fr::thirdparty)
+target_precompile_headers(fr_pch PRIVATE ${FR_PCH_HEADERS})
+
+# fr_use_pch(target): compile the target's files with the shared precompiled header (the target
+# links fr::thirdparty); fr_use_pch(target OWN): with one of its own.
+#
+# GCC keeps no diagnostic pragmas in a precompiled header, so the standard library's own
+# silencing of three false positives of its string copies (char_traits.h) is lost, and every
+# `std::string + ...` inlined at -O2 could warn. The same three are silenced here instead; the
+# sanitizer runs catch real out-of-bounds accesses.
+set(FR_PCH_QUIET "$<$<CXX_COMPILER_ID:GNU>:-Wno-array-bounds;-Wno-stringop-overflow;-Wno-stringop-overread>")
+function(fr_use_pch target)
+  target_compile_options(${target} PRIVATE ${FR_PCH_QUIET})
+  if("OWN" IN_LIST ARGN)
+    target_precompile_headers(${target} PRIVATE ${FR_PCH_HEADERS})
+  else()
+    target_precompile_headers(${target} REUSE_FROM fr_pch)
+  endif()
+endfunction()
+
 function(fr_module name dir)
   cmake_parse_arguments(M "" "" "USES;DEPS;EXTRA;EXCLUDE" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
@@ -29,6 +60,11 @@ function(fr_module name dir)
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src ${FR_GENERATED_DIR})
   target_compile_options(${name} PRIVATE ${FR_WARNINGS})
   target_link_libraries(${name} PUBLIC ${M_DEPS})
+  if(M_DEPS)
+    fr_use_pch(${name})
+  else()
+    fr_use_pch(${name} OWN)
+  endif()
   set_property(GLOBAL APPEND PROPERTY FR_MODULES ${name})
   set_property(GLOBAL PROPERTY FR_USES_${name} ${M_USES})
 endfunction()
@@ -61,4 +97,27 @@ endfunction()
 function(fr_link_all target)
   get_property(mods GLOBAL PROPERTY FR_MODULES)
   fr_link(${target} ${mods})
+endfunction()
+
+# fr_unity(module [SKIP file...]): builds the module as batches of eight files compiled as one,
+# so the headers every file reads are parsed (and their templates instantiated) once per batch
+# instead of once per file: the engine layer's hundred-odd files were the biggest compile cost
+# of CI. File-local names (anonymous namespaces, statics) then share a batch: a file whose local
+# names clash with another's is listed under SKIP and built alone. A new file that clashes shows
+# as a redefinition error naming both files; list it, or give its local names a file-specific
+# prefix.
+function(fr_unity name)
+  cmake_parse_arguments(U "" "" "SKIP" ${ARGN})
+  if(NOT TARGET ${name})
+    return()
+  endif()
+  set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  # A .cpp included into a batch counts as a header to GCC, which then warns about every class
+  # deriving from one in an anonymous namespace (each test fixture): a warning about headers
+  # shared between files, which a batch is not.
+  target_compile_options(${name} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+  foreach(f IN LISTS U_SKIP)
+    set_source_files_properties(${CMAKE_SOURCE_DIR}/${f} TARGET_DIRECTORY ${name}
+      PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+  endforeach()
 endfunction()

@@ -73,7 +73,7 @@ for f in build-release build-asan; do
        END {for (t in s) printf "  %-22s %5.1f\n", t, s[t] / 60}' "$work/$f.calls" | sort -k2 -rn | head -8
 done
 
-echo "tests: release: $(grep -Eo 'out of [0-9]+' "$work/tests-release.out" | tail -1), asan: $(grep -Eo 'out of [0-9]+' "$work/tests-asan.out" | tail -1)"
+echo "tests (CTest entries): release: $(grep -Eo 'out of [0-9]+' "$work/tests-release.out" | tail -1), asan: $(grep -Eo 'out of [0-9]+' "$work/tests-asan.out" | tail -1)"
 cd "$work/src"
 echo "sizes: farerush $(du -h build/release/src/app/farerush | cut -f1) (release), $(du -h build/asan/src/app/farerush | cut -f1) (asan); build folders $(du -sh build/release | cut -f1) release, $(du -sh build/asan | cut -f1) asan, $(du -sh build/fuzz | cut -f1) fuzz"
 echo "logs in $work"

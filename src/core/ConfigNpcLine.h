@@ -6,8 +6,9 @@
 
 namespace fr {
 
-// One traffic or pedestrian line of a map. Every member is text.
-// Member names and order are part of the file format (spellings included).
+// A traffic table row: how many cars and pedestrians a line of a map carries. Kept as text like
+// every table record, because the binary table format stores text; the members' names, spelling
+// and order are that format and must not change.
 class ConfigNpcLine : public ConfigClass {
  public:
   ConfigString id;    // Path object in the map scene; a name containing "npccar" is a car line.

@@ -3,9 +3,8 @@
 
 namespace fr {
 
-// The statistics of the current run: the taxi controller adds to the counters, the HUD keeps the
-// remaining time, the game-over screen ranks the run and pays it out. A fresh record replaces the
-// last one before every stage run.
+// Everything one stage run adds up, in one record: the drive counts, the time left and the pay.
+// A run starts from a fresh record, so nothing of an earlier run leaks into the next one's rank.
 struct DynamicStageInfo {
   float stageReward = 0;           // extra coins of the run, added at game over
   int32_t crazyThrough = 0;        // crush bonuses for driving through traffic

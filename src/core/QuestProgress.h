@@ -11,10 +11,10 @@ namespace fr {
 
 class PlayerPersistentData;
 
-// Main and daily quests: their progress lives in the profile's questState / questProc maps
-// (keyed by quest id, in quest-table order). Gameplay events advance them, a quest whose target
-// is reached becomes collectable, and collecting pays coins or fuel. Daily quests start over at
-// the first profile load of a new local day.
+// The quest book of the profile. It holds no state of its own: every call reads and writes the
+// profile's two quest maps, so a quest's progress is saved with the profile. Invariants: progress
+// stops at the target, a quest pays once (collecting moves it on, and only a finished quest can
+// be collected), and only the daily reset puts quests back to the start.
 class QuestProgress {
  public:
   QuestProgress() = delete;

@@ -4,7 +4,8 @@
 
 namespace fr {
 
-// Keeps its object at a fixed horizontal offset from a target, easing toward it.
+// A loose follower for cameras and props: it trails its target at a fixed ground-plane offset
+// and eases in instead of snapping, so the follower never jitters with the physics steps.
 class CameraFollow : public Behaviour {
  public:
   Transform* target = nullptr;

@@ -10,8 +10,9 @@ class Reflector;
 class GameObject;
 class Rigidbody;
 
-// Keeps the rigid body's centre of mass on a marker object (set in the scene). Without a
-// marker the centre of mass stays where the physics engine computed it.
+// Pins the body's centre of mass to a marker, so the car's weight sits where its model is drawn
+// rather than where the colliders put it (a low centre keeps the taxi from tipping in corners).
+// It touches the body only when the marker has moved, and not at all without a marker.
 class CenterOfMassRuntimeChanger : public Behaviour {
  public:
   Ref<GameObject> Target;
@@ -23,7 +24,6 @@ class CenterOfMassRuntimeChanger : public Behaviour {
 
  private:
   Rigidbody* rigidBody = nullptr;  // on this object or its nearest ancestor
-  Vector3 Point;                   // not used
   Vector3 lastSet_;                // the centre last handed to the body
   bool hasSet_ = false;
 };

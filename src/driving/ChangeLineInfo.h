@@ -5,15 +5,13 @@
 
 namespace fr {
 
-// A lane change in progress, kept by the taxi engine. The change is under way while `next_kn`
-// is 0 or more; it ends when the taxi's path segment reaches that knot.
+// The state of one lane change, owned by the taxi engine. `next_kn` is the only switch: -1 means
+// no change is under way; 0 or more names the path segment that completes it. The rest is only
+// for the rebound that may undo the change.
 struct ChangeLineInfo {
-  Vector3 startPos;   // not set by the lane changes the game makes
-  Vector3 midPos;     // not set by the lane changes the game makes
   Vector3 nextPos;    // world position of the knot where the new lane is joined
   Vector3 preAngle;   // the body's Euler angles (degrees) when the change began
   int32_t next_kn = -1;
-  Vector3 velocity;   // not used
 };
 
 }  // namespace fr

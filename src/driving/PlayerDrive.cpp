@@ -7,6 +7,7 @@
 #include "core/ConfigClass.h"
 #include "core/GlobalStaticData.h"
 #include "core/PlayerPersistentData.h"
+#include "driving/LaneBuilder.h"
 #include "driving/PlayerCamera.h"
 #include "driving/PlayerEffect.h"
 #include "driving/PlayerInput.h"
@@ -45,10 +46,8 @@ namespace fr {
 using MsgType = Constant::MsgType;
 
 void PlayerDrive::Reflect(Reflector<PlayerDrive>& r) {
-  r.Field("testIndex", &PlayerDrive::testIndex)
-      .Field("roadManager", &PlayerDrive::roadManager)
+  r.Field("roadManager", &PlayerDrive::roadManager)
       .Field("lastCurve", &PlayerDrive::lastCurve)
-      .Field("roadWith", &PlayerDrive::roadWith)
       .Field("lineTotal", &PlayerDrive::lineTotal)
       .Field("isDrift", &PlayerDrive::isDrift)
       .Field("isInputDrift", &PlayerDrive::isInputDrift)
@@ -59,7 +58,7 @@ void PlayerDrive::Reflect(Reflector<PlayerDrive>& r) {
       .Field("bIsInNpcCarRay", &PlayerDrive::bIsInNpcCarRay)
       .Field("bIsInNpcBigCarRay", &PlayerDrive::bIsInNpcBigCarRay)
       .Field("carHitChangeLineDis", &PlayerDrive::carHitChangeLineDis)
-      .Field("bIsInGrounpRay", &PlayerDrive::bIsInGrounpRay)
+      .Ignore({"testIndex", "roadWith", "bIsInGrounpRay"})
       .Field("m_cryshPassengers", &PlayerDrive::m_cryshPassengers)
       .Field("ps", &PlayerDrive::ps)
       .Field("pe", &PlayerDrive::pe)
@@ -334,16 +333,7 @@ void PlayerDrive::CameraWait() {
 // ---- Roads and lanes ------------------------------------------------------------------------
 
 Vector3 PlayerDrive::GetTargetPoint(const RoadInfo& info, int32_t index, int32_t line) const {
-  const Road* road = info.theRoad.get();
-  if (!road || road->leftPoints.empty() || road->rightPoints.empty()) return Vector3::zero();
-  const size_t last = std::min(road->leftPoints.size(), road->rightPoints.size()) - 1;
-  const size_t i = static_cast<size_t>(std::clamp<int32_t>(index, 0, static_cast<int32_t>(last)));
-  const Vector3 l = road->leftPoints[i];
-  const Vector3 r = road->rightPoints[i];
-  const float n = static_cast<float>(std::max(lineTotal, 1));
-  // The road width less 1.5 on each side, split into equal lanes; the middle of lane `line`.
-  const float offset = (road->roadWidth - 3.0f) / (2.0f * n) * (2.0f * static_cast<float>(line) + 1.0f) + 1.5f;
-  return l + (r - l).normalized() * offset;
+  return LaneBuilder::LanePoint(info.theRoad.get(), index, line, lineTotal);
 }
 
 void PlayerDrive::RefreshRoadInfo(bool isTurn, bool reset) {
@@ -391,7 +381,7 @@ void PlayerDrive::RefreshRoadInfo(bool isTurn, bool reset) {
   }
   if (roadInfo.isCanDraft && isTurn) isDrift = true;
 
-  lineTotal = static_cast<int32_t>(std::ceil((road->roadWidth - 3.0f) / static_cast<float>(Constant::lineWidth)));
+  lineTotal = LaneBuilder::LaneCount(road->roadWidth);
   const int32_t lanes = std::min<int32_t>(static_cast<int32_t>(e->pathArr.size()), 4);
   if (lineTotal < 1 || lineTotal > lanes) {
     Log::Error("PlayerDrive: road \"" + road->roadName() + "\" would have " + std::to_string(lineTotal) +
@@ -402,51 +392,8 @@ void PlayerDrive::RefreshRoadInfo(bool isTurn, bool reset) {
 
   // After a straight passage each lane starts with a run from the old lane's exit.
   const bool leadIn = isTurn && !roadInfo.isCanDraft && lastRoadInfo.theRoad && lastRoadInfo.theRoad->pointCount() > 0;
-  leadIn_.clear();
-  if (leadIn) {
-    const int32_t exitIndex = lastRoadInfo.isReverse ? 0 : lastRoadInfo.theRoad->pointCount() - 1;
-    for (int32_t k = 0; k < lineTotal; ++k) leadIn_.push_back(GetTargetPoint(lastRoadInfo, exitIndex, k));
-  }
-
-  e->roadStartArr.assign(static_cast<size_t>(lineTotal), Vector3::zero());
-  e->roadEndArr.assign(static_cast<size_t>(lineTotal), Vector3::zero());
-  for (int32_t line = 0; line < lineTotal; ++line) {
-    lanePoints_.clear();
-    for (int32_t i = 0; i <= m - 3; i += posOffset) lanePoints_.push_back(GetTargetPoint(roadInfo, i, line));
-    lanePoints_.push_back(GetTargetPoint(roadInfo, m - 1, line));
-    if (leadIn) {
-      const bool sameWay = roadInfo.isReverse == lastRoadInfo.isReverse;
-      const Vector3 q = leadIn_[static_cast<size_t>(sameWay ? line : lineTotal - 1 - line)];
-      const float spacing = static_cast<float>(2 * posOffset);
-      if (roadInfo.isReverse) {
-        gap_ = Utils::GetPos(q, lanePoints_.back(), spacing);
-        lanePoints_.insert(lanePoints_.end(), gap_.rbegin(), gap_.rend());
-      } else {
-        gap_ = Utils::GetPos(q, lanePoints_.front(), spacing);
-        lanePoints_.insert(lanePoints_.begin(), gap_.begin(), gap_.end());
-      }
-    }
-    Shape* lane = e->pathArr[static_cast<size_t>(line)].get();
-    if (!lane) {
-      Log::Error("PlayerDrive: lane shape " + std::to_string(line) + " is missing");
-    } else {
-      lane->transform()->SetPosition(lanePoints_.back());
-      lane->RebuildFromWorldPoints(lanePoints_);
-    }
-    e->roadStartArr[static_cast<size_t>(line)] = GetTargetPoint(roadInfo, 0, line);
-    e->roadEndArr[static_cast<size_t>(line)] = GetTargetPoint(roadInfo, m - 1, line);
-  }
-  for (int32_t line = 0; line < lineTotal; ++line) {
-    if (Shape* lane = e->pathArr[static_cast<size_t>(line)].get()) {
-      lane->draftStart = e->roadStartArr;
-      lane->draftEnd = e->roadEndArr;
-    }
-  }
-
-  // Keep the lane relative to the travel direction, within the new road's lanes.
-  if (e->isReverse != roadInfo.isReverse) e->curve = lineTotal - e->curve - 1;
-  e->curve = std::clamp(e->curve, 0, lineTotal - 1);
-  e->isReverse = roadInfo.isReverse;
+  lanes_.Build(roadInfo, leadIn ? &lastRoadInfo : nullptr, lineTotal, posOffset);
+  e->SetRoadLanes(lanes_, roadInfo.isReverse);
   rm->m_isReverse = roadInfo.isReverse;
   if (isTurn) return;
   PickStartLane();
@@ -454,30 +401,15 @@ void PlayerDrive::RefreshRoadInfo(bool isTurn, bool reset) {
 
 void PlayerDrive::PickStartLane() {
   TaxiEngine* e = engine.get();
-  RoadManager* rm = roadManager.get();
-  const Road* road = roadInfo.theRoad.get();
-  e->curve = 0;
+  e->StartOnLane(0, false);
   GameObject* start = startMarker_.get();
   if (!start) start = Marker("guest1_start", true);
-  if (!start || road->leftPoints.empty()) return;
-  const Vector3 s = start->transform()->position();
-  size_t nearest = 0;
-  float best = Mathf::Infinity;
-  for (size_t i = 0; i < road->leftPoints.size(); ++i) {
-    const float d = Vector3::Distance(s, road->leftPoints[i]);
-    if (d <= best) {  // the later point wins a tie
-      best = d;
-      nearest = i;
-    }
-  }
-  // The taxi starts in the lane nearest the edge it stands at, on the right of its travel
-  // direction: forward in the last lane, or in reverse in lane 0.
-  if (best > Vector3::Distance(s, road->rightPoints[nearest])) {
-    e->curve = lineTotal - 1;
-  } else {
+  if (!start) return;
+  const LaneBuilder::Start s = LaneBuilder::StartLane(*roadInfo.theRoad, start->transform()->position(), lineTotal);
+  e->StartOnLane(s.lane, s.reverse);
+  if (s.reverse) {
     roadInfo.isReverse = true;
-    rm->m_isReverse = true;
-    e->isReverse = true;
+    if (RoadManager* rm = roadManager.get()) rm->m_isReverse = true;
   }
 }
 
@@ -633,13 +565,12 @@ void PlayerDrive::ChangeLine(bool changeLeft, bool undo) {
   // Left and right in travel direction.
   const int32_t target = e->isReverse ? (changeLeft ? e->curve + 1 : e->curve - 1) : (changeLeft ? e->curve - 1 : e->curve + 1);
   if (target < 0 || target > lineTotal - 1) return Refuse("already in the outermost lane");
-  e->curve = std::clamp(target, 0, lineTotal - 1);
   const bool crush = GlobalStaticData::IsCrysh();
   if (PlayerPerson* driver = m_playerPerson.get()) driver->ChangeLine(changeLeft);
   if (!crush) {
     if (PlayerPassenger* pp = m_passenger.get()) pp->TurnLeftOrRight(changeLeft);
   }
-  e->RefreshLineData(false, true, undo);
+  e->ChangeLane(target, bIsInNpcBigCarRay, undo);
   if (PlayerEffect* fx = pe.get()) fx->PlaySmoke(true);
   // The car ahead of an undo is the one just hit: no bonus for that, nor a lesson learnt.
   if (undo) return;
@@ -759,7 +690,7 @@ void PlayerDrive::TurnBackComplete() {
   RoadManager* rm = roadManager.get();
   if (!e || !rm) return;
   e->connected = true;
-  e->RefreshLineData(true, false, false);
+  e->ReloadLaneAfterTurnBack();
   rm->m_isReverse = !rm->m_isReverse;
   rm->SetCameraArrow(m_transform);
   roadInfo = rm->GetTheRoadInfo();

@@ -5,6 +5,7 @@
 
 #include "core/Constant.h"
 #include "driving/HudMessageEvent.h"
+#include "driving/LaneBuilder.h"
 #include "driving/TripChain.h"
 #include "driving/TripOutcome.h"
 #include "driving/TripScore.h"
@@ -42,12 +43,10 @@ class PlayerDrive : public Behaviour {
  public:
   using TaxiState = Constant::TaxiState;
 
-  int32_t testIndex = 0;  // not read
   Ref<RoadManager> roadManager;
   RoadInfo roadInfo;      // the road the taxi is on, and the crossing it came through
   RoadInfo lastRoadInfo;  // the road before
   int32_t lastCurve = 0;  // lane before the last road change or lane change
-  int32_t roadWith = 0;   // not used by the lane changes the game makes
   int32_t lineTotal = 0;  // lanes of the current road, 1..4
   bool isDrift = false;         // a drift through the coming crossing is under way
   bool isInputDrift = false;    // the player holds a drift gesture
@@ -60,7 +59,6 @@ class PlayerDrive : public Behaviour {
   bool bIsInNpcCarRay = false;     // a car straight ahead within carHitDistance
   bool bIsInNpcBigCarRay = false;  // a big car straight ahead within carHitChangeLineDis
   float carHitChangeLineDis = 10;
-  bool bIsInGrounpRay = false;  // not read
   std::vector<Ref<PlayerPassenger>> m_cryshPassengers;  // riding in crush mode (scene)
   SampleMeshHeight* meshHeight = nullptr;  // the ground-height sampler of "Terrain"
   Ref<PlayerSounds> ps;
@@ -189,7 +187,7 @@ class PlayerDrive : public Behaviour {
   std::string curRoadName;
   Ref<TrafficManager> trafficManager;
   Ref<GameObject> startMarker_;  // the start marker of the current trip
-  std::vector<Vector3> leadIn_, lanePoints_, gap_;  // scratch of the lane builder
+  LaneBuilder lanes_;  // the current road's lanes, rebuilt at every road change
   const char* refusal_ = nullptr;
   TripChain chain_{*this};
   TripScore score_{*this};

@@ -14,7 +14,7 @@
 namespace fr {
 
 void PlayerInput::Reflect(Reflector<PlayerInput>& r) {
-  r.Field("touchMoveDir", &PlayerInput::touchMoveDir)
+  r.Ignore({"touchMoveDir"})
       .Field("Ping", &PlayerInput::Ping)
       .Field("lPress", &PlayerInput::lPress)
       .Field("isLeft", &PlayerInput::isLeft);

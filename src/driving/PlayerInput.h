@@ -29,7 +29,6 @@ class PlayerInput : public Behaviour {
   static constexpr float kHoldBandHigh = 1800.0f;
   static constexpr float kTapDistance = 20.0f;
 
-  int32_t touchMoveDir = 0;  // not used
   float Ping = 0.2f;         // hold time before a held finger drifts
   bool lPress = false;       // the current hold has sent its drift
   bool isLeft = false;       // the hold (or the last tap) is on the left half
@@ -50,9 +49,6 @@ class PlayerInput : public Behaviour {
  private:
   void EndTouchOrHit(float now);
 
-  Constant::Direction Dir{};  // not used by the touch handling
-  bool _activeInput = false;  // not used by the touch handling
-  Vector3 _mousePos;          // not used by the touch handling
   Vector2 startFingerPos;
   int startFingerId = -1;     // the finger whose touch-down was recorded, -1 when none
   float xMoveDistance = 0;

@@ -26,7 +26,7 @@ void PlayerListen::Reflect(Reflector<PlayerListen>& r) {
   r.Field("hitPunchDis", &PlayerListen::hitPunchDis)
       .Field("hitPunchRotate", &PlayerListen::hitPunchRotate)
       .Field("hitPunchTime", &PlayerListen::hitPunchTime)
-      .Field("hitReverseDis", &PlayerListen::hitReverseDis)
+      .Ignore({"hitReverseDis"})
       .Field("hitReverseTime", &PlayerListen::hitReverseTime)
       .Method("ResetHitParam", &PlayerListen::ResetHitParam);
 }

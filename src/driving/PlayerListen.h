@@ -25,7 +25,6 @@ class PlayerListen : public Behaviour {
   float hitPunchDis = 0.5f;     // position punch after a small car
   float hitPunchRotate = 5;     // rotation punches, degrees
   float hitPunchTime = 0.2f;    // small-car punch; also handed to the hit car
-  float hitReverseDis = 5;      // not used
   float hitReverseTime = 1;     // big-car rebound
 
   void Start() override;

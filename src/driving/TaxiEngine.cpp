@@ -7,11 +7,13 @@
 #include "core/Constant.h"
 #include "core/GlobalStaticData.h"
 #include "driving/DriftGeometry.h"
-#include "driving/LaneJoin.h"
+#include "driving/LaneBuilder.h"
+#include "driving/LaneChangePath.h"
 #include "driving/PlayerCamera.h"
 #include "driving/PlayerDrive.h"
 #include "driving/PlayerEffect.h"
 #include "driving/WheelManager.h"
+#include "platform/Log.h"
 #include "platform/Time.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/WheelCollider.h"
@@ -40,15 +42,10 @@ void TaxiEngine::Reflect(Reflector<TaxiEngine>& r) {
       .Field("rightBackWheel", &TaxiEngine::rightBackWheel).Field("brakdTime", &TaxiEngine::brakdTime)
       .Field("antiRollAmount", &TaxiEngine::antiRollAmount).Field("flyTickDis", &TaxiEngine::flyTickDis)
       .Field("flyUpTickAngle", &TaxiEngine::flyUpTickAngle).Field("flyDownTickAngle", &TaxiEngine::flyDownTickAngle)
-      .Field("flyUpTime", &TaxiEngine::flyUpTime).Field("flyMoveTime", &TaxiEngine::flyMoveTime)
-      .Field("flyEditRotateTime", &TaxiEngine::flyEditRotateTime).Field("flyDownTime", &TaxiEngine::flyDownTime)
-      .Field("flyMidKn", &TaxiEngine::flyMidKn).Field("flyEndKn", &TaxiEngine::flyEndKn)
-      .Field("flyDownPunchTime", &TaxiEngine::flyDownPunchTime)
-      .Field("flyDownPunchAngle", &TaxiEngine::flyDownPunchAngle)
-      .Field("flyDownPunchTimes", &TaxiEngine::flyDownPunchTimes).Field("impulse", &TaxiEngine::impulse)
-      .Field("drag", &TaxiEngine::drag).Field("jump", &TaxiEngine::jump).Field("breakforce", &TaxiEngine::breakforce)
-      .Field("changgeLineEditParam", &TaxiEngine::changgeLineEditParam)
-      .Field("inputDriftResumeTime", &TaxiEngine::inputDriftResumeTime).Field("minSpeed", &TaxiEngine::minSpeed)
+      // The settings of a tweened flight the game never flies, and tuning values no step reads.
+      .Ignore({"flyUpTime", "flyMoveTime", "flyEditRotateTime", "flyDownTime", "flyMidKn", "flyEndKn",
+               "flyDownPunchTime", "flyDownPunchAngle", "flyDownPunchTimes", "impulse", "drag", "jump", "breakforce",
+               "changgeLineEditParam", "inputDriftResumeTime", "minSpeed"})
       .Method("InitPathData", &TaxiEngine::InitPathData).Method("InitPosition", &TaxiEngine::InitPosition)
       .Method("Boost", &TaxiEngine::Boost).Method("SpeedUpStart", &TaxiEngine::SpeedUpStart)
       .Method("SpeedUpEnd", &TaxiEngine::SpeedUpEnd).Method("setSpeedUpParam", &TaxiEngine::setSpeedUpParam)
@@ -106,7 +103,6 @@ void TaxiEngine::Update() {
   if (pd->taxiState == TaxiState::Wait || GlobalStaticData::isPause) return;
 
   const float dt = Time::deltaTime();
-  tfrc = -inputfrc;
   drive = Mathf::SmoothDamp(drive, -inputfrc, vel, delay, Mathf::Infinity, dt);
 
   deltaTime += dt;
@@ -119,12 +115,11 @@ void TaxiEngine::Update() {
 
   // Landing: the level phase has begun and the front-left wheel is down again.
   WheelCollider* fl = leftWheel.get();
-  if (isFly && fl && fl->isGrounded() && flyForwardTickTime > 0) {
+  if (flight_.IsFlying() && fl && fl->isGrounded() && flight_.ForwardTickTime() > 0) {
     // Touching down while still in the level phase (rising ground) ends the flight first, or
     // its rotation locks and doubled force would stay on.
-    if (flyForwardTime > 0.0f) EndFly();
-    isFly = false;
-    flyForwardTickTime = 0;
+    if (flight_.ForwardTime() > 0.0f) EndFly();
+    flight_.Land();
     Tween::PunchRotation(transform(), _roadDir * 10.0f, 1.0f, 3, 1.0f);
   }
 }
@@ -265,7 +260,7 @@ void TaxiEngine::Running() {
     // While a lane change carries the body over, it steers along the lane it goes to: the
     // steep join of the working path would swing the body far round and back.
     Vector3 heading = along;
-    if (changeLineInfo.next_kn >= 0 && !isFly) {
+    if (changeLineInfo.next_kn >= 0 && !flight_.IsFlying()) {
       if (Shape* lane = LaneShape(curve); lane && lane->KnotCount() >= 2) {
         const SplineHit h = lane->NearestPointXZ(p, 15);
         const Vector3 flat(h.tangent.x, 0.0f, h.tangent.z);
@@ -311,7 +306,6 @@ void TaxiEngine::Running() {
   MaxSpeed();
 
   if (changeLineInfo.next_kn >= 0 && changeLineInfo.next_kn == kn) {
-    changeLineAngle = 0;
     changeLineInfo.next_kn = -1;
     pd->ChangeLineComplete();
   }
@@ -462,53 +456,59 @@ Vector3 TaxiEngine::GetFutureAngle(const Vector3& pos) {
 
 // ---- Lanes ----------------------------------------------------------------------------------
 
-void TaxiEngine::RefreshLineData(bool isTurnBack, bool /*isSpecial*/, bool isRebound) {
+void TaxiEngine::ChangeLane(int32_t lane, bool bigCarAhead, bool undo) {
+  curve = lane;
   Shape* wp = path.get();
   Shape* nw = LaneShape(curve);
-  PlayerDrive* pd = playerDrive.get();
-  if (!wp || !nw || !pd || !rb) return;
-  if (isTurnBack) {
-    wp->transform()->SetPosition(nw->transform()->position());
-    wp->SetSpline(0, nw->spline(0));
-    return;
-  }
-  Shape* old = LaneShape(pd->lastCurve);
-  if (!old) old = nw;
-  const int32_t nc = nw->KnotCount();
-  const int32_t wc = wp->KnotCount();
-  if (nc < 1 || wc < 2) return;
-  const LaneJoin join = LaneJoin::Build(*wp, *nw, rb->position(), kn, isReverse, pd->bIsInNpcBigCarRay, scratch_);
-  const int32_t joined = join.joined;
-  wp->transform()->SetPosition(nw->transform()->position());
-  wp->RebuildFromWorldPoints(scratch_);
-  wp->draftStart = nw->draftStart;
-  wp->draftEnd = nw->draftEnd;
-  // The segment index refers to the rebuilt path from now on.
-  kn = join.segment;
-
-  if (isRebound) {
-    changeLineInfo.next_kn = -1;
-  } else if (isReverse && joined < 1) {
-    changeLineInfo.next_kn = 0;  // joined at the lane's end: done at once
-  } else if (!isReverse && joined >= wp->KnotCount() - 1) {
-    // Joined at the lane's last knot: done once the next road begins.
-    changeLineInfo.next_kn = wp->KnotCount() - 1;
-  } else {
-    ChangeLineResetPath(false, true, isReverse ? -1 : 1, kn, joined, 0.0f, nw, old, pd->roadWith / 10);
+  Rigidbody* body = rb.get();
+  if (!wp || !nw || !body || nw->KnotCount() < 1 || wp->KnotCount() < 2) return;
+  const LaneChangePath::Edit edit =
+      LaneChangePath::Apply(*wp, *nw, body->position(), kn, isReverse, bigCarAhead, undo, scratch_);
+  kn = edit.segment;
+  changeLineInfo.next_kn = edit.doneAt;
+  if (edit.joinedMidLane) {
+    changeLineInfo.preAngle = body->rotation().eulerAngles();
+    changeLineInfo.nextPos = edit.joinPos;
   }
 }
 
-void TaxiEngine::ChangeLineResetPath(bool /*bHorizion*/, bool /*bSpecial*/, int32_t reverseParam, int32_t /*pre_kn*/,
-                                     int32_t target_kn, float /*daly*/, Shape* /*curvePath*/, Shape* /*lastPath*/,
-                                     int32_t /*param*/) {
+void TaxiEngine::ReloadLaneAfterTurnBack() {
   Shape* wp = path.get();
-  Rigidbody* body = rb.get();
-  if (!wp || !body) return;
-  // `target_kn` is the joined knot of the working path: the change is done once the taxi's
-  // segment begins there (forward) or has passed it (reverse).
-  changeLineInfo.preAngle = body->rotation().eulerAngles();
-  changeLineInfo.nextPos = wp->KnotWorldPosition(target_kn);
-  changeLineInfo.next_kn = reverseParam == -1 ? target_kn - 1 : target_kn;
+  Shape* nw = LaneShape(curve);
+  if (!wp || !nw || !rb) return;
+  wp->transform()->SetPosition(nw->transform()->position());
+  wp->SetSpline(0, nw->spline(0));
+}
+
+void TaxiEngine::SetRoadLanes(const LaneBuilder& lanes, bool reverse) {
+  const int32_t n = lanes.Count();
+  roadStartArr = lanes.Starts();
+  roadEndArr = lanes.Ends();
+  for (int32_t line = 0; line < n; ++line) {
+    Shape* lane = LaneShape(line);
+    if (!lane) {
+      Log::Error("PlayerDrive: lane shape " + std::to_string(line) + " is missing");
+      continue;
+    }
+    const std::vector<Vector3>& knots = lanes.Knots(line);
+    lane->transform()->SetPosition(knots.back());
+    lane->RebuildFromWorldPoints(knots);
+  }
+  for (int32_t line = 0; line < n; ++line) {
+    if (Shape* lane = LaneShape(line)) {
+      lane->draftStart = roadStartArr;
+      lane->draftEnd = roadEndArr;
+    }
+  }
+  // The same lane relative to the travel direction, within the new road's lanes.
+  if (isReverse != reverse) curve = n - curve - 1;
+  curve = std::clamp(curve, 0, n - 1);
+  isReverse = reverse;
+}
+
+void TaxiEngine::StartOnLane(int32_t lane, bool reverse) {
+  curve = lane;
+  if (reverse) isReverse = true;
 }
 
 // ---- Drift ----------------------------------------------------------------------------------
@@ -769,64 +769,22 @@ void TaxiEngine::ThroughCrossroad(RoadInfo lastRoadInfo, RoadInfo roadInfo) {
 
 void TaxiEngine::StartFly(const Vector3& /*startPos*/, const Vector3& /*topPos*/, const Vector3& topPos2,
                           const Vector3& /*flyCarPos*/) {
-  if (isFly) return;
-  isFly = true;
+  if (!flight_.Begin(rb.get(), topPos2.y)) return;
   inputfrc = 2.0f * Constant::inputPower;
-  if (Rigidbody* body = rb.get()) {
-    body->SetConstraints(RigidbodyConstraints::FreezeRotation);
-    // The climb and the level phase set the height by hand; gravity comes back when they end.
-    body->SetUseGravity(false);
-  }
-  flyUpAngle = -30;
-  flyUpMaxHeight = topPos2.y;
 }
 
 void TaxiEngine::Flying() {
   Rigidbody* body = rb.get();
-  if (!isFly || !body) return;
-  const Quaternion q = body->rotation();
-  // The climb and the level phase hold the height by hand; no fall speed may build up
-  // meanwhile, or the taxi would drop at once, and fast, when the flight ends.
-  auto holdHeight = [body](float y) {
-    const Vector3 p = body->position();
-    body->SetPosition({p.x, y, p.z});
-    Vector3 v = body->velocity();
-    v.y = 0;
-    body->SetVelocity(v);
-  };
-  if (flyForwardTime == 0.0f && flyUpMaxHeight > 0.0f) {
-    if (flyUpAngle < 0.0f && flyUpAngle < q.x * 360.0f) {
-      body->SetRotation(q * Quaternion::Euler(flyUpTickAngle, q.y, q.z));
-      if (q.x <= 0.0f && q.x * 360.0f <= flyUpAngle) flyUpAngle = 0;
-      if (q.x >= 0.0f && q.x * 360.0f >= std::fabs(flyUpAngle)) flyUpAngle = 0;
-    }
-    holdHeight(body->position().y + flyTickDis);
-    if (body->position().y >= flyUpMaxHeight) {
-      flyForwardTime = 1;
-      flyForwardHeigth = body->position().y;
-      flyUpMaxHeight = 0;
-    }
-  } else if (flyForwardTime > 0.0f) {
-    flyForwardTickTime += Time::deltaTime();
-    const float pitch = body->rotation().eulerAngles().x;
-    if (pitch > 270.0f && pitch < 360.0f) body->SetRotation(q * Quaternion::Euler(flyDownTickAngle, q.y, q.z));
-    holdHeight(flyForwardHeigth);
-    if (flyForwardTickTime >= flyForwardTime) EndFly();
-  }
+  if (!flight_.IsFlying() || !body) return;
+  const FlightPhase::Steps steps{flyTickDis, flyUpTickAngle, flyDownTickAngle};
+  if (flight_.Step(*body, Time::deltaTime(), steps)) EndFly();
 }
 
 void TaxiEngine::EndFly() {
-  if (!isFly) return;
+  if (!flight_.IsFlying()) return;
   speedUpParam = 1;
   inputfrc = Constant::inputPower;
-  if (Rigidbody* body = rb.get()) {
-    body->SetConstraints(RigidbodyConstraints::None);
-    body->SetUseGravity(true);
-  }
-  flyUpMaxHeight = 0;
-  flyUpAngle = 0;
-  flyForwardTime = 0;
-  flyForwardHeigth = 0;
+  flight_.End(rb.get());
 }
 
 }  // namespace fr

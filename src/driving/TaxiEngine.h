@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "driving/ChangeLineInfo.h"
+#include "driving/FlightPhase.h"
 #include "platform/math/Quaternion.h"
 #include "platform/math/Vector3.h"
 #include "platform/scene/Component.h"
@@ -13,6 +14,7 @@ namespace fr {
 
 template <class T>
 class Reflector;
+class LaneBuilder;
 class PlayerDrive;
 class Rigidbody;
 class Shape;
@@ -61,18 +63,6 @@ class TaxiEngine : public Behaviour {
   float flyTickDis = 0.5f;        // climb per physics step
   float flyUpTickAngle = -2;      // pitch step while climbing (negative lifts the nose)
   float flyDownTickAngle = 0.2f;  // pitch step in the level phase while the nose is up
-  // Settings of a tweened flight variant that the game does not use.
-  float flyUpTime = 1, flyMoveTime = 0.5f, flyEditRotateTime = 1, flyDownTime = 2;
-  int32_t flyMidKn = 8, flyEndKn = 12;
-  float flyDownPunchTime = 0.5f, flyDownPunchAngle = -10;
-  int32_t flyDownPunchTimes = 1;
-
-  // --- Tuning values scenes may carry; no logic reads them ------------------------------------
-  float impulse = 10, drag = 0, jump = 10, breakforce = 1000000, changgeLineEditParam = 5;
-  float inputDriftResumeTime = 1, minSpeed = 10, drifAngle1 = 0, lastAngle = 0, mTargetBodyAngle = 0;
-  Vector3 testVel;
-  float changeLineAngle = 0;  // only reset when a lane change completes
-  float tfrc = 0;             // the force target of the last frame, not read
 
   // --- Lifecycle ------------------------------------------------------------------------------
   void Awake() override;
@@ -104,12 +94,16 @@ class TaxiEngine : public Behaviour {
   Vector3 GetFutureAngle(const Vector3& pos);
 
   // --- Lanes ----------------------------------------------------------------------------------
-  // Rebuilds the working path onto lane `curve`: the path behind the taxi stays, and from the
-  // new lane's first knot ahead of the taxi on it follows that lane (a lane change, or with
-  // `isRebound` a lane change undone); after a turn-back it reloads the lane.
-  void RefreshLineData(bool isTurnBack, bool isSpecial, bool isRebound);
-  void ChangeLineResetPath(bool bHorizion, bool bSpecial, int32_t reverseParam, int32_t pre_kn, int32_t target_kn,
-                           float daly, Shape* curvePath, Shape* lastPath, int32_t param);
+  // The one way to change lanes: onto `lane`, the path behind the taxi kept (LaneChangePath);
+  // `bigCarAhead` cuts over sharper, `undo` takes back the change under way.
+  void ChangeLane(int32_t lane, bool bigCarAhead, bool undo);
+  // After a turn-back: the working path is lane `curve` again, as it lies.
+  void ReloadLaneAfterTurnBack();
+  // The lanes of the road the taxi enters: the lane shapes take the built knots, and the lane
+  // stays the same one relative to the travel direction (clamped to the road's lanes).
+  void SetRoadLanes(const LaneBuilder& lanes, bool reverse);
+  // The stage start: lane `lane`, driven in reverse when `reverse` (a false keeps the direction).
+  void StartOnLane(int32_t lane, bool reverse);
 
   // --- Drift ----------------------------------------------------------------------------------
   void CalculateDriftAngle();
@@ -134,7 +128,7 @@ class TaxiEngine : public Behaviour {
   const Vector3& RoadDir() const { return _roadDir; }
   bool IsHitBounce() const { return isHitBounce; }
   void SetIsHitBounce(bool v) { isHitBounce = v; }
-  bool IsFly() const { return isFly; }
+  bool IsFly() const { return flight_.IsFlying(); }
   float Drive() const { return drive; }
   void SetDrive(float v) { drive = v; }
   float Inputfrc() const { return inputfrc; }
@@ -148,9 +142,9 @@ class TaxiEngine : public Behaviour {
   const Vector3& DriftPoint() const { return driftPoint; }
   const std::vector<Vector3>& DriftPosList() const { return driftPosList; }
   const std::vector<Vector3>& DriftEndPosList() const { return driftEndPosList; }
-  float FlyForwardTime() const { return flyForwardTime; }
-  float FlyForwardTickTime() const { return flyForwardTickTime; }
-  float FlyUpMaxHeight() const { return flyUpMaxHeight; }
+  float FlyForwardTime() const { return flight_.ForwardTime(); }
+  float FlyForwardTickTime() const { return flight_.ForwardTickTime(); }
+  float FlyUpMaxHeight() const { return flight_.UpMaxHeight(); }
   Rigidbody* Body() const { return rb.get(); }
   // The working path exists and has a segment to follow.
   bool HasDrivablePath() const;
@@ -189,13 +183,7 @@ class TaxiEngine : public Behaviour {
   float brakdTemp = 0;
   Vector3 _roadDir;
   bool isHitBounce = false;
-  bool isFly = false;
-  float flyUpMaxHeight = 0;
-  float flyUpHeight = 0;  // not used
-  float flyUpAngle = 0;
-  float flyForwardTime = 0;
-  float flyForwardTickTime = 0;
-  float flyForwardHeigth = 0;
+  FlightPhase flight_;
   float drive = 0;
   float vel = 0;
   float inputfrc;

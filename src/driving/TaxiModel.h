@@ -7,8 +7,8 @@ template <class T>
 class Reflector;
 class PlayerDrive;
 
-// The visible car model under the taxi (scene object "TaxiModel"): turned sideways for the
-// stop at the destination and snapped straight again for the next boost.
+// The drawn taxi, apart from its physical body: turning the model (the sideways stop at a
+// destination) must not turn the body the engine steers, so the two are separate objects.
 class TaxiModel : public Behaviour {
  public:
   PlayerDrive* carBody = nullptr;  // the taxi's controller, set in the scene

@@ -7,9 +7,8 @@
 namespace fr {
 
 void WheelManager::Reflect(Reflector<WheelManager>& r) {
-  r.Field("antiRollAmount", &WheelManager::antiRollAmount)
-      .Field("wheels", &WheelManager::wheels)
-      .Field("rigid", &WheelManager::rigid)
+  r.Field("wheels", &WheelManager::wheels)
+      .Ignore({"antiRollAmount", "rigid"})  // the engine has its own anti-roll; the body is not needed
       .Method("Normal", &WheelManager::Normal)
       .Method("DriftHelp", &WheelManager::DriftHelp);
 }

@@ -7,7 +7,6 @@ namespace fr {
 
 template <class T>
 class Reflector;
-class Rigidbody;
 class WheelCollider;
 
 // Switches the tyre grip of the taxi's wheels between normal and drift values. Only the
@@ -15,9 +14,7 @@ class WheelCollider;
 // for all, so every listed wheel ends up with the same curves.
 class WheelManager : public Behaviour {
  public:
-  float antiRollAmount = 8000;         // not used: the engine has its own anti-roll stiffness
   std::vector<WheelCollider*> wheels;  // the wheels whose grip is switched
-  Rigidbody* rigid = nullptr;          // not used
 
   // Grip multiplier 1 on both friction curves of every wheel.
   void Normal();

@@ -11,8 +11,8 @@ namespace fr {
 class Material;
 class MeshRenderer;
 
-// Makes a 3D object's material glow: the emission colour's brightness rises from
-// `minBrightness` to `maxBrightness` in about 1 / `rate` seconds and then holds.
+// A glow for 3D pickups and props: brightens the material's emission once, then holds it, so a
+// prize catches the eye without blinking at the player for the rest of the stage.
 class Glinting : public Behaviour {
  public:
   float minBrightness = 0;

@@ -14,8 +14,9 @@
 
 namespace fr {
 
-// Rectangle tree over the ground triangles on the x-z plane, built once in bulk so that a
-// height query only intersects the few triangles whose leaf rectangle holds the position.
+// A spatial index over the ground triangles on the x-z plane, so the height under the taxi costs
+// a few triangle tests instead of a scan of the whole map. Built once from the mesh and never
+// changed; a query outside every leaf finds nothing rather than guessing.
 class MeshRTree {
  public:
   RNode* root = nullptr;

@@ -8,9 +8,9 @@
 
 namespace fr {
 
-// The road the taxi is on and the crossing it came through to get there. A plain value, copied
-// between the road manager, the taxi controller (which keeps the current and the previous one)
-// and the taxi engine. The handles read as null once their objects are gone.
+// Where the taxi is in the road network, as a value: copying it is cheap and safe, which is why
+// the road manager, the controller and the engine each keep their own copy instead of sharing
+// one. The handles are weak (they read null once a road is gone), so a stale copy fails soft.
 struct RoadInfo {
   // The crossing passed from the previous road onto theRoad; none before the first crossing.
   Ref<Crossing> theCross;

@@ -20,17 +20,16 @@ class Reflector;
 class GameObject;
 class Transform;
 
-// Keeps track of the road the player's taxi is on and, each time the taxi reaches the end of a
-// road, picks the road it continues on: from the arm it arrives on, the kind of crossing and
-// the drift the player holds, and works out which way the taxi runs the new road. Also makes
-// every crossing a trigger volume tagged "Cross", and drives the direction arrows: the camera
-// arrow toward the destination, the bobbing marker over the destination and a (hidden) arrow
-// over each crossing aimed at the arm that leads toward the destination.
+// The route keeper of a map. The taxi only knows its lane; this class knows which road it is on,
+// chooses the next road at every crossing (from the arm it arrives on, the crossing's shape and
+// the drift the player holds) and says in which direction it will be driven. It also owns the
+// guidance the player sees: the camera arrow, the marker over the destination and the arrow at
+// each crossing.
 //
-// Lives on "Road Network" of every map scene, next to the road network. Arms of a crossing:
-// 0 faces 1, 2 faces 3; arriving on arm 0 a left turn leads to arm 2 and a right turn to 3.
-// A crossing with an open arm is a three-way crossing whose stem is arm 3 when arm 2 is the
-// open one, else arm 2; coming in on the stem the taxi has to turn.
+// Arm numbering is the map files': arms 0/1 and 2/3 face each other, so a turn is found from the
+// arm alone. A crossing with an open arm is three-way; arriving on its stem the taxi must turn.
+// The choice is made once per road end and kept until the next one, so the taxi and the arrows
+// always agree on the way ahead.
 class RoadManager : public Behaviour {
  public:
   // Duration of the camera arrow's turn in PreRefreshArrow.

@@ -15,8 +15,9 @@
 
 namespace fr {
 
-// Small helpers shared across the game: ground-plane geometry, a loose position compare,
-// recognising scene objects by tag and name, Unix time stamps and list shufflers.
+// Helpers too small for a class of their own and used from several modules: ground-plane
+// distances and angles, the loose position test the road ends use, recognising cars and
+// pedestrians by tag and name, time stamps (with a clock tests can set) and list shuffles.
 class Utils {
  public:
   Utils() = delete;

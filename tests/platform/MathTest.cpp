@@ -3,15 +3,13 @@
 #include "platform/math/Mathf.h"
 #include "platform/math/Quaternion.h"
 #include "platform/math/Vector3.h"
+#include "support/ExpectVec.h"
+
+using fr::test::ExpectVec;
 
 using namespace fr;
 
 namespace {
-void ExpectVec(const Vector3& a, const Vector3& b, float eps = 1e-4f) {
-  EXPECT_NEAR(a.x, b.x, eps);
-  EXPECT_NEAR(a.y, b.y, eps);
-  EXPECT_NEAR(a.z, b.z, eps);
-}
 }  // namespace
 
 TEST(Math, YawTurnsForwardToTheRight) {

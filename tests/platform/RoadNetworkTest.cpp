@@ -3,13 +3,14 @@
 #include <functional>
 #include <string>
 
-#include "platform/JsonSceneBuilder.h"
 #include "platform/Log.h"
 #include "platform/roads/Crossing.h"
 #include "platform/roads/Road.h"
 #include "platform/roads/RoadNetwork.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/World.h"
+#include "platform/scene/ClassRegistry.h"
+#include "support/LoadScene.h"
 
 using namespace fr;
 
@@ -64,9 +65,7 @@ class RoadNetworkTest : public ::testing::Test {
   }
 
   RoadNetwork* Load(const json& doc) {
-    testsupport::JsonSceneBuilder builder;
-    builder.Build(doc);
-    EXPECT_TRUE(builder.badFields().empty());
+    EXPECT_TRUE(test::LoadScene(doc).fieldProblems().empty());
     return RoadNetwork::Open();
   }
 

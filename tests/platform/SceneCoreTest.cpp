@@ -71,6 +71,16 @@ class Stepper : public Behaviour {
 };
 FR_REGISTER(Stepper, Behaviour);
 
+// Scene keys for settings a class no longer has: accepted and dropped, in subclasses too.
+class Retired : public Behaviour {
+ public:
+  int kept = 0;
+  static void Reflect(Reflector<Retired>& r) { r.Field("kept", &Retired::kept).Ignore({"oldKnob", "oldRef"}); }
+};
+FR_REGISTER(Retired, Behaviour);
+class RetiredChild : public Retired {};
+FR_REGISTER(RetiredChild, Retired);
+
 class CoreTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -430,4 +440,18 @@ TEST_F(CoreTest, TransformHierarchyMathAndLookups) {
   EXPECT_EQ(b->transform()->GetPath(), "A/B");
   a->transform()->SetParent(b->transform());  // would be a cycle: refused
   EXPECT_EQ(a->transform()->parent(), nullptr);
+}
+
+TEST_F(CoreTest, IgnoredKeysLoadSilentlyAndOtherUnknownKeysAreStillReported) {
+  Write("Scenes/Old.json", R"({"objects": [
+    {"name": "A", "components": [{"type": "Retired", "kept": 3, "oldKnob": 5, "oldRef": {"ref": "Nowhere"}}]},
+    {"name": "B", "components": [{"type": "RetiredChild", "kept": 4, "oldKnob": [1, 2], "typo": 1}]}
+  ]})");
+  LogCapture log;
+  ASSERT_TRUE(SceneManager::LoadSceneNow("Old"));
+  EXPECT_EQ(GameObject::Find("A")->GetComponent<Retired>()->kept, 3);
+  EXPECT_EQ(GameObject::Find("B")->GetComponent<RetiredChild>()->kept, 4);
+  EXPECT_FALSE(log.Contains("oldKnob")) << log.text();
+  EXPECT_FALSE(log.Contains("Nowhere")) << log.text();  // an ignored reference is not resolved
+  EXPECT_TRUE(log.Contains("class RetiredChild has no field \"typo\"")) << log.text();
 }

@@ -3,22 +3,23 @@
 #include <cmath>
 #include <vector>
 
-#include "platform/JsonSceneBuilder.h"
 #include "platform/math/Quaternion.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/World.h"
 #include "platform/spline/Shape.h"
 #include "support/LanePoints.h"
+#include "support/ExpectVec.h"
+#include "platform/scene/ClassRegistry.h"
+#include "support/LoadScene.h"
+
+using fr::test::ExpectVec;
 
 using namespace fr;
 
 namespace {
 
-void ExpectVec(const Vector3& a, const Vector3& b, float eps = 1e-3f) {
-  EXPECT_NEAR(a.x, b.x, eps) << a << " vs " << b;
-  EXPECT_NEAR(a.y, b.y, eps) << a << " vs " << b;
-  EXPECT_NEAR(a.z, b.z, eps) << a << " vs " << b;
-}
+// Sampled curves: a looser tolerance than the shared default.
+constexpr float kEps = 1e-3f;
 
 float DistXZ(const Vector3& a, const Vector3& b) { return std::hypot(a.x - b.x, a.z - b.z); }
 
@@ -41,14 +42,14 @@ TEST_F(SplineTest, InterpolationIsByLengthNotByKnot) {
   // Unevenly spaced knots on a straight line: half the length lies at x = 5, not at knot 1.
   shape->RebuildFromWorldPoints({{100, 5, 0}, {102, 5, 0}, {110, 5, 0}});
   EXPECT_NEAR(shape->Length(), 10.0f, 1e-3f);
-  ExpectVec(shape->Interpolate(0.0f), {100, 5, 0});
-  ExpectVec(shape->Interpolate(0.5f), {105, 5, 0});
-  ExpectVec(shape->Interpolate(1.0f), {110, 5, 0});
-  ExpectVec(shape->InterpolateLocal(0.5f), {5, 0, 0});
+  ExpectVec(shape->Interpolate(0.0f), {100, 5, 0}, kEps);
+  ExpectVec(shape->Interpolate(0.5f), {105, 5, 0}, kEps);
+  ExpectVec(shape->Interpolate(1.0f), {110, 5, 0}, kEps);
+  ExpectVec(shape->InterpolateLocal(0.5f), {5, 0, 0}, kEps);
   // Outside 0..1 the ends hold.
-  ExpectVec(shape->Interpolate(-0.5f), {100, 5, 0});
-  ExpectVec(shape->Interpolate(1.5f), {110, 5, 0});
-  ExpectVec(shape->InterpolateTangent(0.3f), {1, 0, 0});
+  ExpectVec(shape->Interpolate(-0.5f), {100, 5, 0}, kEps);
+  ExpectVec(shape->Interpolate(1.5f), {110, 5, 0}, kEps);
+  ExpectVec(shape->InterpolateTangent(0.3f), {1, 0, 0}, kEps);
 }
 
 TEST_F(SplineTest, EqualStepsInPositionAreEqualStepsAlongTheCurve) {
@@ -127,36 +128,36 @@ TEST_F(SplineTest, NearestPointReportsTheSegmentAndEnds) {
   Shape* shape = MakeShape();
   shape->RebuildFromWorldPoints({{0, 0, 0}, {10, 0, 0}, {20, 0, 0}, {30, 0, 0}});
   SplineHit hit = shape->NearestPointXZ({14, 7, 3}, 15);
-  ExpectVec(hit.point, {14, 0, 0});
+  ExpectVec(hit.point, {14, 0, 0}, kEps);
   EXPECT_EQ(hit.knot, 1);
   EXPECT_NEAR(hit.t, 14.0f / 30.0f, 1e-4f);
-  ExpectVec(hit.tangent, {1, 0, 0});
+  ExpectVec(hit.tangent, {1, 0, 0}, kEps);
   // Before the start and past the end the search clamps to the end knots.
   hit = shape->NearestPointXZ({-5, 0, 1}, 15);
-  ExpectVec(hit.point, {0, 0, 0});
+  ExpectVec(hit.point, {0, 0, 0}, kEps);
   EXPECT_EQ(hit.knot, 0);
   EXPECT_FLOAT_EQ(hit.t, 0.0f);
   hit = shape->NearestPointXZ({45, 0, -2}, 15);
-  ExpectVec(hit.point, {30, 0, 0});
+  ExpectVec(hit.point, {30, 0, 0}, kEps);
   EXPECT_EQ(hit.knot, 2);
   EXPECT_FLOAT_EQ(hit.t, 1.0f);
   // Moving the shape moves the answer (the world-space cache follows the placement).
   shape->transform()->SetPosition({0, 0, 100});
   hit = shape->NearestPointXZ({14, 0, 103}, 15);
-  ExpectVec(hit.point, {14, 0, 100});
+  ExpectVec(hit.point, {14, 0, 100}, kEps);
 }
 
 TEST_F(SplineTest, DegenerateSplinesGiveAnswersNotNaNs) {
   Shape* shape = MakeShape({1, 2, 3});
   EXPECT_FALSE(shape->NearestPointXZ({0, 0, 0}, 15).valid);
-  ExpectVec(shape->Interpolate(0.5f), {1, 2, 3});
+  ExpectVec(shape->Interpolate(0.5f), {1, 2, 3}, kEps);
   EXPECT_EQ(shape->Length(), 0.0f);
 
   shape->AddKnotWorld({5, 5, 5});
   SplineHit hit = shape->NearestPointXZ({0, 0, 0}, 15);
   EXPECT_TRUE(hit.valid);
-  ExpectVec(hit.point, {5, 5, 5});
-  ExpectVec(shape->Interpolate(0.7f), {5, 5, 5});
+  ExpectVec(hit.point, {5, 5, 5}, kEps);
+  ExpectVec(shape->Interpolate(0.7f), {5, 5, 5}, kEps);
 
   // Repeated points: zero-length segments are skipped over, never divided by.
   shape->RebuildFromWorldPoints({{0, 0, 0}, {0, 0, 0}, {10, 0, 0}, {10, 0, 0}});
@@ -165,15 +166,15 @@ TEST_F(SplineTest, DegenerateSplinesGiveAnswersNotNaNs) {
     EXPECT_TRUE(shape->Interpolate(t).IsFinite());
     EXPECT_TRUE(shape->InterpolateTangent(t).IsFinite());
   }
-  ExpectVec(shape->Interpolate(0.5f), {5, 0, 0});
+  ExpectVec(shape->Interpolate(0.5f), {5, 0, 0}, kEps);
   hit = shape->NearestPointXZ({4, 0, 1}, 15);
-  ExpectVec(hit.point, {4, 0, 0});
+  ExpectVec(hit.point, {4, 0, 0}, kEps);
   EXPECT_TRUE(hit.tangent.IsFinite());
 
   shape->RebuildFromWorldPoints({{2, 0, 2}, {2, 0, 2}, {2, 0, 2}});
   EXPECT_EQ(shape->Length(), 0.0f);
-  ExpectVec(shape->Interpolate(0.5f), {2, 0, 2});
-  ExpectVec(shape->NearestPointXZ({9, 0, 9}, 15).point, {2, 0, 2});
+  ExpectVec(shape->Interpolate(0.5f), {2, 0, 2}, kEps);
+  ExpectVec(shape->NearestPointXZ({9, 0, 9}, 15).point, {2, 0, 2}, kEps);
 }
 
 TEST_F(SplineTest, KnotEditsWorkInWorldSpaceAndRemeasure) {
@@ -181,30 +182,30 @@ TEST_F(SplineTest, KnotEditsWorkInWorldSpaceAndRemeasure) {
   Shape* shape = MakeShape({10, 0, 0}, Quaternion::Euler(0, 90, 0));
   shape->RebuildFromWorldPoints({{10, 0, 0}, {10, 0, -10}, {10, 0, -20}});
   ASSERT_EQ(shape->KnotCount(), 3);
-  ExpectVec(shape->KnotWorldPosition(1), {10, 0, -10});
-  ExpectVec(shape->spline().knot(1).position, {10, 0, 0});
+  ExpectVec(shape->KnotWorldPosition(1), {10, 0, -10}, kEps);
+  ExpectVec(shape->spline().knot(1).position, {10, 0, 0}, kEps);
 
   // Setting a knot keeps its handle offsets: the handles travel with it.
   const BezierKnot before = shape->spline().knot(1);
   const float lengthBefore = shape->Length();
   shape->SetKnotWorldPosition(1, {14, 0, -10});
-  ExpectVec(shape->KnotWorldPosition(1), {14, 0, -10});
-  ExpectVec(shape->spline().knot(1).handleIn, before.handleIn);
-  ExpectVec(shape->spline().knot(1).handleOut, before.handleOut);
+  ExpectVec(shape->KnotWorldPosition(1), {14, 0, -10}, kEps);
+  ExpectVec(shape->spline().knot(1).handleIn, before.handleIn, kEps);
+  ExpectVec(shape->spline().knot(1).handleOut, before.handleOut, kEps);
   EXPECT_GT(shape->Length(), lengthBefore + 1.0f);  // measured again, no stale table
 
   shape->AddKnotWorld({10, 0, -30});
   EXPECT_EQ(shape->KnotCount(), 4);
-  ExpectVec(shape->KnotWorldPosition(3), {10, 0, -30});
-  ExpectVec(shape->Interpolate(1.0f), {10, 0, -30});
+  ExpectVec(shape->KnotWorldPosition(3), {10, 0, -30}, kEps);
+  ExpectVec(shape->Interpolate(1.0f), {10, 0, -30}, kEps);
   shape->RemoveLastKnot();
   EXPECT_EQ(shape->KnotCount(), 3);
-  ExpectVec(shape->Interpolate(1.0f), {10, 0, -20});
+  ExpectVec(shape->Interpolate(1.0f), {10, 0, -20}, kEps);
 
   // A world offset moves every knot by that much in the world, whatever the shape's turn.
   shape->TranslateKnots({0, 1, 5});
-  ExpectVec(shape->KnotWorldPosition(0), {10, 1, 5});
-  ExpectVec(shape->KnotWorldPosition(2), {10, 1, -15});
+  ExpectVec(shape->KnotWorldPosition(0), {10, 1, 5}, kEps);
+  ExpectVec(shape->KnotWorldPosition(2), {10, 1, -15}, kEps);
 
   // Out-of-range edits are ignored.
   shape->SetKnotWorldPosition(7, {0, 0, 0});
@@ -216,17 +217,17 @@ TEST_F(SplineTest, CopiesAreIndependent) {
   lane->RebuildFromWorldPoints({{0, 0, 0}, {10, 0, 0}, {20, 0, 5}});
   Shape* working = MakeShape({3, 0, 0});
   working->SetSpline(0, lane->spline());
-  ExpectVec(working->KnotWorldPosition(2), {23, 0, 5});  // the copy sits in its new shape's space
+  ExpectVec(working->KnotWorldPosition(2), {23, 0, 5}, kEps);  // the copy sits in its new shape's space
   const SplineHit first = working->NearestPointXZ({13, 0, 0}, 15);
 
   working->SetKnotWorldPosition(1, {13, 0, 4});
-  ExpectVec(lane->KnotWorldPosition(1), {10, 0, 0});
-  ExpectVec(working->KnotWorldPosition(1), {13, 0, 4});
+  ExpectVec(lane->KnotWorldPosition(1), {10, 0, 0}, kEps);
+  ExpectVec(working->KnotWorldPosition(1), {13, 0, 4}, kEps);
   EXPECT_GT(working->NearestPointXZ({13, 0, 0}, 15).point.z, first.point.z + 1.0f);
 
   // Putting the lane back restores it, also for the nearest-point cache.
   working->SetSpline(0, lane->spline());
-  ExpectVec(working->NearestPointXZ({13, 0, 0}, 15).point, first.point);
+  ExpectVec(working->NearestPointXZ({13, 0, 0}, 15).point, first.point, kEps);
 }
 
 TEST_F(SplineTest, ReverseRunsTheSameCurveBackward) {
@@ -236,8 +237,8 @@ TEST_F(SplineTest, ReverseRunsTheSameCurveBackward) {
   for (int i = 0; i <= 10; ++i) forward.push_back(shape->Interpolate(i / 10.0f));
   const BezierKnot firstKnot = shape->spline().knot(0);
   shape->ReverseKnots();
-  ExpectVec(shape->KnotWorldPosition(0), {6, 0, 20});
-  ExpectVec(shape->spline().knot(3).handleIn, firstKnot.handleOut);
+  ExpectVec(shape->KnotWorldPosition(0), {6, 0, 20}, kEps);
+  ExpectVec(shape->spline().knot(3).handleIn, firstKnot.handleOut, kEps);
   for (int i = 0; i <= 10; ++i) ExpectVec(shape->Interpolate(1.0f - i / 10.0f), forward[i], 2e-3f);
 }
 
@@ -249,7 +250,7 @@ TEST_F(SplineTest, RebuildPassesSmoothlyThroughEveryPoint) {
   shape->RebuildFromWorldPoints(pts);
   ASSERT_EQ(shape->KnotCount(), static_cast<int>(pts.size()));
   for (size_t i = 0; i < pts.size(); ++i) {
-    ExpectVec(shape->KnotWorldPosition(static_cast<int>(i)), pts[i]);
+    ExpectVec(shape->KnotWorldPosition(static_cast<int>(i)), pts[i], kEps);
     EXPECT_LT(DistXZ(shape->NearestPointXZ(pts[i], 15).point, pts[i]), 1e-3f);
   }
   const Spline& sp = shape->spline();
@@ -275,26 +276,24 @@ TEST_F(SplineTest, ShapesLoadFromSceneJson) {
         {"points": [[0, 0, 0], [5, 0, 5], [10, 0, 0]]}],
       "draftStart": [[1, 0, 2], [3, 0, 4]],
       "draftEnd": [[5, 0, 6], [7, 0, 8]]}]}]})");
-  testsupport::JsonSceneBuilder builder;
-  builder.Build(doc);
-  EXPECT_TRUE(builder.badFields().empty());
+  EXPECT_TRUE(test::LoadScene(doc).fieldProblems().empty());
   Shape* shape = GameObject::Find("Lane")->GetComponent<Shape>();
   ASSERT_NE(shape, nullptr);
   ASSERT_EQ(shape->splineCount(), 2);
   EXPECT_EQ(shape->KnotCount(0), 2);
-  ExpectVec(shape->spline(0).knot(0).handleOut, {2, 0, 0});
-  ExpectVec(shape->Interpolate(0.5f), {3, 0, 10});
+  ExpectVec(shape->spline(0).knot(0).handleOut, {2, 0, 0}, kEps);
+  ExpectVec(shape->Interpolate(0.5f), {3, 0, 10}, kEps);
   EXPECT_EQ(shape->KnotCount(1), 3);
-  ExpectVec(shape->Interpolate(0.5f, 1), {5, 0, 15});
+  ExpectVec(shape->Interpolate(0.5f, 1), {5, 0, 15}, kEps);
   ASSERT_EQ(shape->draftEnd.size(), 2u);
-  ExpectVec(shape->draftEnd[1], {7, 0, 8});
+  ExpectVec(shape->draftEnd[1], {7, 0, 8}, kEps);
 
   // Written back, the knots read into the same curve.
   const FieldInfo* f = shape->classInfo()->FindField("splines");
   const json written = f->write(*shape, nullptr);
   Shape* copy = GameObject::Create("Copy")->AddComponent<Shape>();
   ASSERT_TRUE(f->read(*copy, written, nullptr));
-  ExpectVec(copy->Interpolate(0.3f, 1), shape->InterpolateLocal(0.3f, 1));
+  ExpectVec(copy->Interpolate(0.3f, 1), shape->InterpolateLocal(0.3f, 1), kEps);
 }
 
 TEST_F(SplineTest, BadKnotJsonIsRefused) {

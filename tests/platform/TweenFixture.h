@@ -7,8 +7,11 @@
 #include "platform/scene/World.h"
 #include "platform/tween/Sequence.h"
 #include "platform/tween/Tween.h"
+#include "support/ExpectVec.h"
 
 namespace fr::testing {
+
+using fr::test::ExpectVec;
 
 // A clean world per test, frames of 0.02 s, and objects to tween.
 class TweenFixture : public ::testing::Test {
@@ -25,11 +28,5 @@ class TweenFixture : public ::testing::Test {
     return go->transform();
   }
 };
-
-inline void ExpectVec(const Vector3& a, const Vector3& b, float eps = 1e-4f) {
-  EXPECT_NEAR(a.x, b.x, eps);
-  EXPECT_NEAR(a.y, b.y, eps);
-  EXPECT_NEAR(a.z, b.z, eps);
-}
 
 }  // namespace fr::testing

@@ -2,23 +2,24 @@
 
 #include <vector>
 
-#include "platform/JsonSceneBuilder.h"
 #include "platform/Log.h"
 #include "platform/Time.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/World.h"
 #include "platform/waypoints/WaypointMover.h"
 #include "platform/waypoints/WaypointPath.h"
+#include "support/ExpectVec.h"
+#include "platform/scene/ClassRegistry.h"
+#include "support/LoadScene.h"
+
+using fr::test::ExpectVec;
 
 using namespace fr;
 
 namespace {
 
-void ExpectVec(const Vector3& a, const Vector3& b, float eps = 1e-3f) {
-  EXPECT_NEAR(a.x, b.x, eps) << a << " vs " << b;
-  EXPECT_NEAR(a.y, b.y, eps) << a << " vs " << b;
-  EXPECT_NEAR(a.z, b.z, eps) << a << " vs " << b;
-}
+// Sampled curves: a looser tolerance than the shared default.
+constexpr float kEps = 1e-3f;
 
 class WaypointMoverTest : public ::testing::Test {
  protected:
@@ -60,8 +61,8 @@ TEST_F(WaypointMoverTest, FollowsTheWaypointsAtItsSpeedAndLoops) {
   WaypointMover* mover = MakeAgent(Square());
   Transform* car = mover->transform();
   mover->StartMoving();
-  ExpectVec(car->position(), {0, 0, 0});
-  ExpectVec(car->forward(), {1, 0, 0});
+  ExpectVec(car->position(), {0, 0, 0}, kEps);
+  ExpectVec(car->forward(), {1, 0, 0}, kEps);
 
   struct Check {
     float at;  // seconds since the start
@@ -78,7 +79,7 @@ TEST_F(WaypointMoverTest, FollowsTheWaypointsAtItsSpeedAndLoops) {
     now = c.at;
     SCOPED_TRACE(c.at);
     ExpectVec(car->position(), c.position, 2e-3f);
-    ExpectVec(car->forward(), c.forward);
+    ExpectVec(car->forward(), c.forward, kEps);
     EXPECT_TRUE(mover->isMoving());
   }
 }
@@ -88,15 +89,15 @@ TEST_F(WaypointMoverTest, StartsAtItsStartWaypoint) {
   mover->startWaypoint = 6;  // taken round the loop: waypoint 2
   mover->startAutomatically = true;
   World::Get().Step(0.02f);  // Start places it, the same frame's Update moves it 0.1
-  ExpectVec(mover->transform()->position(), {9.9f, 0, 10});
-  ExpectVec(mover->transform()->forward(), {-1, 0, 0});
+  ExpectVec(mover->transform()->position(), {9.9f, 0, 10}, kEps);
+  ExpectVec(mover->transform()->forward(), {-1, 0, 0}, kEps);
   EXPECT_EQ(mover->targetWaypoint(), 3);
 
   // Without the flag nothing moves until asked.
   WaypointMover* idle = MakeAgent(Square());
   Run(1);
   EXPECT_EQ(idle->state(), WaypointMover::State::Idle);
-  ExpectVec(idle->transform()->position(), {50, 0, 50});
+  ExpectVec(idle->transform()->position(), {50, 0, 50}, kEps);
 }
 
 TEST_F(WaypointMoverTest, PauseHoldsResumeContinuesStopEnds) {
@@ -105,33 +106,33 @@ TEST_F(WaypointMoverTest, PauseHoldsResumeContinuesStopEnds) {
   mover->StartMoving();
   mover->Pause();  // started, then held at its start waypoint
   Run(1);
-  ExpectVec(car->position(), {0, 0, 0});
+  ExpectVec(car->position(), {0, 0, 0}, kEps);
   mover->Resume();
   Run(1);
-  ExpectVec(car->position(), {5, 0, 0});
+  ExpectVec(car->position(), {5, 0, 0}, kEps);
   mover->Pause();
   EXPECT_TRUE(mover->isPaused());
   Run(2);
-  ExpectVec(car->position(), {5, 0, 0});
+  ExpectVec(car->position(), {5, 0, 0}, kEps);
   mover->Resume();
   Run(2);
-  ExpectVec(car->position(), {10, 0, 5});
+  ExpectVec(car->position(), {10, 0, 5}, kEps);
 
   mover->Stop();
   Run(1);
-  ExpectVec(car->position(), {10, 0, 5});
+  ExpectVec(car->position(), {10, 0, 5}, kEps);
   // Stopped for good: neither a resume nor a new start moves it again.
   mover->Resume();
   mover->StartMoving();
   Run(1);
   EXPECT_TRUE(mover->isStopped());
-  ExpectVec(car->position(), {10, 0, 5});
+  ExpectVec(car->position(), {10, 0, 5}, kEps);
 
   // A resume of a mover that never started starts it.
   WaypointMover* fresh = MakeAgent(Square());
   fresh->Resume();
   EXPECT_TRUE(fresh->isMoving());
-  ExpectVec(fresh->transform()->position(), {0, 0, 0});
+  ExpectVec(fresh->transform()->position(), {0, 0, 0}, kEps);
 }
 
 TEST_F(WaypointMoverTest, RemovingTheMoverLeavesTheAgentWhereItIs) {
@@ -143,7 +144,7 @@ TEST_F(WaypointMoverTest, RemovingTheMoverLeavesTheAgentWhereItIs) {
   EXPECT_TRUE(mover->isStopped());
   Run(1);
   EXPECT_EQ(car->GetComponent<WaypointMover>(), nullptr);
-  ExpectVec(car->transform()->position(), {5, 0, 0});
+  ExpectVec(car->transform()->position(), {5, 0, 0}, kEps);
 
   // Destroying it the plain way stops it as well.
   WaypointMover* other = MakeAgent(Square());
@@ -155,7 +156,7 @@ TEST_F(WaypointMoverTest, RemovingTheMoverLeavesTheAgentWhereItIs) {
   const Vector3 at = otherCar->transform()->position();
   Run(1);
   EXPECT_EQ(otherCar->GetComponent<WaypointMover>(), nullptr);
-  ExpectVec(otherCar->transform()->position(), at);
+  ExpectVec(otherCar->transform()->position(), at, kEps);
 }
 
 TEST_F(WaypointMoverTest, OpenPathJumpsBackToItsFirstWaypoint) {
@@ -163,8 +164,8 @@ TEST_F(WaypointMoverTest, OpenPathJumpsBackToItsFirstWaypoint) {
   mover->closedLoop = false;
   mover->StartMoving();
   Run(4.5f);  // 20 units to the end, then 2.5 more from the first waypoint
-  ExpectVec(mover->transform()->position(), {2.5f, 0, 0});
-  ExpectVec(mover->transform()->forward(), {1, 0, 0});
+  ExpectVec(mover->transform()->position(), {2.5f, 0, 0}, kEps);
+  ExpectVec(mover->transform()->forward(), {1, 0, 0}, kEps);
 }
 
 TEST_F(WaypointMoverTest, FollowsScaledTimeAndMovedWaypoints) {
@@ -173,13 +174,13 @@ TEST_F(WaypointMoverTest, FollowsScaledTimeAndMovedWaypoints) {
   mover->StartMoving();
   Time::SetTimeScale(0.5f);
   Run(2);
-  ExpectVec(mover->transform()->position(), {5, 0, 0});
+  ExpectVec(mover->transform()->position(), {5, 0, 0}, kEps);
   Time::SetTimeScale(1.0f);
   path->transform()->GetChild(1)->SetPosition({5, 0, 5});  // the waypoint ahead moves
   Run(1);
-  ExpectVec(mover->transform()->position(), {5, 0, 5});
+  ExpectVec(mover->transform()->position(), {5, 0, 5}, kEps);
   EXPECT_EQ(path->WaypointPositions().size(), 4u);
-  ExpectVec(path->WaypointPosition(5), {5, 0, 5});
+  ExpectVec(path->WaypointPosition(5), {5, 0, 5}, kEps);
 }
 
 TEST_F(WaypointMoverTest, BadPathsNeverHangOrCrash) {
@@ -188,7 +189,7 @@ TEST_F(WaypointMoverTest, BadPathsNeverHangOrCrash) {
   WaypointMover* stuck = MakeAgent(MakePath({{3, 0, 3}, {3, 0, 3}, {3, 0, 3}}, "same"), 1000.0f);
   stuck->StartMoving();
   Run(0.1f);
-  ExpectVec(stuck->transform()->position(), {3, 0, 3});
+  ExpectVec(stuck->transform()->position(), {3, 0, 3}, kEps);
 
   WaypointMover* lost = MakeAgent(nullptr);
   lost->StartMoving();
@@ -213,14 +214,12 @@ TEST_F(WaypointMoverTest, MoverSettingsLoadFromSceneJson) {
       {"name": "a", "position": [0, 0, 0]}, {"name": "b", "position": [0, 0, 8]}]},
     {"name": "Woman01", "components": [{"type": "WaypointMover", "path": {"ref": "npcpeo_01"},
       "startAutomatically": true, "speed": 2, "startWaypoint": 1}]}]})");
-  testsupport::JsonSceneBuilder builder;
-  builder.Build(doc);
-  EXPECT_TRUE(builder.badFields().empty());
+  EXPECT_TRUE(test::LoadScene(doc).fieldProblems().empty());
   auto* mover = GameObject::Find("Woman01")->GetComponent<WaypointMover>();
   ASSERT_NE(mover, nullptr);
   EXPECT_EQ(mover->path.get(), GameObject::Find("npcpeo_01")->GetComponent<WaypointPath>());
   Run(1);  // from waypoint 1 back toward waypoint 0 at 2 units per second
-  ExpectVec(mover->transform()->position(), {0, 0, 6});
+  ExpectVec(mover->transform()->position(), {0, 0, 6}, kEps);
   EXPECT_EQ(GameObject::Find("Woman01")->SendMessage("Pause"), 1);
   EXPECT_TRUE(mover->isPaused());
 }

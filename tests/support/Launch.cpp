@@ -1,9 +1,15 @@
 #include "support/Launch.h"
 
 #include <array>
+#include <atomic>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 #include <sys/wait.h>
+#include <unistd.h>
 
 namespace fr::test {
 
@@ -17,6 +23,40 @@ Outcome Launch(const std::string& args) {
   while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
   const int status = pclose(p);
   r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return r;
+}
+
+std::string Quote(const std::string& text) {
+  std::string q = "'";
+  for (char c : text) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+namespace {
+std::string TakeText(const std::filesystem::path& p) {
+  std::string text;
+  {
+    std::ifstream in(p, std::ios::binary);
+    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  std::error_code ec;
+  std::filesystem::remove(p, ec);
+  return text;
+}
+}  // namespace
+
+ToolRun RunTool(const std::string& program, const std::string& args) {
+  static std::atomic<int> runs{0};
+  const std::string stem = "fr_tool_" + std::to_string(::getpid()) + "_" + std::to_string(runs++);
+  const std::filesystem::path dir = std::filesystem::temp_directory_path();
+  const std::filesystem::path out = dir / (stem + ".out"), err = dir / (stem + ".err");
+  const std::string cmd = Quote(std::string(FR_BINARY_DIR) + "/" + program) + " " + args + " >" + Quote(out.string()) +
+                          " 2>" + Quote(err.string());
+  const int rc = std::system(cmd.c_str());
+  ToolRun r;
+  r.code = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+  r.out = TakeText(out);
+  r.err = TakeText(err);
   return r;
 }
 

@@ -23,6 +23,7 @@
 #include "platform/scene/GameObject.h"
 #include "platform/scene/World.h"
 #include "platform/spline/Shape.h"
+#include "support/RoadKit.h"
 #include "support/TempDir.h"
 #include "world/PassengerManager.h"
 #include "world/RoadManager.h"
@@ -42,21 +43,7 @@ RoadBuilder::RoadBuilder() {
 }
 
 Road* RoadBuilder::AddRoad(const std::string& name, const std::vector<Vector3>& center, float width) {
-  GameObject* go = GameObject::Create(name, roads_->transform());
-  Road* road = go->AddComponent<Road>();
-  road->roadWidth = width;
-  road->centerPoints = center;
-  const size_t n = center.size();
-  for (size_t i = 0; i < n; ++i) {
-    const Vector3 a = center[i > 0 ? i - 1 : i];
-    const Vector3 b = center[i + 1 < n ? i + 1 : i];
-    Vector3 dir = Vector3(b.x - a.x, 0, b.z - a.z).normalized();
-    if (dir == Vector3::zero()) dir = Vector3::forward();
-    const Vector3 right = Vector3::Cross(Vector3::up(), dir).normalized();
-    road->leftPoints.push_back(center[i] - right * (width * 0.5f));
-    road->rightPoints.push_back(center[i] + right * (width * 0.5f));
-  }
-  return road;
+  return MakeRoad(roads_->transform(), name, center, width);
 }
 
 Road* RoadBuilder::AddStraightRoad(const std::string& name, const Vector3& from, const Vector3& to, float width,
@@ -69,20 +56,13 @@ Road* RoadBuilder::AddStraightRoad(const std::string& name, const Vector3& from,
 }
 
 Crossing* RoadBuilder::AddCrossing(const std::string& name, const Vector3& pos, const std::array<Road*, 4>& arms) {
-  GameObject* go = GameObject::Create(name, crossings_->transform());
-  go->transform()->SetPosition(pos);
-  Crossing* c = go->AddComponent<Crossing>();
-  c->size = Vector3(30, 10, 30);
+  Crossing* c = MakeCrossing(crossings_->transform(), name, pos, static_cast<int>(arms.size()), Vector3(30, 10, 30));
   for (size_t i = 0; i < arms.size(); ++i) {
-    CrossingArm arm;
     if (Road* r = arms[i]) {
-      arm.road = r;
-      arm.connectedMarker = static_cast<int>(i);
       const bool startNear =
           Vector3::Distance(r->centerPoints.front(), pos) <= Vector3::Distance(r->centerPoints.back(), pos);
-      (startNear ? r->startCrossing : r->endCrossing) = c;
+      JoinArm(c, static_cast<int>(i), r, startNear);
     }
-    c->arms.push_back(arm);
   }
   return c;
 }
@@ -174,7 +154,6 @@ TaxiParts AddTaxi(float mass) {
   t.engine = t.taxi->AddComponent<TaxiEngine>();
   t.wheels = t.taxi->AddComponent<WheelManager>();
   t.wheels->wheels.assign(t.wheel.begin(), t.wheel.end());
-  t.wheels->rigid = t.body;
   t.drive->wheelManager = t.wheels;
   model->AddComponent<TaxiModel>()->carBody = t.drive;
   return t;

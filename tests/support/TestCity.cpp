@@ -13,6 +13,7 @@
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Resources.h"
 #include "platform/scene/World.h"
+#include "support/RoadKit.h"
 #include "support/TempDir.h"
 #include "world/RoadManager.h"
 
@@ -98,37 +99,15 @@ std::vector<Vector3> TestCity::Line(const Vector3& from, const Vector3& to, floa
 }
 
 Road* TestCity::AddRoad(Transform* group, const std::string& name, const std::vector<Vector3>& center, float width) {
-  GameObject* go = GameObject::Create(name, group);
-  Road* road = go->AddComponent<Road>();
-  road->roadWidth = width;
-  road->centerPoints = center;
-  const size_t n = center.size();
-  for (size_t i = 0; i < n; ++i) {
-    // Direction of the road at this point, on the ground plane; its right-hand side is (z, -x).
-    const Vector3 a = center[i > 0 ? i - 1 : i];
-    const Vector3 b = center[i + 1 < n ? i + 1 : i];
-    Vector3 d(b.x - a.x, 0.0f, b.z - a.z);
-    d = d.normalized();
-    const Vector3 right(d.z, 0.0f, -d.x);
-    road->leftPoints.push_back(center[i] - right * (width * 0.5f));
-    road->rightPoints.push_back(center[i] + right * (width * 0.5f));
-  }
-  return road;
+  return MakeRoad(group, name, center, width);
 }
 
 Crossing* TestCity::AddCrossing(Transform* group, const std::string& name, const Vector3& position, float footprint) {
-  GameObject* go = GameObject::Create(name, group);
-  go->transform()->SetPosition(position);
-  Crossing* c = go->AddComponent<Crossing>();
-  c->arms.resize(Crossing::kMaxArms);
-  c->size = {footprint, 1.0f, footprint};
-  return c;
+  return MakeCrossing(group, name, position, Crossing::kMaxArms, {footprint, 1.0f, footprint});
 }
 
 void TestCity::Connect(Crossing* crossing, int arm, Road* road, bool atRoadStart) {
-  if (crossing->armCount() <= arm) crossing->arms.resize(static_cast<size_t>(arm) + 1);
-  crossing->arms[static_cast<size_t>(arm)] = CrossingArm{Ref<Road>(road), atRoadStart ? 0 : 1};
-  (atRoadStart ? road->startCrossing : road->endCrossing) = crossing;
+  JoinArm(crossing, arm, road, atRoadStart);
 }
 
 void TestCity::OpenArm(Crossing* crossing, int arm) {

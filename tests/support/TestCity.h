@@ -127,8 +127,8 @@ class TestCity {
   // `onGround` each takes the ground height.
   static std::vector<Vector3> Line(const Vector3& from, const Vector3& to, float spacing = kPointSpacing,
                                    bool onGround = false);
-  // A road object under `group` with these center points; the edges lie width / 2 to the left
-  // and right of the road's direction.
+  // The shared builders of support/RoadKit.h: a road object under `group` with these center
+  // points (edges width / 2 to each side of the road's direction).
   static Road* AddRoad(Transform* group, const std::string& name, const std::vector<Vector3>& center, float width);
   // A crossing object under `group` with four open arms and a square footprint.
   static Crossing* AddCrossing(Transform* group, const std::string& name, const Vector3& position, float footprint);

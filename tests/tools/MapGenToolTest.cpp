@@ -13,6 +13,7 @@
 #include <map>
 #include <nlohmann/json.hpp>
 #include <string>
+#include "support/Launch.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -20,10 +21,7 @@ using nlohmann::json;
 namespace fr {
 namespace {
 
-struct RunResult {
-  int code = -1;
-  std::string out, err;
-};
+using RunResult = fr::test::ToolRun;
 
 std::string ReadText(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
@@ -87,20 +85,11 @@ class MapGenToolTest : public ::testing::Test {
   }
   static void TearDownTestSuite() { fs::remove_all(dir_); }
 
-  static std::string Quote(const fs::path& p) { return "'" + p.string() + "'"; }
+  static std::string Quote(const fs::path& p) { return fr::test::Quote(p.string()); }
   static fs::path MapList() { return fs::path(FR_FIXTURES_DIR) / "maps/town.json"; }
   static fs::path Scene(const fs::path& root) { return root / "Scenes/test_town.json"; }
 
-  static RunResult Run(const std::string& args) {
-    fs::path tool = fs::path(FR_BINARY_DIR) / "tools/mapgen/mapgen";
-    const std::string cmd = Quote(tool) + " " + args + " >" + Quote(dir_ / "stdout") + " 2>" + Quote(dir_ / "stderr");
-    const int rc = std::system(cmd.c_str());
-    RunResult r;
-    r.code = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-    r.out = ReadText(dir_ / "stdout");
-    r.err = ReadText(dir_ / "stderr");
-    return r;
-  }
+  static RunResult Run(const std::string& args) { return fr::test::RunTool("tools/mapgen/mapgen", args); }
   static RunResult Check(const fs::path& root) { return Run("--check " + Quote(MapList()) + " " + Quote(root)); }
 
   static fs::path dir_;

@@ -36,6 +36,7 @@
 #include "platform/waypoints/WaypointPath.h"
 #include "world/RoadManager.h"
 #include "world/SampleMeshHeight.h"
+#include "support/Launch.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -147,15 +148,13 @@ class MapScenesE2ETest : public ::testing::Test {
 };
 
 TEST_F(MapScenesE2ETest, TheMapCheckerPassesEveryShippedMap) {
-  const std::string out = ::testing::TempDir() + "fr_mapcheck_" + std::to_string(::getpid());
-  const std::string cmd = "'" + std::string(FR_BINARY_DIR) + "/tools/mapgen/mapgen' --check --config '" + FR_BINARY_DIR +
-                          "/assets/Config' '" + FR_SOURCE_DIR + "/assets/maps.json' '" + FR_SOURCE_DIR + "/assets/Resources' '" +
-                          FR_BINARY_DIR + "/assets/Resources' >'" + out + "' 2>&1";
-  const int rc = std::system(cmd.c_str());
-  std::ifstream in(out);
-  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  fs::remove(out);
-  EXPECT_TRUE(WIFEXITED(rc) && WEXITSTATUS(rc) == 0) << text;
+  using fr::test::Quote;
+  const std::string bin = FR_BINARY_DIR, src = FR_SOURCE_DIR;
+  const fr::test::ToolRun r =
+      fr::test::RunTool("tools/mapgen/mapgen", "--check --config " + Quote(bin + "/assets/Config") + " " +
+                                                   Quote(src + "/assets/maps.json") + " " + Quote(src + "/assets/Resources") +
+                                                   " " + Quote(bin + "/assets/Resources"));
+  EXPECT_EQ(r.code, 0) << r.out << r.err;
 }
 
 TEST_F(MapScenesE2ETest, EveryMapLoadsWithTheObjectsTheGameLooksFor) {

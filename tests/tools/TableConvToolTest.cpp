@@ -14,21 +14,14 @@
 #include <vector>
 
 #include "core/nrbf/ConfigCodec.h"
+#include "support/Launch.h"
 
 namespace fs = std::filesystem;
 
 namespace fr {
 namespace {
 
-struct RunResult {
-  int code = -1;
-  std::string out, err;
-};
-
-std::string ReadText(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using RunResult = fr::test::ToolRun;
 
 class TableConvToolTest : public ::testing::Test {
  protected:
@@ -41,19 +34,10 @@ class TableConvToolTest : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(dir_); }
 
-  static std::string Quote(const fs::path& p) { return "'" + p.string() + "'"; }
+  static std::string Quote(const fs::path& p) { return fr::test::Quote(p.string()); }
   static fs::path Fixture(const char* name) { return fs::path(FR_FIXTURES_DIR) / "tables" / name; }
 
-  RunResult Run(const std::string& args) {
-    fs::path tool = fs::path(FR_BINARY_DIR) / "tools/tableconv/tableconv";
-    std::string cmd = Quote(tool) + " " + args + " >" + Quote(dir_ / "stdout") + " 2>" + Quote(dir_ / "stderr");
-    int rc = std::system(cmd.c_str());
-    RunResult r;
-    r.code = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-    r.out = ReadText(dir_ / "stdout");
-    r.err = ReadText(dir_ / "stderr");
-    return r;
-  }
+  RunResult Run(const std::string& args) { return fr::test::RunTool("tools/tableconv/tableconv", args); }
   std::vector<std::string> Dump(const fs::path& file) {
     RunResult r = Run("--dump " + Quote(file));
     EXPECT_EQ(r.code, 0) << r.err;

@@ -13,6 +13,7 @@
 #include "platform/tween/Tween.h"
 #include "support/TestCity.h"
 #include "world/RoadManager.h"
+#include "support/WorldTest.h"
 
 using namespace fr;
 using fr::test::TestCity;
@@ -20,22 +21,8 @@ using Direction = Constant::Direction;
 
 namespace {
 
-class RoadManagerArrowTest : public ::testing::Test {
+class RoadManagerArrowTest : public test::WorldTest {
  protected:
-  void SetUp() override {
-    World::Reset();
-    GlobalStaticData::ResetStatics();
-    Log::SetStderr(false);
-  }
-  void TearDown() override {
-    World::Reset();
-    GlobalStaticData::ResetStatics();
-    Log::SetStderr(true);
-  }
-  static void Run(float seconds) {
-    const int frames = static_cast<int>(seconds / 0.02f + 0.5f);
-    for (int i = 0; i < frames; ++i) World::Get().Step(0.02f);
-  }
   static Transform* CrossArrow(const TestCity& city, const char* crossing) {
     return city.crossing(crossing)->transform()->FindChild("ArrowCross(Clone)");
   }

@@ -14,6 +14,7 @@
 #include "support/TestCity.h"
 #include "world/RoadManager.h"
 #include "world/SampleMeshHeight.h"
+#include "support/WorldTest.h"
 
 using namespace fr;
 using fr::test::TestCity;
@@ -22,19 +23,7 @@ using Direction = Constant::Direction;
 
 namespace {
 
-class RoadManagerTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    World::Reset();
-    GlobalStaticData::ResetStatics();
-    Log::SetStderr(false);
-  }
-  void TearDown() override {
-    World::Reset();
-    GlobalStaticData::ResetStatics();
-    Log::SetStderr(true);
-  }
-};
+using RoadManagerTest = test::WorldTest;
 
 const char* Name(const Road* r) { return r ? r->roadName().c_str() : "(none)"; }
 

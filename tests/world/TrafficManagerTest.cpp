@@ -27,6 +27,7 @@
 #include "world/AIPeople.h"
 #include "world/TrafficManager.h"
 #include "support/TempDir.h"
+#include "support/WorldTest.h"
 
 using namespace fr;
 using namespace fr::test;
@@ -48,14 +49,12 @@ const char* kPerson = R"({"name": "Person", "tag": "NpcPeople", "components": [
 const char* kCoin = R"({"name": "Gold0", "tag": "NpcGold", "components": [
   {"type": "SphereCollider", "isTrigger": true, "radius": 1.2}]})";
 
-class TrafficTest : public ::testing::Test {
+class TrafficTest : public test::WorldTest {
  protected:
   void SetUp() override {
-    Log::SetStderr(false);
+    WorldTest::SetUp();
     logSink_ = Log::AddSink([this](LogLevel, const std::string& line) { log_.emplace_back(line); });
-    World::Reset();
     Random::InitState(3);
-    GlobalStaticData::ResetStatics();
     oldRoots_ = Resources::Roots();
     for (int n = 1; n <= 3; ++n) dir_.Write("Prefabs/Cars/NpcCar" + std::to_string(n) + ".json", kCar);
     for (const char* p : {"Woman01", "Woman02", "Man04"}) dir_.Write(std::string("Prefabs/Peo/") + p + ".json", kPerson);
@@ -65,11 +64,10 @@ class TrafficTest : public ::testing::Test {
   }
   void TearDown() override {
     World::Reset();
-    GlobalStaticData::ResetStatics();
     Resources::SetRoots(oldRoots_);
     Resources::UnloadUnused();
     Log::RemoveSink(logSink_);
-    Log::SetStderr(true);
+    WorldTest::TearDown();
   }
 
   // A line of `n` waypoints 10 apart along +z at x, 1 above the ground.

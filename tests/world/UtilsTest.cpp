@@ -11,16 +11,13 @@
 #include "platform/Random.h"
 #include "world/DictionaryExtension.h"
 #include "world/Utils.h"
+#include "support/ExpectVec.h"
+
+using fr::test::ExpectVec;
 
 using namespace fr;
 
 namespace {
-
-void ExpectVec(const Vector3& a, const Vector3& b, float eps = 1e-4f) {
-  EXPECT_NEAR(a.x, b.x, eps);
-  EXPECT_NEAR(a.y, b.y, eps);
-  EXPECT_NEAR(a.z, b.z, eps);
-}
 
 // Pins Utils' clock at a number of nanoseconds since the epoch.
 class PinnedClock {

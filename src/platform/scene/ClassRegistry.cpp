@@ -55,6 +55,15 @@ const FieldInfo* ClassInfo::FindField(std::string_view n) const {
   return nullptr;
 }
 
+bool ClassInfo::IgnoresField(std::string_view n) const {
+  for (const ClassInfo* c = this; c; c = c->base()) {
+    for (const std::string& f : c->ignoredFields) {
+      if (f == n) return true;
+    }
+  }
+  return false;
+}
+
 const MethodInfo* ClassInfo::FindMethod(std::string_view n) const {
   for (const ClassInfo* c = this; c; c = c->base()) {
     for (auto& m : c->methods) {

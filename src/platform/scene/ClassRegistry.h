@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -215,12 +216,17 @@ struct ClassInfo {
   std::function<std::unique_ptr<Component>()> create;  // null for abstract classes
   std::vector<FieldInfo> fields;
   std::vector<MethodInfo> methods;
+  // Keys older scene files may carry for settings the class no longer has: read and dropped
+  // without a word (any other unknown key is reported).
+  std::vector<std::string> ignoredFields;
   uint32_t hooks = kHookAll;
 
   const ClassInfo* base() const;
   // Searches this class, then its bases.
   const FieldInfo* FindField(std::string_view n) const;
   const MethodInfo* FindMethod(std::string_view n) const;
+  // `n` is one of the ignored keys of this class or a base.
+  bool IgnoresField(std::string_view n) const;
   bool IsA(const ClassInfo* other) const;
 };
 
@@ -250,6 +256,13 @@ class Reflector {
         [member](const Component& c, RefContext* ctx) {
           return FieldCodec<F>::Write(static_cast<const T&>(c).*member, ctx);
         }});
+    return *this;
+  }
+
+  // Scene keys to accept and drop: settings the class once had (or a scene format carries)
+  // that nothing reads.
+  Reflector& Ignore(std::initializer_list<const char*> names) {
+    for (const char* n : names) info_.ignoredFields.emplace_back(n);
     return *this;
   }
 

@@ -231,6 +231,7 @@ GameObject* SceneLoader::BuildNode(const json& node, Transform* parent, int dept
           }
           const FieldInfo* f = info->FindField(key);
           if (!f) {
+            if (info->IgnoresField(key)) continue;
             Problem("class " + type + " has no field \"" + key + "\" (on " + go->name() + ")");
             continue;
           }

@@ -5,16 +5,12 @@
 #include "PhysicsTestUtil.h"
 #include "platform/Log.h"
 #include "platform/scene/ClassRegistry.h"
+#include "support/ExpectVec.h"
 
 using namespace fr;
 using namespace fr::test;
 
 namespace {
-void ExpectVec(const Vector3& a, const Vector3& b, float eps = 1e-4f) {
-  EXPECT_NEAR(a.x, b.x, eps);
-  EXPECT_NEAR(a.y, b.y, eps);
-  EXPECT_NEAR(a.z, b.z, eps);
-}
 }  // namespace
 
 class RigidbodyTest : public PhysicsTest {};

@@ -7,15 +7,15 @@
 #include "platform/render/Screen.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/World.h"
+#include "support/ExpectVec.h"
+
+using fr::test::ExpectVec;
 
 using namespace fr;
 
 namespace {
-void ExpectVec(const Vector3& a, const Vector3& b, float eps = 1e-3f) {
-  EXPECT_NEAR(a.x, b.x, eps);
-  EXPECT_NEAR(a.y, b.y, eps);
-  EXPECT_NEAR(a.z, b.z, eps);
-}
+// Sampled curves: a looser tolerance than the shared default.
+constexpr float kEps = 1e-3f;
 
 class RenderMath : public ::testing::Test {
  protected:
@@ -36,9 +36,9 @@ TEST_F(RenderMath, TrsMatchesTheTransformAndInvertsBack) {
   go->transform()->SetLocalScale(s);
   const Matrix4x4 m = Matrix4x4::TRS(t, q, s);
   const Vector3 p{1, 2, 3};
-  ExpectVec(m.MultiplyPoint3x4(p), go->transform()->TransformPoint(p));
-  ExpectVec((m.Inverse() * m).MultiplyPoint3x4(p), p);
-  ExpectVec(Matrix4x4::View(t, q).MultiplyPoint3x4(t + q * Vector3::forward()), Vector3::forward());
+  ExpectVec(m.MultiplyPoint3x4(p), go->transform()->TransformPoint(p), kEps);
+  ExpectVec((m.Inverse() * m).MultiplyPoint3x4(p), p, kEps);
+  ExpectVec(Matrix4x4::View(t, q).MultiplyPoint3x4(t + q * Vector3::forward()), Vector3::forward(), kEps);
 }
 
 TEST_F(RenderMath, PerspectiveMapsNearAndFarToTheDepthRange) {
@@ -92,6 +92,6 @@ TEST_F(RenderMath, FrustumKeepsWhatIsInViewAndCullsTheRest) {
 TEST_F(RenderMath, BoundsFollowRotationAndScale) {
   const Aabb b({0, 0, 0}, {2, 2, 4});
   const Aabb r = b.Transformed(Matrix4x4::TRS({10, 0, 0}, Quaternion::Euler(0, 90, 0), {1, 3, 1}));
-  ExpectVec(r.center, {10, 0, 0});
-  ExpectVec(r.extents, {2, 3, 1});
+  ExpectVec(r.center, {10, 0, 0}, kEps);
+  ExpectVec(r.extents, {2, 3, 1}, kEps);
 }

@@ -1,6 +1,5 @@
 #include <string>
 
-#include "../JsonSceneBuilder.h"
 #include "UIFixture.h"
 #include "platform/scene/ClassRegistry.h"
 #include "platform/scene/Resources.h"
@@ -9,6 +8,7 @@
 #include "platform/ui/SpriteRegistry.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UIGallery.h"
+#include "support/LoadScene.h"
 
 using namespace fr;
 using namespace fr::testing;
@@ -47,9 +47,9 @@ TEST_F(UISceneFile, UIObjectsLoadFromTheSceneFormWithButtonsBoundByName) {
              {"name": "Label", "components": [
                 {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
                 {"type": "Text", "text": "OK", "fontSize": 48, "alignment": 4, "raycastTarget": false}]}]}]}]}]})");
-  testsupport::JsonSceneBuilder builder;
-  auto roots = builder.Build(doc);
-  EXPECT_TRUE(builder.badFields().empty()) << builder.badFields().front();
+  const test::LoadedScene scene = test::LoadScene(doc);
+  EXPECT_TRUE(scene.fieldProblems().empty()) << scene.fieldProblems().front();
+  const std::vector<GameObject*>& roots = scene.roots;
   auto* counter = roots[0]->GetComponent<ClickCounter>();
   Frames(1);
   // The button sits 200 units (100 px) below the centre.
