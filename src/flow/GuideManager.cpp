@@ -1,6 +1,7 @@
 #include "flow/GuideManager.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "core/EncryptedPrefs.h"
 #include "core/GlobalStaticData.h"
@@ -40,6 +41,10 @@ void Tell(const char* what, int32_t step, bool special, std::string detail = {},
   GuideManager::onReport(r);
 }
 
+// The stage list's elements the lessons point at, by their paths in its template.
+constexpr const char* kMainStageEntry = "Wheel/Place0/0";
+constexpr const char* kPlayButton = "CardHolder/StageCard/PlayBtn";
+
 // Where a follow-up step finds the element it highlights.
 struct FollowUp {
   int32_t step;
@@ -48,7 +53,7 @@ struct FollowUp {
   const char* element;     // the element's name; null: the step highlights nothing
 };
 constexpr FollowUp kFollowUps[] = {
-    {8, false, UIPanelType::STAGESELECT_PANEL, "BtnPlay"},
+    {8, false, UIPanelType::STAGESELECT_PANEL, kPlayButton},
     {10, true, UIPanelType::ALERT_PANEL, "Btn2"},
     {11, false, UIPanelType::ALERT_PANEL, nullptr},
     {12, false, UIPanelType::QUEST_PANEL, "ColBtn"},
@@ -56,13 +61,14 @@ constexpr FollowUp kFollowUps[] = {
     {15, false, UIPanelType::ALERT_PANEL, nullptr},
     {16, false, UIPanelType::CAR_SELECT_PANEL, "btnUp"},
     {17, true, UIPanelType::ALERT_PANEL, "Btn1"},
-    {18, false, UIPanelType::STAGESELECT_PANEL, "stageMainItem"},
-    {19, false, UIPanelType::STAGESELECT_PANEL, "BtnPlay"},
+    {18, false, UIPanelType::STAGESELECT_PANEL, kMainStageEntry},
+    {19, false, UIPanelType::STAGESELECT_PANEL, kPlayButton},
 };
 
+// An element below `root` by its path, or by its name anywhere below it; none unless shown.
 GameObject* ActiveChild(Transform* root, const char* name) {
   if (!root) return nullptr;
-  Transform* t = root->FindDeep(name);
+  Transform* t = std::string_view(name).find('/') != std::string_view::npos ? root->Find(name) : root->FindDeep(name);
   GameObject* go = t ? t->gameObject() : nullptr;
   return go && go->activeInHierarchy() ? go : nullptr;
 }
@@ -310,7 +316,7 @@ void GuideManager::ResumeInMenu() {
     case 18: {
       GameObject* entry = nullptr;
       if (ui && ui->IsCurrentPanel(UIPanelType::STAGESELECT_PANEL)) {
-        entry = ActiveChild(ui->GetCurrentPanel()->transform(), "stageMainItem");
+        entry = ActiveChild(ui->GetCurrentPanel()->transform(), kMainStageEntry);
       }
       g->TriggerGuideStart(static_cast<Step>(step), entry, nullptr);
       break;

@@ -253,10 +253,10 @@ GameObject* UIGuidePanel::SetMaskAndBtnHiglight(GameObject* lightObj, GameObject
       for (Button* b : second->GetComponentsInChildren<Button>(true)) b->SetInteractable(false);
     }
   }
-  Button* copyBtn = copy->GetComponent<Button>();
+  // The element's button may sit on a part of it; the copy has the same parts in the same order.
+  Button* copyBtn = copy->GetComponentInChildren<Button>(true);
   if (isClick && copyBtn) {
-    Button* origBtn = lightObj->GetComponent<Button>();
-    Ref<Button> orig = origBtn;
+    Ref<Button> orig = lightObj->GetComponentInChildren<Button>(true);
     copyBtn->onClick.persistent.clear();
     copyBtn->onClick.RemoveAllListeners();
     copyBtn->onClick.AddListener([this, orig] {

@@ -280,8 +280,9 @@ class GuideMenuTest : public GuideManagerTest {
     for (const char* tab : {"Btn1", "Btn2", "Btn3"}) Element(top, tab);
     ui->SetTopPanel(top);
     stage_ = MakePanel("UIStageSelectPanel", canvas_->transform());
-    Element(stage_, "stageMainItem");
-    Element(stage_, "BtnPlay");
+    // Where the stage list's template has its main stage entry and its play button.
+    Element(stage_, "Wheel/Place0/0", "stageMainItem");
+    Element(stage_, "CardHolder/StageCard/PlayBtn", "PlayBtn");
     ui->AdoptPanel(UIPanelType::STAGESELECT_PANEL, stage_);
     alert_ = MakePanel("AlertPanel", canvas_->transform());
     ui->AdoptPanel(UIPanelType::ALERT_PANEL, alert_);
@@ -294,16 +295,33 @@ class GuideMenuTest : public GuideManagerTest {
     go->AddComponent<CanvasGroup>();
     return go->AddComponent<BasePanel>();
   }
-  void Element(BasePanel* panel, const std::string& name) {
-    GameObject* go = GameObject::Create(name, panel->transform());
+  // A button at `path` below the panel (made as needed), counting presses as `label`.
+  void Element(BasePanel* panel, const std::string& path, std::string label = {}) {
+    Transform* parent = panel->transform();
+    std::string rest = path;
+    for (size_t slash; (slash = rest.find('/')) != std::string::npos; rest = rest.substr(slash + 1)) {
+      const std::string part = rest.substr(0, slash);
+      Transform* t = parent->FindChild(part);
+      if (!t) {
+        GameObject* go = GameObject::Create(part, parent);
+        go->AddComponent<RectTransform>();
+        t = go->transform();
+      }
+      parent = t;
+    }
+    GameObject* go = GameObject::Create(rest, parent);
     go->AddComponent<RectTransform>();
-    go->AddComponent<Button>()->onClick.AddListener([this, name] { presses_.push_back(name); });
+    if (label.empty()) label = rest;
+    // The entry's button is on a part of it, as on the stage list's entries.
+    GameObject* face = label == "stageMainItem" ? GameObject::Create("Face", go->transform()) : go;
+    if (face != go) face->AddComponent<RectTransform>();
+    face->AddComponent<Button>()->onClick.AddListener([this, label] { presses_.push_back(label); });
   }
   // A press on the highlighted copy, as a tap on it would give.
   void PressCopy() {
     ASSERT_NE(Overlay(), nullptr);
     ASSERT_NE(Overlay()->objClone.get(), nullptr);
-    Overlay()->objClone->GetComponent<Button>()->Press();
+    Overlay()->objClone->GetComponentInChildren<Button>()->Press();
     Frames(1);
   }
   std::string Highlighted() const {
@@ -322,7 +340,7 @@ TEST_F(GuideMenuTest, TheStageLessonsHighlightTheEntryThenThePlayButtonOverTheTo
   ASSERT_NE(Overlay(), nullptr);
   EXPECT_EQ(G()->mask->transform()->parent(), UIManager::GetInstance()->TopPanel()->transform());
   EXPECT_EQ(Overlay()->SpeechText(), "Nice work，now you can choose a stage to try the skills you just learned.");
-  EXPECT_EQ(Highlighted(), "stageMainItem(Clone)");
+  EXPECT_EQ(Highlighted(), "0(Clone)");
   EXPECT_TRUE(Overlay()->arrow->gameObject()->activeSelf());
   PressMask();
   EXPECT_EQ(Saved(), 0) << "with a copy to press, the mask does not end the step";
@@ -330,10 +348,10 @@ TEST_F(GuideMenuTest, TheStageLessonsHighlightTheEntryThenThePlayButtonOverTheTo
   // The entry's own action ran, then the lesson moved on to the play button at once.
   EXPECT_EQ(presses_, std::vector<std::string>{"stageMainItem"});
   EXPECT_EQ(Saved(), 8);
-  EXPECT_EQ(Highlighted(), "BtnPlay(Clone)");
+  EXPECT_EQ(Highlighted(), "PlayBtn(Clone)");
   EXPECT_EQ(Overlay()->Showing(), "mask");
   PressCopy();
-  EXPECT_EQ(presses_, (std::vector<std::string>{"stageMainItem", "BtnPlay"}));
+  EXPECT_EQ(presses_, (std::vector<std::string>{"stageMainItem", "PlayBtn"}));
   EXPECT_EQ(Saved(), 9);
   EXPECT_EQ(Overlay(), nullptr) << "step 9 starts with the next menu";
 }
@@ -367,7 +385,7 @@ TEST_F(GuideMenuTest, TheTabLessonsHighlightTheTopBarAndAFollowUpOnTheWrongPanel
 }
 
 TEST_F(GuideMenuTest, AHiddenElementLeavesTheScreenWideButtonToEndTheStep) {
-  GameObject::Find("Canvas/UIStageSelectPanel/stageMainItem")->SetActive(false);
+  GameObject::Find("Canvas/UIStageSelectPanel/Wheel/Place0/0")->SetActive(false);
   SetStep(18);
   GuideManager::ResumeInMenu();
   ASSERT_NE(Overlay(), nullptr);
@@ -375,7 +393,7 @@ TEST_F(GuideMenuTest, AHiddenElementLeavesTheScreenWideButtonToEndTheStep) {
   EXPECT_TRUE(Overlay()->btn->IsInteractable());
   PressMask();
   EXPECT_EQ(Saved(), 19);
-  EXPECT_EQ(Highlighted(), "BtnPlay(Clone)");
+  EXPECT_EQ(Highlighted(), "PlayBtn(Clone)");
 }
 
 }  // namespace
