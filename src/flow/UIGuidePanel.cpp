@@ -1,5 +1,6 @@
 #include "flow/UIGuidePanel.h"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 
@@ -274,6 +275,44 @@ GameObject* UIGuidePanel::SetMaskAndBtnHiglight(GameObject* lightObj, GameObject
   return copy;
 }
 
+void UIGuidePanel::KeepSpeechClearOf(GameObject* element) {
+  // The bubble sits above the character; where the copied element would be covered by it, it
+  // moves above the element, else beside it, else below it. Run every frame: the element may
+  // still be sliding in or not laid out yet when it is copied.
+  GameObject* bubble = textPanel.get();
+  auto* bubbleRect = bubble ? bubble->GetComponent<RectTransform>() : nullptr;
+  auto* elementRect = element ? element->GetComponent<RectTransform>() : nullptr;
+  const float scale = transform()->lossyScale().y;
+  if (!bubbleRect || !elementRect || scale <= 0) return;
+  if (!bubbleHome_.placed) bubbleHome_ = {bubbleRect->anchoredPosition, bubbleRect->sizeDelta, true};
+  const Vector3 d = element->transform()->position() - transform()->position();
+  const float ex = d.x / scale, ey = d.y / scale;
+  const Rect r = elementRect->rect();
+  const float s = element->transform()->lossyScale().y / scale;
+  const float hw = r.width * 0.5f * s, hh = r.height * 0.5f * s;
+  constexpr float kGap = 30, kTop = 760, kEdge = 520;  // the top bar's lower edge; the screen's side
+  Vector2 at = bubbleHome_.pos, size = bubbleHome_.size;
+  const auto clear = [&] {
+    return at.x - size.x / 2 > ex + hw || at.x + size.x / 2 < ex - hw || at.y - size.y / 2 > ey + hh ||
+           at.y + size.y / 2 < ey - hh;
+  };
+  if (!clear()) {
+    at.y = ey + hh + kGap + size.y / 2;
+    if (at.y + size.y / 2 > kTop) {
+      // Beside it, on the wider side, a little taller to hold the same words.
+      const float left = ex < 0 ? ex + hw + kGap : -kEdge, right = ex < 0 ? kEdge : ex - hw - kGap;
+      size = Vector2(right - left, bubbleHome_.size.y * 1.3f);
+      at = Vector2((left + right) / 2, std::min(ey, kTop - size.y / 2));
+      if (size.x < 420) {
+        size = bubbleHome_.size;
+        at = Vector2(bubbleHome_.pos.x, ey - hh - kGap - size.y / 2);
+      }
+    }
+  }
+  bubbleRect->anchoredPosition = at;
+  bubbleRect->sizeDelta = size;
+}
+
 void UIGuidePanel::ShowArrow(bool isShow, float pos_x, float pos_y, float pos_z, int32_t dis, float posDalt) {
   SkeletonGraphic* a = arrow.get();
   if (!a) return;
@@ -348,6 +387,7 @@ void UIGuidePanel::FollowOriginals() {
 void UIGuidePanel::Update() {
   FollowOriginals();
   PlaceArrow();
+  if (showing_ == "speech" && objClone) KeepSpeechClearOf(original_.get());
   if (countdown && Time::unscaledTime() - lastTime > ping) {
     countdown = false;
     BtnClick();

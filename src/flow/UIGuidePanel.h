@@ -77,12 +77,17 @@ class UIGuidePanel : public BasePanel {
   void FollowOriginals();
   void PlaceArrow();
   GameObject* CopyAbove(GameObject* original);
+  void KeepSpeechClearOf(GameObject* element);
 
   Ref<GameObject> objClone1_;
   Ref<GameObject> original_;   // what objClone copies; the copy keeps to its place
   Ref<GameObject> original1_;
   std::string showing_ = "mask";
   std::string speech_;  // as given; the bubble may show it with plainer marks
+  struct BubbleHome {
+    Vector2 pos, size;
+    bool placed = false;
+  } bubbleHome_;  // where the template puts the speech bubble
   struct ArrowPlace {
     Vector3 pos;
     int32_t dis = 0;

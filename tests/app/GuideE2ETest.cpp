@@ -196,4 +196,25 @@ TEST_F(GuideE2E, AFirstLaunchGoesStraightToTheTutorialStageAndTeachesThere) {
   EXPECT_EQ(Steps(ev), kLessonLines);
 }
 
+TEST_F(GuideE2E, TheMenuTeachesChoosingAStageOnCopiesOfItsButtons) {
+  // Through the driving lessons first: the next launch starts in the menus.
+  Play("--stage 10000 --script " + Script("lessons.jsonl", kLessons));
+  // The main stage entry, then the play button, each pressed on its copy above the mask.
+  const std::string stageTaps =
+      R"js({"t": 1.5, "touch": "tap", "on": "Canvas/UITopPanel/GuidePanelTest/0(Clone)"}
+{"t": 3.0, "touch": "tap", "on": "Canvas/UITopPanel/GuidePanelTest/PlayBtn(Clone)"}
+)js";
+  // Quit after the entry's press, with the play button's lesson on screen.
+  const auto first = Play("--frames 120 --ui-script " + Script("menu.jsonl", stageTaps));
+  EXPECT_EQ(Steps(first), (std::vector<std::string>{"show 7 speech", "done 7", "show 8 mask"}));
+  EXPECT_EQ(GuideLine(first, "show", 7)->value("highlight", ""), "0");
+  EXPECT_EQ(GuideLine(first, "show", 8)->value("highlight", ""), "PlayBtn");
+  // The stage lesson resumes from its first step, and this time the stage starts.
+  const auto second = Play("--frames 300 --ui-script " + Script("menu.jsonl", stageTaps));
+  EXPECT_EQ(Steps(second), (std::vector<std::string>{"show 7 speech", "done 7", "show 8 mask", "done 8"}));
+  bool stageOne = false;
+  for (const auto& e : Of(second, "stage")) stageOne = stageOne || e.value("stage", "") == "1";
+  EXPECT_TRUE(stageOne);
+}
+
 }  // namespace
