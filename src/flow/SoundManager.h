@@ -19,8 +19,10 @@ class GameObject;
 // object "SoundManager" kept across scene changes (made again if the world was reset under it);
 // the clips come once from the resource folder "SoundRes".
 //
-// Sound has one setting, on or off, kept in the profile as the effect and music volumes: on when
-// either is not 0.
+// Sound has one switch, on or off, and two volumes, kept in the profile as its effect (`audio`)
+// and music volumes, 0..1: on when either is not 0. 0.5 is the mix as the game was tuned (the
+// switch turns both back to it); a volume scales every channel and the music by volume / 0.5,
+// so at 0.5 a channel plays at the volume the code asked for and at 1 at twice it (at most 1).
 class SoundManager : public Singleton<SoundManager> {
  public:
   static constexpr int32_t MAX_SOURCE = 20;
@@ -69,6 +71,12 @@ class SoundManager : public Singleton<SoundManager> {
   // The settings switch of the pause and settings panels: stores the volumes in the profile
   // (0.5 and 0.5 on, 0 and 0 off), switches the channels and refreshes the music.
   void SwitchSound(bool on);
+  // The effect and music volumes (0..1, clamped; not a number counts as 0.5), applied at once
+  // to every channel and the music; sound is on when either is above 0. Not stored: the caller
+  // writes the profile.
+  void SetVolumes(float effects, float music);
+  float effectVolume() const { return _effectVol; }
+  float musicVolume() const { return _musicVol; }
 
   // For tests and the event stream: the channel's source (made when first needed), the clip it
   // holds, and how many clips are loaded.
@@ -82,8 +90,17 @@ class SoundManager : public Singleton<SoundManager> {
   int Start(int channel, const std::shared_ptr<AudioClip>& c, bool loop, float volumeBefore, float volumeAfter);
   int FreeChannel(uint32_t mask);
 
+  // Volume / 0.5, capped so that a channel never goes above 1.
+  float EffectGain() const { return _effectVol / 0.5f; }
+  float MusicGain() const { return _musicVol / 0.5f; }
+  void ApplyVolume(int i);
+
   bool _bEnabled = true;
+  float _effectVol = 0.5f;
+  float _musicVol = 0.5f;
   Ref<AudioSource> _bgm;
+  float _bgmBaseVol = 1.0f;  // the music source's own volume, from its scene
+  std::array<float, MAX_SOURCE> _baseVol{};  // each channel's volume as asked, before the effect volume
   std::array<Ref<AudioSource>, MAX_SOURCE> _arrSources;
   float _fDefaultVol = 0.5f;
   std::map<std::string, std::shared_ptr<AudioClip>> _audioClips;
