@@ -59,7 +59,7 @@ constexpr FollowUp kFollowUps[] = {
     {12, false, UIPanelType::QUEST_PANEL, "ColBtn"},
     {14, true, UIPanelType::ALERT_PANEL, "Btn3"},
     {15, false, UIPanelType::ALERT_PANEL, nullptr},
-    {16, false, UIPanelType::CAR_SELECT_PANEL, "btnUp"},
+    {16, false, UIPanelType::CAR_SELECT_PANEL, "PanelCarInfo/BtnUp"},
     {17, true, UIPanelType::ALERT_PANEL, "Btn1"},
     {18, false, UIPanelType::STAGESELECT_PANEL, kMainStageEntry},
     {19, false, UIPanelType::STAGESELECT_PANEL, kPlayButton},

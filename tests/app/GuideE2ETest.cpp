@@ -186,35 +186,69 @@ TEST_F(GuideE2E, QuittingMidTutorialResumesFromTheSavedStepOnTheNextLaunch) {
   EXPECT_TRUE(Of(third, "guide").empty());
 }
 
-TEST_F(GuideE2E, AFirstLaunchGoesStraightToTheTutorialStageAndTeachesThere) {
-  // The whole game from its loading screen, with the same touches: the first start plays the
-  // tutorial map, and its lessons run in the real scene flow and HUD.
-  const auto ev = Play("--frames 1500 --ui-script " + Script("lessons.jsonl", kLessons));
-  bool tutorialScene = false;
-  for (const auto& e : Of(ev, "scene")) tutorialScene = tutorialScene || e.value("scene", "") == "super_neo4_3";
-  EXPECT_TRUE(tutorialScene);
-  EXPECT_EQ(Steps(ev), kLessonLines);
-}
-
-TEST_F(GuideE2E, TheMenuTeachesChoosingAStageOnCopiesOfItsButtons) {
-  // Through the driving lessons first: the next launch starts in the menus.
-  Play("--stage 10000 --script " + Script("lessons.jsonl", kLessons));
-  // The main stage entry, then the play button, each pressed on its copy above the mask.
-  const std::string stageTaps =
-      R"js({"t": 1.5, "touch": "tap", "on": "Canvas/UITopPanel/GuidePanelTest/0(Clone)"}
+// The menu lessons, each pressed where the screen shows it: copies above the mask by their
+// names, the mask itself for the speech. Between them: stage 1 with its turn-back lesson, left
+// through the pause panel, twice. Times are real seconds from the launch.
+const char* kMenuLessons = R"js({"t": 1.5, "touch": "tap", "on": "Canvas/UITopPanel/GuidePanelTest/0(Clone)"}
 {"t": 3.0, "touch": "tap", "on": "Canvas/UITopPanel/GuidePanelTest/PlayBtn(Clone)"}
+{"t": 12.0, "touch": "tap", "at": [540, 1100]}
+{"t": 13.5, "touch": "swipe", "from": [540, 1200], "to": [560, 700], "ms": 150}
+{"t": 15.0, "touch": "tap", "on": "Canvas/UIGamePanel/Top/BtnPause"}
+{"rt": 16.5, "touch": "tap", "on": "Canvas/UIPausePanel/Card/BtnExit"}
+{"rt": 18.5, "touch": "tap", "at": [540, 1100]}
+{"rt": 20.0, "touch": "tap", "on": "Canvas/UITopPanel/GuidePanelTest/Btn2(Clone)"}
+{"rt": 21.5, "touch": "tap", "at": [540, 1100]}
+{"rt": 23.0, "touch": "tap", "on": "Canvas/UITopPanel/GuidePanelTest/ColBtn(Clone)"}
+{"rt": 24.5, "touch": "tap", "on": "Canvas/UIQuestPanel/Alert/AlertCard/BtnOk"}
+{"rt": 26.0, "touch": "tap", "at": [540, 1100]}
+{"rt": 27.5, "touch": "tap", "on": "Canvas/UITopPanel/GuidePanelTest/Btn3(Clone)"}
+{"rt": 29.0, "touch": "tap", "at": [540, 1100]}
+{"rt": 30.5, "touch": "tap", "on": "Canvas/UITopPanel/GuidePanelTest/BtnUp(Clone)"}
+{"rt": 31.0, "touch": "tap", "on": "Canvas/UITopPanel/GuidePanelTest/BtnUp(Clone)"}
+{"rt": 31.5, "touch": "tap", "on": "Canvas/UITopPanel/GuidePanelTest/BtnUp(Clone)"}
+{"rt": 32.0, "touch": "tap", "on": "Canvas/UITopPanel/GuidePanelTest/BtnUp(Clone)"}
+{"rt": 32.5, "touch": "tap", "on": "Canvas/UITopPanel/GuidePanelTest/BtnUp(Clone)"}
+{"rt": 34.0, "touch": "tap", "on": "Canvas/UITopPanel/GuidePanelTest/Btn1(Clone)"}
+{"rt": 35.5, "touch": "tap", "on": "Canvas/UITopPanel/GuidePanelTest/0(Clone)"}
+{"rt": 37.0, "touch": "tap", "on": "Canvas/UITopPanel/GuidePanelTest/PlayBtn(Clone)"}
+{"rt": 39.5, "touch": "tap", "on": "Canvas/UIGamePanel/Top/BtnPause"}
+{"rt": 41.0, "touch": "tap", "on": "Canvas/UIPausePanel/Card/BtnExit"}
+{"rt": 43.0, "touch": "tap", "on": "Canvas/UITopPanel/GuidePanelTest/4(Clone)"}
 )js";
-  // Quit after the entry's press, with the play button's lesson on screen.
-  const auto first = Play("--frames 120 --ui-script " + Script("menu.jsonl", stageTaps));
-  EXPECT_EQ(Steps(first), (std::vector<std::string>{"show 7 speech", "done 7", "show 8 mask"}));
-  EXPECT_EQ(GuideLine(first, "show", 7)->value("highlight", ""), "0");
-  EXPECT_EQ(GuideLine(first, "show", 8)->value("highlight", ""), "PlayBtn");
-  // The stage lesson resumes from its first step, and this time the stage starts.
-  const auto second = Play("--frames 300 --ui-script " + Script("menu.jsonl", stageTaps));
-  EXPECT_EQ(Steps(second), (std::vector<std::string>{"show 7 speech", "done 7", "show 8 mask", "done 8"}));
-  bool stageOne = false;
-  for (const auto& e : Of(second, "stage")) stageOne = stageOne || e.value("stage", "") == "1";
-  EXPECT_TRUE(stageOne);
+
+TEST_F(GuideE2E, TheWholeTutorialFromAFreshProfileEndsInTheMenusWithTheTutorialDone) {
+  // The first launch: the driving lessons, the trip's end (brake, game over, OK) into the menu,
+  // where the stage lesson shows; the player quits there.
+  const std::string firstLaunch = std::string(kLessons) +
+                                  R"js({"t": 31.5, "touch": "tap", "on": "Canvas/UIBrakePanel/BtnBrake"}
+{"rt": 36.0, "touch": "tap", "on": "Canvas/UIGameOverPanel/Board/Buttons/BtnOk"}
+)js";
+  const auto first = Play("--frames 1850 --ui-script " + Script("first.jsonl", firstLaunch));
+  auto want = kLessonLines;
+  want.push_back("show 7 speech");
+  EXPECT_EQ(Steps(first), want);
+  EXPECT_EQ(Of(first, "scene").back().value("scene", ""), "Main");
+
+  // The next launch picks the stage lesson up and goes through every menu lesson to the end.
+  const auto second = Play("--frames 2100 --ui-script " + Script("menu.jsonl", kMenuLessons));
+  const std::vector<std::string> menu = {
+      "show 7 speech",  "done 7",  "show 8 mask",  "done 8",  "show special 0 speech", "done special 0",
+      "show special 1 finger xiahua", "done special 1", "show 9 speech", "done 9", "show 10 mask", "done 10",
+      "show 11 speech", "done 11", "show 12 mask", "done 12", "show 13 speech", "done 13", "show 14 mask",
+      "done 14",        "show 15 speech", "done 15", "show 16 mask", "done 16", "show 17 mask", "done 17",
+      "show 18 speech", "done 18", "show 19 mask", "done 19", "show 20 speech", "done 20"};
+  EXPECT_EQ(Steps(second), menu);
+  // What each menu lesson pointed at.
+  const std::vector<std::pair<int, std::string>> highlights = {
+      {7, "0"}, {8, "PlayBtn"}, {10, "Btn2"}, {12, "ColBtn"}, {14, "Btn3"}, {16, "BtnUp"},
+      {17, "Btn1"}, {18, "0"}, {19, "PlayBtn"}, {20, "4"}};
+  for (const auto& [step, name] : highlights) {
+    const json* shown = GuideLine(second, "show", step);
+    ASSERT_NE(shown, nullptr) << step;
+    EXPECT_EQ(shown->value("highlight", ""), name) << "step " << step;
+  }
+  EXPECT_EQ(GuideLine(second, "done", 20)->value("detail", ""), "saved 21");
+  EXPECT_EQ(Of(second, "scene").back().value("scene", ""), "Main");
 }
 
 }  // namespace
