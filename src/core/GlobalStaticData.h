@@ -64,6 +64,10 @@ class GlobalStaticData : public Behaviour {
   static bool IsGuide();
   // Whether the tutorial forbids a lane change, a drift, nitro or a turn-back now.
   static bool IsGuideOverChangeLine();
+  // The same for a change to the left or right: while a lane-change lesson is on screen only the
+  // side it teaches is allowed (the game is paused, so a change the other way would never end and
+  // would keep the taught one out for good).
+  static bool IsGuideOverChangeLine(bool left);
   static bool IsGuideOverDrift();
   static bool IsGuideOverSpeedUp();
   static bool IsGuideOverTurnBack();

@@ -96,6 +96,8 @@ class PlayerDrive : public Behaviour {
   void ShowArrow();
   void BoostComplete();
   void SpeedUp();
+  // The tutorial's nitro lesson: its press always finds a full gauge.
+  void FillNitroGauge();
   void SpeedUpComplete();
   void StopSpeedUpEffect();
   // A lane change to the left or right in travel direction; `undo` takes back the one under way.
