@@ -8,6 +8,7 @@
 #include "app/DemoScene.h"
 #include "app/FramePacer.h"
 #include "app/FrameStats.h"
+#include "app/GameRun.h"
 #include "app/GameName.h"
 #include "app/SaveLoop.h"
 #include "app/StageRun.h"
@@ -26,6 +27,8 @@ namespace fr {
 namespace {
 // 50 frames a second, exactly: headless runs and benchmarks replay the same way every time.
 constexpr float kFixedFrame = 0.02f;
+// The headless demo's taps, from the loading screen on (relative to the source tree).
+constexpr const char* kDemoScript = "assets/demo/whole_game.jsonl";
 
 }  // namespace
 
@@ -34,23 +37,34 @@ int App::Run() {
   if (opt_.saveLoop >= 0) return SaveLoop(opt_).Run();
   if (!opt_.uiGallery.empty()) return RunUiGallery();
   if (!opt_.screenshot.empty() && opt_.engineDemo) return RunScreenshot();
-  if (!opt_.screenshot.empty()) {
-    // A picture of the game: the stage asked for, or the one the window plays.
-    if (opt_.stage.empty()) opt_.stage = "1";
+  if (opt_.engineDemo && opt_.bench) return RunBench();
+  if (opt_.engineDemo && opt_.headless) return RunHeadless();
+  if (opt_.engineDemo) return RunWindow();
+  // A stage straight away (development), headless, offscreen or in a window.
+  if (!opt_.stage.empty()) {
+    if (opt_.headless || opt_.bench || !opt_.screenshot.empty()) return StageRun(opt_).Run();
+    const int rc = StageRun(opt_).Run(true);
+    if (rc >= 0) return rc;
+    std::printf("No window could be opened: playing stage %s headless instead.\n", opt_.stage.c_str());
+    opt_.headless = true;
     return StageRun(opt_).Run();
   }
-  if (opt_.bench && !opt_.stage.empty()) return StageRun(opt_).Run();
-  if (opt_.bench) return RunBench();
-  if (!opt_.stage.empty() && opt_.headless) return StageRun(opt_).Run();
-  if (opt_.headless && !opt_.engineDemo) {
-    // The headless demo: stage 11 played to its end with touches, three fares in a row.
-    std::printf("Fare Rush - headless demo: stage 11 (three fares) with assets/demo/stage11_three_fares.jsonl\n");
-    opt_.stage = "11";
-    if (opt_.script.empty()) opt_.script = std::string(FR_SOURCE_DIR) + "/assets/demo/stage11_three_fares.jsonl";
-    return StageRun(opt_).Run();
+  // The whole game, as a player gets it.
+  if (opt_.headless || opt_.bench || !opt_.screenshot.empty()) {
+    // `farerush --headless` with nothing else is the demo (on a fresh profile of its own, see
+    // main); with a profile or a frame count given it is a plain run to the first screen.
+    if (opt_.headless && !opt_.bench && opt_.screenshot.empty() && opt_.uiScript.empty() && opt_.frames < 0 &&
+        opt_.dataDir.empty()) {
+      std::printf("Fare Rush - headless demo: the whole game from its start with %s\n", kDemoScript);
+      opt_.uiScript = std::string(FR_SOURCE_DIR) + "/" + kDemoScript;
+    }
+    return GameRun(opt_).Run();
   }
-  if (opt_.headless) return RunHeadless();
-  return RunWindow();
+  const int rc = GameRun(opt_).Run(true);
+  if (rc >= 0) return rc;
+  std::printf("No window could be opened: playing the headless demo instead.\n");
+  opt_.headless = true;
+  return Run();
 }
 
 int App::LoadContent() { return BuildDemoScene(); }
@@ -72,16 +86,6 @@ int App::RunHeadless() {
 }
 
 int App::RunWindow() {
-  if (!opt_.engineDemo) {
-    // Until the menus exist, the window plays a stage: stage 1, or the one asked for.
-    Options o = opt_;
-    if (o.stage.empty()) o.stage = "1";
-    const int rc = StageRun(o).Run(true);
-    if (rc >= 0) return rc;
-    std::printf("No window could be opened: playing the headless demo instead.\n");
-    opt_.headless = true;
-    return Run();
-  }
   if (!Renderer::Init({RenderMode::Window, 540, 960, kGameTitle}) || !Renderer::hasGpu()) {
     std::printf("No window could be opened: playing the headless demo instead.\n");
     Renderer::Shutdown();

@@ -12,14 +12,19 @@ const char* Options::Usage() {
          "  --seed N            seed of the game's random source (runs replay exactly)\n"
          "  --data-dir DIR      where the settings store and the log live\n"
          "  --log FILE          write the debug log to FILE\n"
-         "  --stage ID          play this stage\n"
-         "  --script FILE       replay timed actions from FILE (JSON lines)\n"
+         "  --stage ID          play this stage straight away (development: no menus)\n"
+         "  --script FILE       with --stage: replay timed actions and touches from FILE (JSON lines)\n"
+         "  --ui-script FILE    replay timed touches from FILE (JSON lines) from the very start of\n"
+         "                      the game, printing scene and panel changes as JSON lines\n"
          "  --trace FILE        with --stage: write the taxi's state after every physics step (JSON lines)\n"
          "  --screenshot FILE   render offscreen and save a PNG of the frame at --at seconds\n"
-         "                      (of --stage, stage 1 without it, or of --engine-demo)\n"
+         "                      (of --stage, of the whole game without it, or of --engine-demo)\n"
          "  --at SECONDS        game time of the screenshot (default 3; the run must last that long)\n"
          "  --ui-gallery DIR    write a PNG of every kind of UI part into DIR (offscreen)\n"
-         "  --bench             print per-frame timing figures\n"
+         "  --tutorial-done     mark the tutorial done in the profile first, so a start goes to the\n"
+         "                      menus (screenshots, benchmarks)\n"
+         "  --bench             print per-frame timing figures (with --stage), or the time to the\n"
+         "                      main menu's first interactive frame (without)\n"
          "  --engine-demo       the small engine demo scene (lifecycle, delayed calls, tweens)\n"
          "  --analytics-dump    print the queued analytics events (one JSON line each) and exit\n"
          "  --help              this text\n";
@@ -54,6 +59,8 @@ std::optional<Options> Options::Parse(const std::vector<std::string>& args, std:
       o.bench = true;
     } else if (a == "--engine-demo") {
       o.engineDemo = true;
+    } else if (a == "--tutorial-done") {
+      o.tutorialDone = true;
     } else if (a == "--analytics-dump") {
       o.analyticsDump = true;
     } else if (a == "--help" || a == "-h") {
@@ -95,6 +102,8 @@ std::optional<Options> Options::Parse(const std::vector<std::string>& args, std:
       if (!value(o.stage)) return std::nullopt;
     } else if (a == "--script") {
       if (!value(o.script)) return std::nullopt;
+    } else if (a == "--ui-script") {
+      if (!value(o.uiScript)) return std::nullopt;
     } else if (a == "--trace") {
       if (!value(o.trace)) return std::nullopt;
     } else if (a == "--screenshot") {
@@ -108,6 +117,14 @@ std::optional<Options> Options::Parse(const std::vector<std::string>& args, std:
   }
   if (!o.trace.empty() && o.stage.empty()) {
     error = "--trace records a stage run: give the stage with --stage";
+    return std::nullopt;
+  }
+  if (!o.script.empty() && o.stage.empty()) {
+    error = "--script replays a stage run: give the stage with --stage (--ui-script replays the whole game)";
+    return std::nullopt;
+  }
+  if (!o.uiScript.empty() && !o.stage.empty()) {
+    error = "--ui-script replays the whole game from its start; a stage run takes --script";
     return std::nullopt;
   }
   return o;

@@ -14,7 +14,8 @@ struct Options {
   std::string dataDir;  // empty: the per-user data folder
   std::string logFile;  // empty: <dataDir>/farerush.log
   std::string stage;
-  std::string script;
+  std::string script;    // a stage run's timed actions and touches (with --stage)
+  std::string uiScript;  // the whole-game run's timed touches, from the first frame
   std::string screenshot;
   std::string trace;  // JSON line per physics step of a stage run
   float screenshotAt = 3.0f;
@@ -23,6 +24,7 @@ struct Options {
   bool engineDemo = false;
   bool analyticsDump = false;  // print the analytics queue and exit
   bool help = false;
+  bool tutorialDone = false;  // mark the tutorial done in the profile before the game loads it
   int saveLoop = -1;  // development: -1 off, else that many profile saves (see SaveLoop)
 
   static const char* Usage();

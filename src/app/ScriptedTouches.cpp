@@ -6,6 +6,9 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/input/Input.h"
+#include "platform/scene/GameObject.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/UISystem.h"
 
 namespace fr {
 
@@ -42,37 +45,68 @@ bool ReadMs(const json& line, float fallback, float& seconds, std::string& error
 }
 }  // namespace
 
-void ScriptedTouches::Push(float t, InputEvent::Kind kind, float x, float y) {
-  if (!events_.empty() && t < events_.back().t) sorted_ = false;
-  events_.push_back({t, {kind, 0, {x, y}}});
+void ScriptedTouches::Push(float t, bool real, InputEvent::Kind kind, float x, float y, int target) {
+  std::vector<Timed>& q = real ? realEvents_ : events_;
+  bool& sorted = real ? realSorted_ : sorted_;
+  if (!q.empty() && t < q.back().t) sorted = false;
+  q.push_back({t, real, {kind, 0, {x, y}}, target});
 }
 
 bool ScriptedTouches::Add(const json& line, std::string& error) {
-  if (!line.contains("t") || !line["t"].is_number() || !(line["t"].get<double>() >= 0)) {
-    error = "a touch needs \"t\", its time in seconds";
+  const bool real = line.contains("rt");
+  if (real && line.contains("t")) {
+    error = "a touch has either \"t\" (game seconds) or \"rt\" (real seconds), not both";
     return false;
   }
-  const float t = line["t"].get<float>();
+  const char* clock = real ? "rt" : "t";
+  if (!line.contains(clock) || !line[clock].is_number() || !(line[clock].get<double>() >= 0) ||
+      !std::isfinite(line[clock].get<double>())) {
+    error = real ? "\"rt\" must be the real time in seconds since the run started"
+                 : "a touch needs \"t\", its time in seconds";
+    return false;
+  }
+  const float t = line[clock].get<float>();
   const std::string kind = line["touch"].is_string() ? line["touch"].get<std::string>() : "";
   using K = InputEvent::Kind;
+  if (line.contains("on") && kind != "tap") {
+    error = "\"on\" is for taps: a swipe or hold goes by points";
+    return false;
+  }
   if (kind == "swipe") {
     float x0, y0, x1, y1, d;
     if (!ReadPoint(line, "from", x0, y0, error) || !ReadPoint(line, "to", x1, y1, error) || !ReadMs(line, 0.12f, d, error)) {
       return false;
     }
-    Push(t, K::TouchBegan, x0, y0);
+    Push(t, real, K::TouchBegan, x0, y0);
     // A move every frame or so, as a finger reports them.
     const int steps = std::max(1, static_cast<int>(std::floor(d / 0.02f)));
     for (int i = 1; i < steps; ++i) {
       const float u = static_cast<float>(i) / static_cast<float>(steps);
-      Push(t + d * u, K::TouchMoved, x0 + (x1 - x0) * u, y0 + (y1 - y0) * u);
+      Push(t + d * u, real, K::TouchMoved, x0 + (x1 - x0) * u, y0 + (y1 - y0) * u);
     }
-    Push(t + d, K::TouchEnded, x1, y1);
+    Push(t + d, real, K::TouchEnded, x1, y1);
+  } else if (kind == "tap" && line.contains("on")) {
+    if (!line["on"].is_string() || line["on"].get<std::string>().empty()) {
+      error = "\"on\" must be the path of an object, \"Canvas/Panel/Button\"";
+      return false;
+    }
+    if (line.contains("at")) {
+      error = "a tap goes \"at\" a point or \"on\" an object, not both";
+      return false;
+    }
+    float d;
+    if (!ReadMs(line, 0.05f, d, error)) return false;
+    Target target;
+    target.path = line["on"].get<std::string>();
+    targets_.push_back(std::move(target));
+    const int index = static_cast<int>(targets_.size()) - 1;
+    Push(t, real, K::TouchBegan, 0, 0, index);
+    Push(t + d, real, K::TouchEnded, 0, 0, index);
   } else if (kind == "hold" || kind == "tap") {
     float x, y, d;
     if (!ReadPoint(line, "at", x, y, error) || !ReadMs(line, kind == "tap" ? 0.05f : 0.9f, d, error)) return false;
-    Push(t, K::TouchBegan, x, y);
-    Push(t + d, K::TouchEnded, x, y);
+    Push(t, real, K::TouchBegan, x, y);
+    Push(t + d, real, K::TouchEnded, x, y);
   } else {
     error = "\"touch\" must be \"swipe\", \"hold\" or \"tap\"";
     return false;
@@ -80,24 +114,77 @@ bool ScriptedTouches::Add(const json& line, std::string& error) {
   return true;
 }
 
+size_t ScriptedTouches::pending() const { return events_.size() - next_ + realEvents_.size() - realNext_; }
+
 float ScriptedTouches::lastTime() const {
   float last = 0;
   for (const Timed& e : events_) last = std::max(last, e.t);
   return last;
 }
 
-void ScriptedTouches::InjectDue(float now, int width, int height) {
-  if (!sorted_) {
-    std::stable_sort(events_.begin() + static_cast<long>(next_), events_.end(),
+float ScriptedTouches::lastRealTime() const {
+  float last = 0;
+  for (const Timed& e : realEvents_) last = std::max(last, e.t);
+  return last;
+}
+
+bool ScriptedTouches::Place(Target& target, int width, int height) {
+  GameObject* go = GameObject::Find(target.path);
+  if (!go || !go->activeInHierarchy()) {
+    if (onRefused) onRefused(target.path, go ? "the object is hidden" : "no such object is shown");
+    return false;
+  }
+  auto* rt = go->GetComponent<RectTransform>();
+  if (!rt) {
+    if (onRefused) onRefused(target.path, "the object is not on a canvas");
+    return false;
+  }
+  // Where the screen shows it now, not where the last drawn frame had it.
+  UISystem::UpdateLayout();
+  const Rect b = rt->screenBounds();
+  const Vector2 c{b.x + b.width * 0.5f, b.y + b.height * 0.5f};
+  if (!(b.width > 0 && b.height > 0) || c.x < 0 || c.y < 0 || c.x > static_cast<float>(width) ||
+      c.y > static_cast<float>(height)) {
+    if (onRefused) onRefused(target.path, "the object is off the screen");
+    return false;
+  }
+  target.at = c;
+  if (onPlaced) {
+    onPlaced(target.path, c.x * kReferenceWidth / static_cast<float>(width),
+             c.y * kReferenceHeight / static_cast<float>(height));
+  }
+  return true;
+}
+
+void ScriptedTouches::InjectQueue(std::vector<Timed>& queue, size_t& next, bool& sorted, float now, int width,
+                                  int height) {
+  if (!sorted) {
+    std::stable_sort(queue.begin() + static_cast<long>(next), queue.end(),
                      [](const Timed& a, const Timed& b) { return a.t < b.t; });
-    sorted_ = true;
+    sorted = true;
   }
   const float sx = static_cast<float>(width) / kReferenceWidth, sy = static_cast<float>(height) / kReferenceHeight;
-  while (next_ < events_.size() && events_[next_].t <= now + 1e-4f) {
-    InputEvent e = events_[next_++].event;
-    e.position = {e.position.x * sx, e.position.y * sy};
+  while (next < queue.size() && queue[next].t <= now + 1e-4f) {
+    const Timed& due = queue[next++];
+    InputEvent e = due.event;
+    if (due.target >= 0) {
+      Target& target = targets_[static_cast<size_t>(due.target)];
+      if (e.kind == InputEvent::Kind::TouchBegan) {
+        target.placed = Place(target, width, height);
+        target.refused = !target.placed;
+      }
+      if (target.refused) continue;  // neither down nor up
+      e.position = target.at;
+    } else {
+      e.position = {e.position.x * sx, e.position.y * sy};
+    }
     Input::Inject(e);
   }
+}
+
+void ScriptedTouches::InjectDue(float now, float realNow, int width, int height) {
+  InjectQueue(events_, next_, sorted_, now, width, height);
+  InjectQueue(realEvents_, realNext_, realSorted_, realNow, width, height);
 }
 
 }  // namespace fr

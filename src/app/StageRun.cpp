@@ -18,7 +18,6 @@
 #include "app/FramePacer.h"
 #include "app/FrameStats.h"
 #include "app/GameName.h"
-#include "app/HeadlessHud.h"
 #include "app/ScriptedTouches.h"
 #include "app/StageTrace.h"
 #include "core/CalendarDay.h"
@@ -41,6 +40,9 @@
 #include "platform/scene/GameObject.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/scene/World.h"
+#include "screens/UIBrakePanel.h"
+#include "screens/UIGamePanel.h"
+#include "ui/UIManager.h"
 #include "world/RoadManager.h"
 #include "world/TrafficManager.h"
 
@@ -211,7 +213,8 @@ int StageRun::Run(bool window) {
     std::fprintf(stderr, "farerush: %s\n", error.c_str());
     return 2;
   }
-  const float lastScripted = std::max(script.empty() ? 0.0f : script.back().t, touches.lastTime());
+  const float lastScripted =
+      std::max({script.empty() ? 0.0f : script.back().t, touches.lastTime(), touches.lastRealTime()});
   float end = opt_.frames >= 0 ? opt_.frames * 0.02f : (script.empty() && touches.empty() ? 40.0f : lastScripted + 15.0f);
   if (window && opt_.frames < 0) end = 1e9f;  // until the window closes
   if (!opt_.screenshot.empty() && !window && opt_.screenshotAt > end + 0.01f) {
@@ -275,6 +278,42 @@ int StageRun::Run(bool window) {
   }
   Emit({{"event", "stage"}, {"stage", opt_.stage}, {"map", map}});
 
+  // Panel pushes and back steps as the player sees them, from the scene's panel stack (the
+  // HUD is pushed on the first frame). The trip's end also reports the ones it asked for: a
+  // panel without a template yet is printed from that report in the same form.
+  Ref<UIGamePanel> gamePanel;
+  Ref<UIBrakePanel> brakePanel;
+  int needle = -50;  // the brake needle's angle last printed
+  UIManager::onPanelChange = [&](const UIManager::PanelChange& c) {
+    const std::string type(UIPanelTypeName(c.type));
+    if (c.push) {
+      Emit({{"event", "panel"}, {"push", type}, {"replace", c.replace}});
+    } else {
+      Emit({{"event", "panel"}, {"back", type}});
+    }
+    UIManager* ui = UIManager::GetInstance();
+    if (c.push && c.type == UIPanelType::GAME_PANEL) gamePanel = dynamic_cast<UIGamePanel*>(ui->GetCurrentPanel());
+    if (c.push && c.type == UIPanelType::BRAKE_PANEL) {
+      brakePanel = dynamic_cast<UIBrakePanel*>(ui->GetCurrentPanel());
+      needle = brakePanel ? brakePanel->angle() : -50;
+    }
+  };
+  struct PanelWatchEnd {
+    ~PanelWatchEnd() { UIManager::onPanelChange = nullptr; }  // it holds this run's locals
+  } panelWatchEnd;
+  // The HUD's countdown runs while the clock is on; without a HUD nothing ends a trip by time.
+  const auto hudTiming = [&] { return gamePanel && gamePanel->timing(); };
+
+  // Taps on a named object: where they landed, or why they could not be made.
+  touches.onPlaced = [](const std::string& on, float x, float y) {
+    Emit({{"event", "touch"}, {"on", on}, {"at", {Round(x, 0.1), Round(y, 0.1)}}});
+  };
+  touches.onRefused = [](const std::string& on, const char* why) {
+    Emit({{"event", "touch"}, {"on", on}, {"refused", why}});
+  };
+  // "rt" touches count real seconds from here, where the game clock starts too.
+  const float runStart = Time::unscaledTime();
+
   // The taxi is made by the traffic manager when the map wakes up.
   World::Get().Step(0.02f);
   // For the cold-start benchmark (bench/cold_start.sh): the wall clock at the first frame, to
@@ -314,8 +353,6 @@ int StageRun::Run(bool window) {
     EmitHud(MsgName(type), text);
   });
 
-  // The HUD's countdown and combo count, and the panels of the trip's end, headless.
-  HeadlessHud hudStandIn(*drive);
   float gameOverAt = -1;
   bool tripEnding = false;
   RoadManager* roads = nullptr;
@@ -338,14 +375,18 @@ int StageRun::Run(bool window) {
         Emit({{"event", "timeOver"}, {"guest", o.guest + 1}});
         break;
       case K::TimeScale: Emit({{"event", "timeScale"}, {"scale", Round(o.value, 0.01)}}); break;
-      case K::PanelPush: Emit({{"event", "panel"}, {"push", o.name}, {"replace", o.replace}}); break;
-      case K::PanelBack: Emit({{"event", "panel"}, {"back", o.name}}); break;
+      case K::PanelPush:
+        if (!o.shown) Emit({{"event", "panel"}, {"push", o.name}, {"replace", o.replace}});
+        break;
+      case K::PanelBack:
+        if (!o.shown) Emit({{"event", "panel"}, {"back", o.name}});
+        break;
       case K::ReBoost:
         Emit({{"event", "reBoost"}, {"guest", o.guest + 1}});
         break;
       case K::GameOver: {
         const DynamicStageInfo& run = GlobalStaticData::curStateInfo;
-        Emit({{"event", "panel"}, {"push", o.name}, {"replace", o.replace}});
+        if (!o.shown) Emit({{"event", "panel"}, {"push", o.name}, {"replace", o.replace}});
         Emit({{"event", "gameOver"},
               {"rank", o.rank},
               {"success", o.success},
@@ -390,7 +431,7 @@ int StageRun::Run(bool window) {
   const auto running = [&] {
     if (opt_.frames >= 0) return frames < opt_.frames;
     if (gameOverAt >= 0 && !window) return Time::time() < gameOverAt + 0.5f;
-    return Time::time() < end || ((tripEnding || hudStandIn.timing()) && Time::time() < end + 600.0f);
+    return Time::time() < end || ((tripEnding || hudTiming()) && Time::time() < end + 600.0f);
   };
   int eventLinesSeen = g_eventLines;
   while (running()) {
@@ -402,22 +443,19 @@ int StageRun::Run(bool window) {
       if (refused) e["refused"] = refused;
       Emit(std::move(e));
     }
-    touches.InjectDue(Time::time(), Screen::width(), Screen::height());
+    touches.InjectDue(Time::time(), Time::unscaledTime() - runStart, Screen::width(), Screen::height());
     if (!window) Input::BeginFrame();
     if (window) {
       Input::BeginFrame();
       if (Input::quitRequested() || Application::isQuitRequested()) break;
       KeyboardDriving(taxi);
       World::Get().Step(pacer.BeginFrame());
-      hudStandIn.Tick(Time::deltaTime());
       Renderer::Render();
       pacer.EndFrame();
     } else if (opt_.bench) {
       stats.TimedFrame(0.02f);
-      hudStandIn.Tick(Time::deltaTime());
     } else {
       World::Get().Step(0.02f);
-      hudStandIn.Tick(Time::deltaTime());
     }
     if (!window && !opt_.screenshot.empty() && Time::time() >= opt_.screenshotAt) {
       const bool ok = Screenshot::Capture(opt_.screenshot);
@@ -438,6 +476,11 @@ int StageRun::Run(bool window) {
         Emit({{"event", "traffic"}, {"agents", nowAgents}});
         agents = nowAgents;
       }
+    }
+    // The brake mini-game's needle, a step per tap on its button.
+    if (UIBrakePanel* brake = brakePanel.get(); brake && brake->angle() != needle) {
+      needle = brake->angle();
+      Emit({{"event", "brake"}, {"needle", needle}});
     }
     if (profile.Coins() != coins) {
       coins = profile.Coins();

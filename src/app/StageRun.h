@@ -7,7 +7,8 @@ namespace fr {
 
 // `farerush --headless --stage ID [--script FILE]`: loads the stage's map, plays it on the fixed
 // clock and prints one JSON line per event (state changes, road changes, HUD messages, lane
-// changes, drifts, flights) and a last line with the run's summary. The script holds JSON lines
+// changes, drifts, flights, panel pushes and back steps, the brake needle's steps, taps on named
+// objects) and a last line with the run's summary. The script holds JSON lines
 // of timed actions, {"t": 7.5, "send": "ChangeLine", "args": [true, false]}: a method sent by
 // name to the taxi, as the gesture layer does; and timed touches (see ScriptedTouches),
 // {"t": 9.0, "touch": "swipe", "from": [540, 900], "to": [300, 880], "ms": 120}, replayed through

@@ -1,9 +1,11 @@
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "app/App.h"
+#include "app/GameRun.h"
 #include "app/GameName.h"
 #include "app/Options.h"
 #include "flow/GameAnalytics.h"
@@ -18,6 +20,8 @@
 using namespace fr;
 
 int main(int argc, char** argv) {
+  timespec started{};
+  clock_gettime(CLOCK_REALTIME, &started);
   std::vector<std::string> args(argv + 1, argv + argc);
   std::string error;
   auto opt = Options::Parse(args, error);
@@ -36,10 +40,11 @@ int main(int argc, char** argv) {
   Resources::SetRoots({std::string(FR_SOURCE_DIR) + "/assets/Resources", std::string(FR_BINARY_DIR) + "/assets/Resources"});
   Application::SetDataFolderName(kDataFolderName);
   if (!opt->dataDir.empty()) Application::SetPersistentDataPath(opt->dataDir);
-  // The headless demo stage plays on a profile of its own, fresh every time: it must not win
-  // stages, spend fuel or pay coins on the player's profile, and it prints the same every run.
+  // The headless demo plays on a profile of its own, fresh every time: it must not win stages,
+  // spend fuel or pay coins on the player's profile, and it plays the same every run.
   const bool demo = opt->headless && opt->stage.empty() && !opt->engineDemo && opt->uiGallery.empty() &&
-                    opt->screenshot.empty() && !opt->bench && opt->dataDir.empty();
+                    opt->screenshot.empty() && !opt->bench && opt->dataDir.empty() && opt->uiScript.empty() &&
+                    opt->frames < 0;
   if (demo) {
     const std::string folder = Application::persistentDataPath() + "/demo";
     std::error_code ec;
@@ -53,6 +58,10 @@ int main(int argc, char** argv) {
   Log::Info("Fare Rush starting; data in " + dataDir);
   Prefs::Open(dataDir);
   GameAnalytics::Start(dataDir);
+  if (demo || opt->tutorialDone) GameRun::MarkTutorialDone();
+  if (opt->bench) {
+    std::fprintf(stderr, "main at %lld.%09ld s\n", static_cast<long long>(started.tv_sec), started.tv_nsec);
+  }
   const int rc = App(*opt).Run();
   // A clean quit: the game's quit hooks, then the settings store's final flush.
   Application::RunQuitHooks();

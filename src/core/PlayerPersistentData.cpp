@@ -157,11 +157,16 @@ void PlayerPersistentData::LoadCardData() {
   }
 
   std::string current = EP::GetString("currentCarId", "0");
+  std::string unknown;
   if (!playerDataList.contains(current) && !playerDataList.empty()) {
     Log::Warning("the car in use \"" + current + "\" is not in the car table; using car " + playerDataList.KeyAt(0));
+    unknown = current;
     current = playerDataList.KeyAt(0);
   }
   SetCurrentCarId(current);
+  // Until the player picks a car, the saves leave the stored choice as it is: a table that
+  // lost the car (an older or damaged install) must not cost the player their choice.
+  keptCurrentCarId_ = unknown;
 }
 
 void PlayerPersistentData::loadStageData() {
@@ -269,7 +274,7 @@ void PlayerPersistentData::WriteCars() {
     EP::SetInt(carId + "_lv", car->lv);
     EP::SetInt(carId + "_lock", car->locked);
   }
-  EP::SetString("currentCarId", currentCarId);
+  if (keptCurrentCarId_.empty()) EP::SetString("currentCarId", currentCarId);
 }
 
 void PlayerPersistentData::WriteStages() {
@@ -309,6 +314,7 @@ void PlayerPersistentData::SetCurrentCarId(const std::string& carId) {
   }
   currentCarId = carId;
   currentCar = *p;
+  keptCurrentCarId_.clear();
 }
 
 bool PlayerPersistentData::CoinsOperation(int32_t amount) {
@@ -346,15 +352,16 @@ void PlayerPersistentData::TriggerQuest(int32_t questGoType, int32_t questMidPar
 // ---- Time rules ---------------------------------------------------------------------------------
 
 int32_t PlayerPersistentData::ResumePowerOffline(int64_t now) {
-  // Whole points; the division drops the remainder (toward zero, so a clock set back by less
-  // than one period takes nothing).
-  const __int128 gain = (static_cast<__int128>(now) - sysTime) / Constant::resumePowerTime;
-  power = ClampToInt32(std::min<__int128>(static_cast<__int128>(power) + gain, kMaxPower));
-  return power;
+  // Whole points; the division drops the remainder. A stamp in the future (the clock was set
+  // back, or forward and then back) earns nothing rather than taking fuel away, and a clock set
+  // far forward earns at most the cap.
+  const __int128 away = static_cast<__int128>(now) - sysTime;
+  return ResumePower(away > 0 ? ClampToInt32(away / Constant::resumePowerTime) : 0);
 }
 
 int32_t PlayerPersistentData::ResumePower(int32_t add) {
-  power = ClampToInt32(std::min<__int128>(static_cast<__int128>(power) + add, kMaxPower));
+  // Regeneration fills up to the cap and never lowers: fuel won from quests above 5 stays.
+  if (add > 0 && power < kMaxPower) power = ClampToInt32(std::min<__int128>(static_cast<__int128>(power) + add, kMaxPower));
   return power;
 }
 

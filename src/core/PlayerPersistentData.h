@@ -82,10 +82,11 @@ class PlayerPersistentData {
   void TriggerQuest(int32_t questGoType, int32_t questMidParam, int32_t questNum);
 
   // --- Time rules -----------------------------------------------------------------------------
-  // Fuel earned while the menu was closed: (now - sysTime) / resumePowerTime whole points, the
-  // result capped at kMaxPower (a clock set back takes points away). Returns the new Power.
+  // Fuel earned while the menu was closed: (now - sysTime) / resumePowerTime whole points, up to
+  // kMaxPower; a stamp in the future (clock set back) earns nothing. Returns the new Power.
   int32_t ResumePowerOffline(int64_t now);
-  // One live regeneration step: Power + add, capped at kMaxPower.
+  // One live regeneration step: Power + add, up to kMaxPower. Neither step ever lowers Power (a
+  // quest reward may take it beyond the cap, and it stays there).
   int32_t ResumePower(int32_t add);
   // Seconds until the crush stage opens again (0 or less: it is open).
   int64_t CryshRemainSeconds(int64_t now) const;
@@ -168,6 +169,7 @@ class PlayerPersistentData {
 
   std::string currentCarId;
   PlayerDataPtr currentCar;
+  std::string keptCurrentCarId_;  // a stored car in use that the table lacks; saves leave it
   std::string registDate;
   int64_t sysTime = 0;
   int64_t lastCryshTime = 0;

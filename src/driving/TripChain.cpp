@@ -18,6 +18,8 @@
 #include "platform/Random.h"
 #include "platform/Time.h"
 #include "platform/scene/GameObject.h"
+#include "platform/scene/Resources.h"
+#include "ui/UIManager.h"
 #include "world/PassengerManager.h"
 #include "world/RoadManager.h"
 #include "world/TrafficManager.h"
@@ -30,6 +32,10 @@ using Kind = TripOutcome::Kind;
 
 const char* const kBrakePanel = "BRAKE_PANEL";
 const char* const kGameOverPanel = "GAME_OVER_PANEL";
+
+// The panel stack of a scene that shows panels; none in a scene without a canvas (a test's
+// world, a tool's), where asking for one would make a manager with nothing to show.
+UIManager* SceneUi() { return GameObject::Find("Canvas") ? UIManager::GetInstance() : nullptr; }
 
 TripOutcome Outcome(Kind kind, int32_t guest) {
   TripOutcome o;
@@ -65,6 +71,7 @@ void TripChain::ArriveDestination() {
   d_.Report(Outcome(Kind::Arrive, d_.curGuestNum));
   TripOutcome push = Outcome(Kind::PanelPush, d_.curGuestNum);
   push.name = kBrakePanel;
+  push.shown = ShowPanel(UIPanelType::BRAKE_PANEL, false);
   d_.Report(push);
   brakePanel_ = true;
   SetTimeScale(0.2f);
@@ -110,11 +117,33 @@ bool TripChain::HasTripMarkers(int32_t guest) const {
   return ok;
 }
 
+bool TripChain::ShowPanel(UIPanelType type, bool replace) {
+  UIManager* ui = SceneUi();
+  if (!ui) return false;
+  const std::string path = ui->PathOf(type);
+  if (path.empty() || !Resources::Locate(UIManager::kPanelFolder + path, ".json")) {
+    // Not an error of the run: the trip goes on the same without the screen.
+    Log::Warning("TripChain: " + std::string(UIPanelTypeName(type)) + " has no template (\"" + path +
+                 "\"); the panel is not shown");
+    return false;
+  }
+  // The plain push keeps what is under it (the HUD stays beneath the brake panel); the
+  // two-argument form with false would clear the whole stack first.
+  if (replace) {
+    ui->PushPanel(type, true);
+  } else {
+    ui->PushPanel(type);
+  }
+  return ui->IsCurrentPanel(type);
+}
+
 void TripChain::BackFromBrakePanel() {
   if (!brakePanel_) return;
   brakePanel_ = false;
   TripOutcome back = Outcome(Kind::PanelBack, d_.curGuestNum);
   back.name = kBrakePanel;
+  // Only off the brake panel itself: a panel the player opened over it (pause) stays.
+  if (UIManager* ui = SceneUi(); ui && ui->IsCurrentPanel(UIPanelType::BRAKE_PANEL)) back.shown = ui->BackToLastPanel();
   d_.Report(back);
 }
 
@@ -209,6 +238,7 @@ void TripChain::DealGameOver() {
   over.success = run.bSuccess;
   over.replace = true;
   brakePanel_ = false;
+  over.shown = ShowPanel(UIPanelType::GAME_OVER_PANEL, true);
   d_.Report(over);
 
   PlayerPersistentData& profile = PlayerPersistentData::Instance();

@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 
+#include "ui/UIPanelType.h"
+
 namespace fr {
 
 class ConfigStage;
@@ -39,6 +41,10 @@ class TripChain {
   // Whether the markers of trip `guest` (0-based) exist; logs the ones that do not.
   bool HasTripMarkers(int32_t guest) const;
   void BackFromBrakePanel();
+  // Pushes `type` on the scene's panel stack (`replace`: in place of the current panel). False,
+  // with nothing changed, in a scene without a canvas (no panels to show) or when the panel has
+  // no template to be made from.
+  static bool ShowPanel(UIPanelType type, bool replace);
 
   PlayerDrive& d_;
   bool brakePanel_ = false;   // the brake panel is the current panel

@@ -5,10 +5,10 @@
 
 namespace fr {
 
-// What the end of a trip or a bonus tells the screens: the panels that would be pushed (the
-// brake mini-game at an arrival, the game-over panel at the end of the stage), the time scale
-// of the arrival slow motion, the next passenger, and the combo scores. The taxi controller
-// hands each one to its listener (the stage run prints them while no panel stack exists).
+// What the end of a trip or a bonus tells the screens: the panels pushed (the brake mini-game at
+// an arrival, the game-over panel at the end of the stage), the time scale of the arrival slow
+// motion, the next passenger, and the combo scores. The taxi controller hands each one to its
+// listener (the stage run's event stream).
 struct TripOutcome {
   enum class Kind {
     Arrive,       // reached the destination of trip `guest` (0-based)
@@ -27,6 +27,9 @@ struct TripOutcome {
   int32_t rank = 0;
   bool success = false;
   bool replace = false;
+  // For PanelPush, PanelBack and GameOver: whether the scene's panel stack took the step (false
+  // in a scene without a canvas, or for a panel that has no template).
+  bool shown = false;
 };
 
 using TripOutcomeListener = std::function<void(const TripOutcome&)>;

@@ -12,11 +12,6 @@
 
 namespace fr {
 
-SoundManager& SoundManager::Get() {
-  static SoundManager instance;
-  return instance;
-}
-
 bool SoundManager::EnsureChannels() {
   if (soundMgrGmObj && _arrSources[0]) return true;
   // First use, or the world was reset and took the kept object with it.

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "flow/Singleton.h"
 #include "platform/scene/Object.h"
 
 namespace fr {
@@ -20,11 +21,10 @@ class GameObject;
 //
 // Sound has one setting, on or off, kept in the profile as the effect and music volumes: on when
 // either is not 0.
-class SoundManager {
+class SoundManager : public Singleton<SoundManager> {
  public:
   static constexpr int32_t MAX_SOURCE = 20;
 
-  static SoundManager& Get();
   static SoundManager& Instance() { return Get(); }
 
   bool enabled() const { return _bEnabled; }
@@ -76,6 +76,7 @@ class SoundManager {
   size_t clipCount() const { return _audioClips.size(); }
 
  private:
+  friend class Singleton<SoundManager>;
   SoundManager() = default;
   bool EnsureChannels();
   int Start(int channel, const std::shared_ptr<AudioClip>& c, bool loop, float volumeBefore, float volumeAfter);

@@ -1,5 +1,7 @@
 #include "platform/FileReader.h"
 
+#include <atomic>
+
 #include <sys/stat.h>
 #include <zip.h>
 
@@ -192,8 +194,18 @@ void FileReader::Serve(FileRequest& req) {
 
 void FileReader::Abandon(FileRequest& req) { req.Finish({}, "the file reader was shut down"); }
 
+namespace {
+std::atomic<bool> gBlocking{false};
+}
+
+void FileReader::SetBlocking(bool on) { gBlocking.store(on); }
+
 std::shared_ptr<FileRequest> FileReader::Read(const std::string& url) {
   auto req = std::make_shared<FileRequest>(url);
+  if (gBlocking.load()) {
+    Serve(*req);
+    return req;
+  }
   Worker& w = W();
   {
     std::lock_guard<std::mutex> lock(w.mu);

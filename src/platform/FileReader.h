@@ -18,6 +18,10 @@ class FileReader {
 
   static std::shared_ptr<FileRequest> Read(const std::string& url);
 
+  // With blocking on, Read serves the request before it returns (on the caller's thread), so a
+  // read takes no frames: runs on the fixed clock then play the same on every machine.
+  static void SetBlocking(bool on);
+
   // Finishes the read in hand, ends every queued request with an error and joins the worker.
   // Runs by itself at exit; a later Read starts a new worker.
   static void Shutdown();

@@ -12,7 +12,8 @@ namespace fr {
 FR_REGISTER(MainSceneUI, Behaviour);
 
 void MainSceneUI::Reflect(Reflector<MainSceneUI>& r) {
-  r.Field("type", &MainSceneUI::type).Field("topPanel", &MainSceneUI::topPanel);
+  // "type" names the component's class in scene files, so the field goes by another key there.
+  r.Field("panelType", &MainSceneUI::type).Field("topPanel", &MainSceneUI::topPanel);
 }
 
 void MainSceneUI::Start() {

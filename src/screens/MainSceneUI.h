@@ -12,6 +12,7 @@ namespace fr {
 // from the scene file. In the menu it also hands the tutorial back its place (GuideManager).
 class MainSceneUI : public Behaviour {
  public:
+  // The first panel; "panelType" in scene files (a number: 4 stage select, 5 HUD, 13 splash).
   UIPanelType type = UIPanelType::STAGESELECT_PANEL;
   // The menu's top bar; none in scenes without one.
   Ref<BasePanel> topPanel;

@@ -90,6 +90,9 @@ void UIManager::AdoptPanel(UIPanelType panelType, BasePanel* panel) {
 }
 
 void UIManager::PushPanel(UIPanelType panelType) {
+  // Taken at once, so that a push made by the entering panel itself is not counted a replace.
+  const bool replace = replacing_;
+  replacing_ = false;
   if (IsCurrentPanel(panelType)) return;
   // Made (or found) first, so that a type without a usable template changes nothing at all.
   BasePanel* panel = GetPanel(panelType);
@@ -100,6 +103,7 @@ void UIManager::PushPanel(UIPanelType panelType) {
   panel->transform()->SetAsLastSibling();
   mPanelStack.emplace_back(panel);
   BringTopBarForward(panelType);
+  Notify(true, panelType, replace);
 }
 
 void UIManager::PushPanel(UIPanelType panelType, bool isPopCurrentPanel) {
@@ -111,11 +115,13 @@ void UIManager::PushPanel(UIPanelType panelType, bool isPopCurrentPanel) {
       currentType = panelType;
       top->OnResume();
       BringTopBarForward(panelType);
+      Notify(true, panelType, true);
       return;
     }
   } else {
     PopAllPanel();
   }
+  replacing_ = isPopCurrentPanel;
   PushPanel(panelType);
 }
 
@@ -143,11 +149,14 @@ void UIManager::PopAllPanel() {
 
 bool UIManager::BackToLastPanel() {
   if (mPanelStack.size() < 2) return false;
+  const BasePanel* leaving = GetCurrentPanel();
+  const UIPanelType left = leaving ? leaving->panelType : currentType;
   PopCurrentPanel();
   BasePanel* top = GetCurrentPanel();
   if (!top) return false;
   top->OnResume();
   currentType = top->panelType;
+  Notify(false, left, false);
   return true;
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -56,9 +57,22 @@ class UIManager : public Behaviour {
   // The template path the panel list gives a type, or "" when it names none.
   std::string PathOf(UIPanelType panelType) const;
 
+  // A change of the stack a player sees: a panel pushed (`replace`: in place of the one that
+  // was on top) or a back step off panel `type`. The event stream of scripted runs listens here;
+  // it outlives scenes, so whoever sets it clears it.
+  struct PanelChange {
+    bool push = true;
+    UIPanelType type = UIPanelType::ALERT_PANEL;
+    bool replace = false;
+  };
+  static inline std::function<void(const PanelChange&)> onPanelChange;
+
   static void Reflect(Reflector<UIManager>& r);
 
  private:
+  void Notify(bool push, UIPanelType type, bool replace) const {
+    if (onPanelChange) onPanelChange({push, type, replace});
+  }
   void ParseUIPanelTypeJson();
   BasePanel* GetPanel(UIPanelType panelType);
   void PopCurrentPanel();
@@ -71,6 +85,7 @@ class UIManager : public Behaviour {
   std::vector<Ref<BasePanel>> mPanelStack;
   Ref<BasePanel> topPnael;
   Ref<GameObject> mUIRoot;  // the "Canvas" object
+  bool replacing_ = false;  // inside the two-argument push with its replace flag set
 };
 
 }  // namespace fr

@@ -64,10 +64,11 @@ TEST(Launcher, RunsThatCannotDoWhatWasAskedAreRefusedWithAMessage) {
     const char* says;
   };
   const Case cases[] = {
-      {"--screenshot " + png + " --at 50", "--at 50.00 is after the end of the run (40.00 s of game time)"},
+      {"--screenshot " + png + " --stage 1 --at 50", "--at 50.00 is after the end of the run (40.00 s of game time)"},
       {"--screenshot " + png + " --stage 1 --frames 100 --at 2.5", "--at 2.50 is after the end of the run (2.00 s"},
       {"--headless --stage 1 --script " + dir, "is not a file"},
-      {"--headless --script " + dir, "is not a file"},
+      {"--headless --ui-script " + dir, "is not a file"},
+      {"--headless --script " + dir, "--script replays a stage run: give the stage with --stage"},
   };
   for (const Case& c : cases) {
     Outcome r = Launch(c.args + common);

@@ -20,9 +20,8 @@ TEST(Launcher, ScreenshotShowsSkyAboveAndTheStreetBelow) {
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
   const std::string png = dir + "/shot.png";
-  // Without --stage the picture is of the game, as ./play plays it: stage 1, the taxi on its
-  // way at 9 s of game time.
-  Outcome r = Launch("--screenshot " + png + " --at 9 --data-dir " + dir);
+  // Stage 1, the taxi on its way at 9 s of game time.
+  Outcome r = Launch("--screenshot " + png + " --stage 1 --at 9 --data-dir " + dir);
   if (r.code != 0 && r.out.find("no OpenGL context") != std::string::npos) GTEST_SKIP() << "no GL here";
   ASSERT_EQ(r.code, 0) << r.out;
   EXPECT_NE(r.out.find("\"event\":\"stage\""), std::string::npos) << r.out;

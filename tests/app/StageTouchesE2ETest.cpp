@@ -84,7 +84,12 @@ TEST_F(StageTouchesE2E, ABadTouchLineIsRefusedBeforeTheStageStarts) {
   for (const Case c : {Case{R"({"t": 9, "touch": "pinch", "at": [1, 1]})", "\"touch\" must be"},
                        Case{R"({"t": 9, "touch": "hold", "at": [2000, 10]})", "off the 1080x1920 screen"},
                        Case{R"({"t": 9, "touch": "swipe", "from": [1, 1], "to": [5, 5], "ms": -3})", "\"ms\""},
-                       Case{R"({"touch": "tap", "at": [5, 5]})", "\"t\""}}) {
+                       Case{R"({"touch": "tap", "at": [5, 5]})", "\"t\""},
+                       Case{R"({"t": 9, "rt": 9, "touch": "tap", "at": [5, 5]})", "not both"},
+                       Case{R"({"rt": -1, "touch": "tap", "on": "Canvas/Btn"})", "\"rt\" must be"},
+                       Case{R"({"t": 9, "touch": "hold", "on": "Canvas/Btn"})", "\"on\" is for taps"},
+                       Case{R"({"t": 9, "touch": "tap", "on": "Canvas/Btn", "at": [5, 5]})", "not both"},
+                       Case{R"({"t": 9, "touch": "tap", "on": 7})", "the path of an object"}}) {
     const auto r = Run(std::string("--headless --stage 1 --script ") + Script(std::string("# touches\n") + c.line + "\n"));
     EXPECT_EQ(r.code, 2) << c.line;
     EXPECT_NE(r.out.find("touches.jsonl:2: "), std::string::npos) << r.out;

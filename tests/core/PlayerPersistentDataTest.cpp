@@ -212,6 +212,12 @@ TEST_F(PlayerPersistentDataTest, DamagedCarEntriesStillGiveACarWithStats) {
   EXPECT_EQ(p.GetPlayerData("1")->lv, 1);
   EXPECT_EQ(p.CurrentCarId(), "0");
   EXPECT_EQ(p.GetMaxspeed(), 25.0f);
+  // The stored choice outlives the saves until the player picks a car of the table.
+  p.Save();
+  EXPECT_EQ(EncryptedPrefs::GetString("currentCarId"), "9");
+  p.SetCurrentCarId("1");
+  p.Save();
+  EXPECT_EQ(EncryptedPrefs::GetString("currentCarId"), "1");
 
   // Ciphertext changed by hand: some value or the default, then clamped where it matters.
   for (const char* key : {"coins", "power", "audio", "guide", "0_lv", "quest_proc1", "systime", "currentCarId"})
@@ -301,8 +307,11 @@ TEST_F(PlayerPersistentDataTest, OfflineFuelAndCrushCooldown) {
                                          {3, 300, 4},
                                          {4, 100000, 5},     // capped
                                          {2, 299, 2},
-                                         {5, -600, 3},       // clock set back
+                                         {5, -600, 5},       // clock set back: nothing taken
+                                         {1, -100000, 1},
                                          {2, -100, 2},
+                                         {7, 900, 7},        // above the cap (a quest reward): kept
+                                         {2, int64_t{1} << 40, 5},  // clock far forward: the cap
                                          {0, now, 5}}) {     // never put away (sysTime 0)
     p.SetPower(c.power);
     p.SetSysTime(now - c.away);
@@ -312,13 +321,15 @@ TEST_F(PlayerPersistentDataTest, OfflineFuelAndCrushCooldown) {
   p.SetSysTime(std::numeric_limits<int64_t>::min());  // damaged: no overflow
   EXPECT_EQ(p.ResumePowerOffline(now), 5);
   p.SetSysTime(std::numeric_limits<int64_t>::max());
-  EXPECT_LT(p.ResumePowerOffline(now), 0);
+  EXPECT_EQ(p.ResumePowerOffline(now), 5);  // never below what there was
+  p.SetPower(0);
+  EXPECT_EQ(p.ResumePowerOffline(now), 0);
 
   p.SetPower(4);
   EXPECT_EQ(p.ResumePower(1), 5);
   EXPECT_EQ(p.ResumePower(1), 5);
-  p.SetPower(7);  // a quest reward may go beyond 5; regeneration brings it back to the cap
-  EXPECT_EQ(p.ResumePower(1), 5);
+  p.SetPower(7);  // a quest reward may go beyond 5; regeneration leaves it there
+  EXPECT_EQ(p.ResumePower(1), 7);
 
   p.SetLastCryshTime(now - 100);
   EXPECT_EQ(p.CryshRemainSeconds(now), Constant::resumeCryshTime - 100);

@@ -59,29 +59,7 @@ void Font::ClearCache() { Cache().clear(); }
 
 std::u32string Font::DecodeUtf8(const std::string& s) {
   std::u32string out;
-  for (size_t i = 0; i < s.size();) {
-    const auto b = static_cast<unsigned char>(s[i]);
-    int len = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
-    if (len == 0 || i + len > s.size()) {
-      out.push_back(0xFFFD);  // a stray byte: show a replacement, keep going
-      ++i;
-      continue;
-    }
-    char32_t cp = len == 1 ? b : b & (0x7F >> len);
-    bool ok = true;
-    for (int k = 1; k < len; ++k) {
-      const auto cb = static_cast<unsigned char>(s[i + k]);
-      if ((cb & 0xC0) != 0x80) ok = false;
-      cp = (cp << 6) | (cb & 0x3F);
-    }
-    if (!ok) {
-      out.push_back(0xFFFD);
-      ++i;
-      continue;
-    }
-    out.push_back(cp);
-    i += len;
-  }
+  ForEachCodePoint(s, [&](char32_t cp) { out.push_back(cp); });
   return out;
 }
 
@@ -143,21 +121,39 @@ const Font::Glyph* Font::GetGlyph(char32_t cp) {
 
 float Font::MeasureWidth(const std::string& utf8) {
   float w = 0;
-  for (char32_t cp : DecodeUtf8(utf8)) {
-    if (cp == '\n') break;
-    w += GetGlyph(cp)->advance;
-  }
+  bool done = false;
+  ForEachCodePoint(utf8, [&](char32_t cp) {
+    if (cp == '\n') done = true;
+    if (!done) w += GetGlyph(cp)->advance;
+  });
   return w;
 }
 
 std::vector<std::string> Font::BreakLines(const std::string& utf8, float width, bool wrap) {
   std::vector<std::string> lines;
+  BreakLinesInto(utf8, width, wrap, lines);
+  return lines;
+}
+
+void Font::BreakLinesInto(const std::string& utf8, float width, bool wrap, std::vector<std::string>& out) {
+  // The lines go into `out`'s existing strings where it has them, so that laying out the same
+  // short text again (a clock, a counter) uses no new memory.
+  size_t n = 0;
+  const auto add = [&](const std::string& line) {
+    if (n < out.size()) {
+      out[n] = line;
+    } else {
+      out.push_back(line);
+    }
+    ++n;
+  };
   size_t start = 0;
+  std::string& para = para_;
   while (start <= utf8.size()) {
     size_t nl = utf8.find('\n', start);
-    std::string para = utf8.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
+    para.assign(utf8, start, nl == std::string::npos ? std::string::npos : nl - start);
     if (!wrap || MeasureWidth(para) <= width) {
-      lines.push_back(para);
+      add(para);
     } else {
       // Greedy word wrap; a word wider than the line stays whole on its own line.
       std::string line;
@@ -167,7 +163,7 @@ std::vector<std::string> Font::BreakLines(const std::string& utf8, float width, 
         std::string word = para.substr(i, sp == std::string::npos ? std::string::npos : sp - i);
         std::string candidate = line.empty() ? word : line + " " + word;
         if (!line.empty() && MeasureWidth(candidate) > width) {
-          lines.push_back(line);
+          add(line);
           line = word;
         } else {
           line = candidate;
@@ -175,17 +171,18 @@ std::vector<std::string> Font::BreakLines(const std::string& utf8, float width, 
         if (sp == std::string::npos) break;
         i = sp + 1;
       }
-      lines.push_back(line);
+      add(line);
     }
     if (nl == std::string::npos) break;
     start = nl + 1;
   }
-  return lines;
+  out.resize(n);
 }
 
 void Font::BuildText(std::vector<UIVertex>& out, const std::string& utf8, const Rect& r, const Color& c,
                      TextAnchor anchor, bool wrap, float scale) {
-  const auto lines = BreakLines(utf8, r.width / std::max(1e-3f, scale), wrap);
+  std::vector<std::string>& lines = lines_;
+  BreakLinesInto(utf8, r.width / std::max(1e-3f, scale), wrap, lines);
   const int a = static_cast<int>(anchor);
   const int col = a % 3, row = a / 3;  // 0 left/upper, 1 centre/middle, 2 right/lower
   const float lh = lineHeight_ * scale;
@@ -194,7 +191,7 @@ void Font::BuildText(std::vector<UIVertex>& out, const std::string& utf8, const 
   for (const auto& line : lines) {
     const float w = MeasureWidth(line) * scale;
     float x = col == 0 ? r.x : col == 1 ? r.x + (r.width - w) * 0.5f : r.xMax() - w;
-    for (char32_t cp : DecodeUtf8(line)) {
+    ForEachCodePoint(line, [&](char32_t cp) {
       const Glyph* g = GetGlyph(cp);
       if (g->present && cp != ' ') {
         const float aw = static_cast<float>(atlas_->width()), ah = static_cast<float>(atlas_->height());
@@ -204,7 +201,7 @@ void Font::BuildText(std::vector<UIVertex>& out, const std::string& utf8, const 
         Canvas2D::BuildQuad(out, q, uv, c);
       }
       x += g->advance * scale;
-    }
+    });
     top -= lh;
   }
 }

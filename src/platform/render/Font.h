@@ -44,8 +44,37 @@ class Font {
   Texture* atlas() { return atlas_.get(); }
 
   static std::u32string DecodeUtf8(const std::string& s);
+  // Calls `fn` with each code point of `s` (U+FFFD for each byte that is not UTF-8), in order.
+  template <class F>
+  static void ForEachCodePoint(const std::string& s, F&& fn) {
+    for (size_t i = 0; i < s.size();) {
+      const auto b = static_cast<unsigned char>(s[i]);
+      const size_t len = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
+      if (len == 0 || i + len > s.size()) {
+        fn(char32_t{0xFFFD});  // a stray byte: show a replacement, keep going
+        ++i;
+        continue;
+      }
+      char32_t cp = len == 1 ? b : b & (0x7F >> len);
+      bool ok = true;
+      for (size_t k = 1; k < len; ++k) {
+        const auto cb = static_cast<unsigned char>(s[i + k]);
+        if ((cb & 0xC0) != 0x80) ok = false;
+        cp = (cp << 6) | (cb & 0x3F);
+      }
+      if (!ok) {
+        fn(char32_t{0xFFFD});
+        ++i;
+        continue;
+      }
+      fn(cp);
+      i += len;
+    }
+  }
 
  private:
+  // As BreakLines, into `out` (its strings reused).
+  void BreakLinesInto(const std::string& utf8, float width, bool wrap, std::vector<std::string>& out);
   Font() = default;
   bool Grow();
 
@@ -55,6 +84,8 @@ class Font {
   std::unordered_map<char32_t, Glyph> glyphs_;
   std::shared_ptr<Texture> atlas_;
   int penX_ = 1, penY_ = 1, rowH_ = 0;  // shelf packing, image rows from the top
+  std::vector<std::string> lines_;     // BuildText's lines, kept for the next build
+  std::string para_;
 };
 
 }  // namespace fr

@@ -30,6 +30,7 @@ struct State {
   RenderStats stats;
   RadialBlurState blur;
   std::vector<Overlay> overlays;
+  std::vector<Overlay> overlayWalk;  // the copy a frame walks, kept so that its buffer is reused
   int nextOverlay = 1;
   bool hooked = false;
 };
@@ -101,8 +102,8 @@ void Renderer::Render(bool present) {
   s.frame.blurStrength = s.blur.StrengthAt(Time::time());
   s.frame.blurCenter = s.blur.center;
   // Overlays may add or remove overlays: walk a copy.
-  auto overlays = s.overlays;
-  for (auto& o : overlays) o.draw();
+  s.overlayWalk.assign(s.overlays.begin(), s.overlays.end());
+  for (auto& o : s.overlayWalk) o.draw();
   for (const auto& b : s.frame.particles) s.stats.particles += static_cast<int>(b.vertexCount / 6);
 
   if (s.gpu) {

@@ -3,12 +3,15 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <cstdio>
 #include <cstring>
+#include <future>
 #include <unordered_map>
 
 #include "platform/Log.h"
 #include "platform/render/GpuGarbage.h"
 #include "platform/render/RenderResources.h"
+#include "platform/render/Renderer.h"
 #include "platform/scene/ClassRegistry.h"
 
 namespace fr {
@@ -34,6 +37,7 @@ Texture::~Texture() {
 
 void Texture::SetPixel(int x, int y, uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+  EnsurePixels();
   uint8_t* p = &pixels_[(static_cast<size_t>(y) * width_ + x) * 4];
   p[0] = r;
   p[1] = g;
@@ -44,21 +48,30 @@ void Texture::SetPixel(int x, int y, uint8_t r, uint8_t g, uint8_t b, uint8_t a)
 void Texture::Replace(int width, int height, std::vector<uint8_t> rgba) {
   width_ = width;
   height_ = height;
+  deferredFile_.clear();
   pixels_ = std::move(rgba);
   pixels_.resize(static_cast<size_t>(width) * height * 4, 0);
   MarkDirty();
 }
 
-std::shared_ptr<Texture> Texture::LoadFile(const std::string& filePath) {
+std::shared_ptr<Texture> Texture::Decode(const std::string& filePath, std::string& error) {
+  // A missing file is told without asking SDL, whose error text would stay in a per-thread
+  // buffer of a worker thread.
+  if (std::FILE* f = std::fopen(filePath.c_str(), "rb")) {
+    std::fclose(f);
+  } else {
+    error = "cannot load texture " + filePath + ": no such file";
+    return nullptr;
+  }
   SDL_Surface* raw = IMG_Load(filePath.c_str());
   if (!raw) {
-    Log::Error("cannot load texture " + filePath + ": " + IMG_GetError());
+    error = "cannot load texture " + filePath + ": " + IMG_GetError();
     return nullptr;
   }
   SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
   SDL_FreeSurface(raw);
   if (!s) {
-    Log::Error("cannot convert texture " + filePath);
+    error = "cannot convert texture " + filePath;
     return nullptr;
   }
   std::vector<uint8_t> px(static_cast<size_t>(s->w) * s->h * 4);
@@ -75,6 +88,49 @@ std::shared_ptr<Texture> Texture::LoadFile(const std::string& filePath) {
   return tex;
 }
 
+std::shared_ptr<Texture> Texture::Deferred(const std::string& filePath) {
+  // Signature, then the IHDR chunk: width and height, big-endian, at bytes 16..23.
+  std::FILE* f = std::fopen(filePath.c_str(), "rb");
+  if (!f) return nullptr;
+  unsigned char h[24];
+  const size_t got = std::fread(h, 1, sizeof h, f);
+  std::fclose(f);
+  static const unsigned char kSig[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  if (got != sizeof h || std::memcmp(h, kSig, 8) != 0 || std::memcmp(h + 12, "IHDR", 4) != 0) return nullptr;
+  auto be = [&](int i) { return (uint32_t(h[i]) << 24) | (uint32_t(h[i + 1]) << 16) | (uint32_t(h[i + 2]) << 8) | h[i + 3]; };
+  const uint32_t w = be(16), ht = be(20);
+  if (w == 0 || ht == 0 || w > 16384 || ht > 16384) return nullptr;
+  auto tex = std::make_shared<Texture>(0, 0);
+  tex->width_ = static_cast<int>(w);
+  tex->height_ = static_cast<int>(ht);
+  tex->deferredFile_ = filePath;
+  tex->SetName(filePath);
+  return tex;
+}
+
+void Texture::DecodeDeferred() const {
+  const std::string file = std::move(deferredFile_);
+  deferredFile_.clear();
+  std::string error;
+  auto decoded = Decode(file, error);
+  if (decoded && decoded->width_ == width_ && decoded->height_ == height_) {
+    pixels_ = std::move(decoded->pixels_);
+    return;
+  }
+  Log::Error(decoded ? "texture " + file + " changed size since it was opened" : error);
+  pixels_.assign(static_cast<size_t>(width_) * height_ * 4, 255);
+}
+
+std::shared_ptr<Texture> Texture::LoadFile(const std::string& filePath) {
+  if (!Renderer::hasGpu()) {
+    if (auto t = Deferred(filePath)) return t;
+  }
+  std::string error;
+  auto tex = Decode(filePath, error);
+  if (!tex) Log::Error(error);
+  return tex;
+}
+
 std::shared_ptr<Texture> Texture::Load(const std::string& path) {
   if (path.empty()) return nullptr;
   auto& c = Cache();
@@ -86,6 +142,54 @@ std::shared_ptr<Texture> Texture::Load(const std::string& path) {
   t->SetName(path);
   c[path] = t;
   return t;
+}
+
+std::vector<std::shared_ptr<Texture>> Texture::Preload(const std::vector<std::string>& paths) {
+  auto& c = Cache();
+  std::vector<std::shared_ptr<Texture>> out;
+  struct Job {
+    std::string path;
+    std::future<std::shared_ptr<Texture>> decoded;
+    std::string error;
+  };
+  std::vector<Job> jobs;
+  jobs.reserve(paths.size());
+  for (const std::string& path : paths) {
+    if (path.empty()) continue;
+    if (auto it = c.find(path); it != c.end()) {
+      if (auto t = it->second.lock()) {
+        out.push_back(std::move(t));
+        continue;
+      }
+    }
+    if (!Renderer::hasGpu()) {
+      // Nothing will draw them: only their sizes now (the pixels if anyone asks).
+      if (auto t = LoadFile(RenderResources::Resolve(path))) {
+        t->SetName(path);
+        c[path] = t;
+        out.push_back(std::move(t));
+        continue;
+      }
+    }
+    Job& j = jobs.emplace_back();
+    j.path = path;
+    // The decode works on its own surface and buffer; the log and the cache are touched on
+    // this thread only.
+    j.decoded = std::async(std::launch::async, [file = RenderResources::Resolve(path), err = &j.error] {
+      return Decode(file, *err);
+    });
+  }
+  for (Job& j : jobs) {
+    auto t = j.decoded.get();
+    if (!t) {
+      Log::Error(j.error);
+      continue;
+    }
+    t->SetName(j.path);
+    c[j.path] = t;
+    out.push_back(std::move(t));
+  }
+  return out;
 }
 
 std::shared_ptr<Texture> Texture::White() {

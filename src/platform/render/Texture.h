@@ -22,6 +22,11 @@ class Texture {
   // file is missing or unreadable.
   static std::shared_ptr<Texture> Load(const std::string& path);
   static std::shared_ptr<Texture> LoadFile(const std::string& filePath);
+  // Decodes the ones of these resource paths not in the cache yet, side by side on worker
+  // threads, into the cache: while the caller holds the result, Load returns them at once. For
+  // a set of big images needed together, like the pages of a sprite atlas; unreadable ones are
+  // logged and left out of the result.
+  static std::vector<std::shared_ptr<Texture>> Preload(const std::vector<std::string>& paths);
   static std::shared_ptr<Texture> White();
   static void ClearCache();
 
@@ -29,8 +34,16 @@ class Texture {
   int height() const { return height_; }
   const std::string& name() const { return name_; }
   void SetName(std::string n) { name_ = std::move(n); }
-  std::vector<uint8_t>& pixels() { return pixels_; }
-  const std::vector<uint8_t>& pixels() const { return pixels_; }
+  // A texture loaded without a GL context keeps only its size until its pixels are asked for
+  // (nothing draws them; a test or a tool may still read them, and gets them decoded then).
+  std::vector<uint8_t>& pixels() {
+    EnsurePixels();
+    return pixels_;
+  }
+  const std::vector<uint8_t>& pixels() const {
+    EnsurePixels();
+    return pixels_;
+  }
   void SetPixel(int x, int y, uint8_t r, uint8_t g, uint8_t b, uint8_t a);
   // New size and content; the GPU copy follows on next use.
   void Replace(int width, int height, std::vector<uint8_t> rgba);
@@ -47,8 +60,19 @@ class Texture {
   unsigned gpuGeneration = 0;
 
  private:
+  // The file's pixels, or null with `error` (no log: safe on any thread).
+  static std::shared_ptr<Texture> Decode(const std::string& filePath, std::string& error);
+  // Without a GL context: a texture of the PNG's size whose pixels are read on first use; null
+  // when the file is no PNG (it is then decoded at once).
+  static std::shared_ptr<Texture> Deferred(const std::string& filePath);
+  void EnsurePixels() const {
+    if (!deferredFile_.empty()) DecodeDeferred();
+  }
+  void DecodeDeferred() const;
+
   int width_, height_;
-  std::vector<uint8_t> pixels_;
+  mutable std::vector<uint8_t> pixels_;
+  mutable std::string deferredFile_;
   std::string name_;
   uint64_t revision_ = 1;
 };

@@ -31,6 +31,7 @@ struct State {
   int nextHook = 1;
   std::map<int, SceneManager::Hook> unloading, loaded;
   int budget = 400;
+  bool blocking = false;
   bool resetHooked = false;
   std::vector<std::shared_ptr<AsyncLoad>> async;
 };
@@ -132,6 +133,7 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(const std::string& 
       v.erase(std::remove(v.begin(), v.end(), l), v.end());
     };
     if (!l->doc) {
+      if (S().blocking) l->parsed.wait();
       if (l->parsed.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
       l->doc = l->parsed.get();
       if (!l->doc) return finish(true);
@@ -187,5 +189,7 @@ void SceneManager::RemoveHook(int id) {
 }
 
 void SceneManager::SetAsyncBudget(int n) { S().budget = std::max(1, n); }
+
+void SceneManager::SetBlockingLoads(bool on) { S().blocking = on; }
 
 }  // namespace fr

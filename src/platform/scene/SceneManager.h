@@ -42,6 +42,10 @@ class SceneManager {
 
   // How many objects a background load builds per frame.
   static void SetAsyncBudget(int nodesPerFrame);
+  // With blocking on, a background load waits for its file to be read and parsed in its first
+  // frame instead of polling: the number of frames a load takes is then the same on every
+  // machine (runs on the fixed clock). Building still goes by the per-frame budget.
+  static void SetBlockingLoads(bool on);
 };
 
 }  // namespace fr

@@ -201,7 +201,18 @@ void World::SyncComponent(Component* c) {
 void World::SyncTree(GameObject* go) {
   // Index loop: an Awake may add components.
   for (size_t i = 0; i < go->components_.size(); ++i) SyncComponent(go->components_[i].get());
-  auto kids = go->transform()->children();
+  // A copy, as a callback may move children; on the stack for the usual few, so that showing or
+  // hiding a small tree (a HUD group) during play needs no heap.
+  const auto& live = go->transform()->children();
+  constexpr size_t kInline = 16;
+  if (live.size() <= kInline) {
+    Transform* kids[kInline];
+    const size_t n = live.size();
+    std::copy(live.begin(), live.end(), kids);
+    for (size_t i = 0; i < n; ++i) SyncTree(kids[i]->gameObject());
+    return;
+  }
+  auto kids = live;
   for (Transform* t : kids) SyncTree(t->gameObject());
 }
 

@@ -8,16 +8,16 @@ FR_REGISTER(Outline, Shadow);
 
 void Outline::ModifyMesh(VertexHelper& vh) {
   if (!isActiveAndEnabled() || vh.empty()) return;
-  const std::vector<UIVertex> original = vh.vertices();
-  std::vector<UIVertex> out;
-  out.reserve(original.size() * 5);
+  std::vector<UIVertex>& out = vh.vertices();
+  scratch_.assign(out.begin(), out.end());
+  out.clear();
+  out.reserve(scratch_.size() * 5);
   const float x = effectDistance.x, y = effectDistance.y;
-  AddCopy(original, x, y, out);
-  AddCopy(original, x, -y, out);
-  AddCopy(original, -x, y, out);
-  AddCopy(original, -x, -y, out);
-  out.insert(out.end(), original.begin(), original.end());
-  vh.vertices().swap(out);
+  AddCopy(scratch_, x, y, out);
+  AddCopy(scratch_, x, -y, out);
+  AddCopy(scratch_, -x, y, out);
+  AddCopy(scratch_, -x, -y, out);
+  out.insert(out.end(), scratch_.begin(), scratch_.end());
 }
 
 }  // namespace fr

@@ -22,12 +22,12 @@ void Shadow::AddCopy(const std::vector<UIVertex>& src, float dx, float dy, std::
 
 void Shadow::ModifyMesh(VertexHelper& vh) {
   if (!isActiveAndEnabled() || vh.empty()) return;
-  const std::vector<UIVertex> original = vh.vertices();
-  std::vector<UIVertex> out;
-  out.reserve(original.size() * 2);
-  AddCopy(original, effectDistance.x, effectDistance.y, out);
-  out.insert(out.end(), original.begin(), original.end());
-  vh.vertices().swap(out);
+  // The copy lives in the effect, so a text that changes every frame rebuilds without the heap.
+  std::vector<UIVertex>& out = vh.vertices();
+  scratch_.assign(out.begin(), out.end());
+  out.clear();
+  AddCopy(scratch_, effectDistance.x, effectDistance.y, out);
+  out.insert(out.end(), scratch_.begin(), scratch_.end());
 }
 
 }  // namespace fr

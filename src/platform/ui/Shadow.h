@@ -20,6 +20,8 @@ class Shadow : public BaseMeshEffect {
  protected:
   // Appends to `out` a copy of `src` moved by (dx, dy) in the effect colour.
   void AddCopy(const std::vector<UIVertex>& src, float dx, float dy, std::vector<UIVertex>& out) const;
+  // The graphic's own vertices while the copies are made (kept: its buffer is reused).
+  std::vector<UIVertex> scratch_;
 };
 
 }  // namespace fr

@@ -6,6 +6,7 @@
 
 #include "platform/Log.h"
 #include "platform/render/RenderResources.h"
+#include "platform/render/Texture.h"
 #include "platform/scene/Resources.h"
 
 namespace fr {
@@ -52,12 +53,21 @@ void LoadIndex() {
     Log::Error("sprites: " + indexPath + ".json has no \"pages\" list");
     return;
   }
+  std::vector<std::pair<std::string, nlohmann::json>> pages;
+  std::vector<std::string> textures;
   for (const auto& p : (*index)["pages"]) {
     if (!p.is_string()) continue;
     const std::string pagePath = s.folder + "/" + p.get<std::string>();
     auto page = RenderResources::ReadJson(pagePath);
-    if (page) SpriteRegistry::AddPage(*page, s.folder, pagePath);
+    if (!page) continue;
+    if (page->is_object() && page->contains("texture") && (*page)["texture"].is_string()) {
+      textures.push_back(s.folder + "/" + (*page)["texture"].get<std::string>());
+    }
+    pages.emplace_back(pagePath, std::move(*page));
   }
+  // The pages are big pictures needed together: decoded side by side.
+  const auto decoded = Texture::Preload(textures);
+  for (const auto& [pagePath, page] : pages) SpriteRegistry::AddPage(page, s.folder, pagePath);
 }
 
 bool Floats(const nlohmann::json& j, float* out, size_t n) {

@@ -64,6 +64,18 @@ void UIBatcher::ClipTriangles(const UIVertex* tri, size_t count, const Rect& c, 
 }
 
 void UIBatcher::Begin() {
+  if (!reserved_) {
+    // Room for a full screen of UI from the start: a panel or an effect shown for the first
+    // time in the middle of play then draws without growing these.
+    reserved_ = true;
+    verts_.reserve(16384);
+    items_.reserve(512);
+    order_.reserve(512);
+    seen_.reserve(512);
+    textures_.reserve(32);
+    calls_.reserve(64);
+    for (auto& c : cells_) c.reserve(32);
+  }
   verts_.clear();
   items_.clear();
   textures_.clear();
@@ -117,11 +129,14 @@ int UIBatcher::Flush() {
   calls_.clear();
   order_.resize(items_.size());
   for (uint32_t i = 0; i < order_.size(); ++i) order_[i] = i;
-  std::stable_sort(order_.begin(), order_.end(), [this](uint32_t a, uint32_t b) {
+  // Ties keep the drawing order by the index: the order of a stable sort, without the buffer
+  // std::stable_sort asks the heap for on every frame.
+  std::sort(order_.begin(), order_.end(), [this](uint32_t a, uint32_t b) {
     const Item& x = items_[a];
     const Item& y = items_[b];
     if (x.depth != y.depth) return x.depth < y.depth;
-    return x.textureRank < y.textureRank;
+    if (x.textureRank != y.textureRank) return x.textureRank < y.textureRank;
+    return a < b;
   });
   size_t i = 0;
   while (i < order_.size()) {

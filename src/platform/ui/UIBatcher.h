@@ -51,6 +51,7 @@ class UIBatcher {
   std::vector<uint32_t> cells_[kGrid * kGrid];
   uint32_t stamp_ = 0;
   std::vector<uint32_t> seen_;
+  bool reserved_ = false;
 };
 
 }  // namespace fr

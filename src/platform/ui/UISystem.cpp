@@ -16,6 +16,7 @@ namespace fr {
 namespace {
 struct State {
   std::vector<Canvas*> canvases;  // registered (enabled) canvases
+  std::vector<Canvas*> roots;     // the frame's root canvases in drawing order (kept: no heap per frame)
   UIFrameStats stats;
   UIBatcher batcher;
   std::vector<UIVertex> screen;
@@ -57,17 +58,25 @@ void UISystem::Unregister(Canvas* c) {
   v.erase(std::remove(v.begin(), v.end(), c), v.end());
 }
 
-std::vector<Canvas*> UISystem::RootCanvases() {
-  std::vector<Canvas*> out;
+namespace {
+const std::vector<Canvas*>& CollectRoots() {
+  auto& out = S().roots;
+  out.clear();
   for (Canvas* c : S().canvases) {
     if (c->alive() && c->isActiveAndEnabled() && c->isRootCanvas()) out.push_back(c);
   }
-  std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+  // Insertion sort: stable, and (unlike std::stable_sort) it asks for no buffer; there are few.
+  for (size_t i = 1; i < out.size(); ++i) {
+    for (size_t j = i; j > 0 && out[j]->sortingOrder < out[j - 1]->sortingOrder; --j) std::swap(out[j], out[j - 1]);
+  }
   return out;
 }
+}  // namespace
+
+std::vector<Canvas*> UISystem::RootCanvases() { return CollectRoots(); }
 
 void UISystem::UpdateLayout() {
-  for (Canvas* c : RootCanvases()) c->Rebuild(Screen::width(), Screen::height());
+  for (Canvas* c : CollectRoots()) c->Rebuild(Screen::width(), Screen::height());
   S().fresh = true;
 }
 
@@ -79,7 +88,7 @@ void UISystem::Draw() {
   const Vector2 units = Canvas2D::canvasSize();
   const float kx = Screen::width() > 0 ? units.x / Screen::width() : 1;
   const float ky = Screen::height() > 0 ? units.y / Screen::height() : 1;
-  for (Canvas* c : RootCanvases()) {
+  for (Canvas* c : CollectRoots()) {
     c->Rebuild(Screen::width(), Screen::height());
     ++s.stats.canvases;
     s.batcher.Begin();

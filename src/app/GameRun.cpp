@@ -1,0 +1,297 @@
+#include "app/GameRun.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "app/FramePacer.h"
+#include "app/GameName.h"
+#include "app/ScriptedTouches.h"
+#include "core/Constant.h"
+#include "core/EncryptedPrefs.h"
+#include "core/GlobalStaticData.h"
+#include "core/PlayerPersistentData.h"
+#include "flow/StartManager.h"
+#include "platform/Application.h"
+#include "platform/FileReader.h"
+#include "platform/Log.h"
+#include "platform/Time.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/input/Input.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/Screen.h"
+#include "platform/render/Screenshot.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/SceneManager.h"
+#include "platform/scene/World.h"
+#include "screens/UITopPanel.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+#include "ui/UIManager.h"
+#include "ui/UIPanelType.h"
+
+namespace fr {
+
+namespace {
+using json = nlohmann::json;
+constexpr float kFixedFrame = 0.02f;
+
+double Round2(double v) { return std::round(v * 100.0) / 100.0; }
+
+void Emit(json j) {
+  j["t"] = Round2(Time::time());
+  std::printf("%s\n", j.dump().c_str());
+  std::fflush(stdout);
+}
+
+bool ReadTouches(const std::string& file, ScriptedTouches& touches, std::string& error) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(file, ec)) {
+    error = "the script " + file + (std::filesystem::exists(file, ec) ? " is not a file" : " does not exist");
+    return false;
+  }
+  std::ifstream in(file);
+  std::string line;
+  int n = 0;
+  while (std::getline(in, line)) {
+    ++n;
+    const size_t first = line.find_first_not_of(" \t\r");
+    if (first == std::string::npos || line[first] == '#') continue;
+    json j = json::parse(line, nullptr, false);
+    if (j.is_discarded() || !j.is_object() || !j.contains("touch")) {
+      error = file + ":" + std::to_string(n) + ": expected a touch, {\"t\": seconds, \"touch\": \"tap\", ...}";
+      return false;
+    }
+    if (!touches.Add(j, error)) {
+      error = file + ":" + std::to_string(n) + ": " + error;
+      return false;
+    }
+  }
+  if (in.bad()) {
+    error = "cannot read the script " + file;
+    return false;
+  }
+  return true;
+}
+
+// The panel stack of the scene's manager, bottom to top, without making one where the scene
+// has none.
+std::vector<UIPanelType> PanelStack() {
+  std::vector<UIPanelType> out;
+  GameObject* go = GameObject::Find("UIManager");
+  UIManager* ui = go ? go->GetComponent<UIManager>() : nullptr;
+  if (!ui) return out;
+  for (BasePanel* p : ui->StackSnapshot()) {
+    if (p) out.push_back(p->panelType);
+  }
+  return out;
+}
+
+// What the menu's top bar shows, as a player reads it: coins, lit fuel marks, name; null when
+// the scene has no top bar up.
+json TopBarShown() {
+  GameObject* go = GameObject::Find("UIManager");
+  UIManager* ui = go ? go->GetComponent<UIManager>() : nullptr;
+  auto* bar = ui ? dynamic_cast<UITopPanel*>(ui->TopPanel()) : nullptr;
+  if (!bar || !bar->gameObject()->activeInHierarchy()) return nullptr;
+  int lit = 0;
+  for (Image* m : bar->powerImages) lit += (m && m->gameObject()->activeInHierarchy()) ? 1 : 0;
+  return {{"event", "topBar"},
+          {"coins", bar->coinText ? bar->coinText->text() : ""},
+          {"fuel", lit},
+          {"name", bar->playerNameText ? bar->playerNameText->text() : ""},
+          {"raised", bar->lastType()}};
+}
+
+timespec WallNow() {
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  return now;
+}
+}  // namespace
+
+void GameRun::MarkTutorialDone() {
+  EncryptedPrefs::SetInt("guide", static_cast<int32_t>(Constant::GuideStep::guide_crysh_1) + 1);
+  EncryptedPrefs::SetInt("guideTurnBack", 4);
+  EncryptedPrefs::Save();
+}
+
+int GameRun::Run(bool window) {
+  ScriptedTouches touches;
+  std::string error;
+  if (!opt_.uiScript.empty() && !ReadTouches(opt_.uiScript, touches, error)) {
+    std::fprintf(stderr, "farerush: %s\n", error.c_str());
+    return 2;
+  }
+  if (window) {
+    if (!Renderer::Init({RenderMode::Window, 540, 960, kGameTitle}) || !Renderer::hasGpu()) {
+      Renderer::Shutdown();
+      return -1;
+    }
+    AudioSystem::Init();
+  } else if (!opt_.screenshot.empty()) {
+    if (!Renderer::Init({RenderMode::Offscreen, 540, 960}) || !Renderer::hasGpu()) {
+      std::fprintf(stderr, "farerush: no OpenGL context for the screenshot\n");
+      Renderer::Shutdown();
+      return 1;
+    }
+  } else if (opt_.bench && !opt_.headless) {
+    if (!Renderer::Init({RenderMode::Offscreen, 540, 960})) Renderer::Init({RenderMode::Null});
+  } else {
+    Renderer::Init({RenderMode::Null});
+  }
+
+  // Headless runs are on the fixed clock: reads and scene parses end within the frame that asks
+  // for them, so a run takes the same frames on every machine.
+  FileReader::SetBlocking(!window);
+  SceneManager::SetBlockingLoads(!window);
+  World::Reset();
+  Time::SetTimeScale(1.0f);
+  int scenes = 0;
+  std::string scene;
+  const int hook = SceneManager::AddSceneLoadedHook([&](const std::string& name) {
+    ++scenes;
+    scene = name;
+    if (opt_.bench) {
+      const timespec t = WallNow();
+      std::fprintf(stderr, "scene %s at %lld.%09ld s\n", name.c_str(), static_cast<long long>(t.tv_sec), t.tv_nsec);
+    }
+    if (window) return;
+    Emit({{"event", "scene"}, {"scene", name}});
+    // A map scene plays the selected stage.
+    const auto& stage = GlobalStaticData::curStageConfig;
+    if (name != "LoadingScene" && name != "Splash" && name != "Main" && stage && stage->id) {
+      Emit({{"event", "stage"}, {"stage", *stage->id}, {"map", stage->map.value_or("")}});
+    }
+  });
+  // Panel pushes and pops as they happen, on every scene's panel manager.
+  UIManager::onPanelChange = [&](const UIManager::PanelChange& c) {
+    if (window) return;
+    const std::string type(UIPanelTypeName(c.type));
+    if (c.push) {
+      Emit({{"event", "panel"}, {"push", type}, {"replace", c.replace}});
+    } else {
+      Emit({{"event", "panel"}, {"back", type}});
+    }
+  };
+  struct PanelWatchEnd {
+    ~PanelWatchEnd() { UIManager::onPanelChange = nullptr; }  // it holds this run's locals
+  } panelWatchEnd;
+  // Taps on a named object: where they landed, or why they could not be made.
+  touches.onPlaced = [](const std::string& on, float x, float y) {
+    Emit({{"event", "touch"}, {"on", on}, {"at", {Round2(x), Round2(y)}}});
+  };
+  touches.onRefused = [](const std::string& on, const char* why) {
+    Emit({{"event", "touch"}, {"on", on}, {"refused", why}});
+  };
+  // "rt" touches count real seconds from here, where the game clock starts too.
+  const float runStart = Time::unscaledTime();
+  StartManager::Initialize();
+
+  // Without a frame count: to the end of the script and 5 s more; with no script, until the
+  // first scene after the loading and splash screens has been up for 2 s.
+  const float scriptEnd = touches.pending() == 0 ? -1.0f : std::max(touches.lastTime(), touches.lastRealTime()) + 5.0f;
+  // A screenshot waits for its moment.
+  const float endAt = opt_.frames >= 0            ? opt_.frames * kFixedFrame
+                      : !opt_.screenshot.empty() ? std::max(scriptEnd, opt_.screenshotAt + 0.1f)
+                                                 : scriptEnd;
+  float arrivedAt = -1;
+  bool menuTold = false, shot = false, stuck = false;
+  int frames = 0;
+  json topBar;
+  PlayerPersistentData& profile = PlayerPersistentData::Instance();
+  float coins = 0;
+  int32_t power = 0;
+  bool profileSeen = false;
+  FramePacer pacer;
+  while (true) {
+    if (window) {
+      touches.InjectDue(Time::time(), Time::unscaledTime() - runStart, Screen::width(), Screen::height());
+      Input::BeginFrame();
+      if (Input::quitRequested() || Application::isQuitRequested()) break;
+      World::Get().Step(pacer.BeginFrame());
+      Renderer::Render();
+      pacer.EndFrame();
+      if (opt_.frames >= 0 && ++frames >= opt_.frames) break;
+      continue;
+    }
+    touches.InjectDue(Time::time(), Time::unscaledTime() - runStart, Screen::width(), Screen::height());
+    Input::BeginFrame();
+    World::Get().Step(kFixedFrame);
+    Renderer::Render();
+    ++frames;
+    if (json bar = TopBarShown(); bar != topBar) {
+      topBar = bar;
+      if (!bar.is_null()) Emit(bar);
+    }
+    if (profile.IsLoaded()) {
+      if (!profileSeen || profile.Coins() != coins) Emit({{"event", "coins"}, {"coins", profile.Coins()}});
+      if (!profileSeen || profile.Power() != power) Emit({{"event", "fuel"}, {"fuel", profile.Power()}});
+      coins = profile.Coins();
+      power = profile.Power();
+      profileSeen = true;
+    }
+    const bool inGame = !scene.empty() && scene != "LoadingScene" && scene != "Splash";
+    if (inGame && arrivedAt < 0) arrivedAt = Time::time();
+    if (!menuTold && scene == "Main" && (!topBar.is_null() || !PanelStack().empty())) {
+      // The first frame of the menu that takes taps: its first panel or its top bar is up.
+      menuTold = true;
+      if (opt_.bench) {
+        const timespec t = WallNow();
+        std::fprintf(stderr, "main menu interactive at %lld.%09ld s (frame %d)\n", static_cast<long long>(t.tv_sec),
+                     t.tv_nsec, frames);
+      }
+    }
+    if (!opt_.screenshot.empty() && Time::time() + 1e-4f >= opt_.screenshotAt) {
+      const bool ok = Screenshot::Capture(opt_.screenshot);
+      Emit({{"event", "screenshot"}, {"file", opt_.screenshot}, {"ok", ok}});
+      shot = ok;
+      break;
+    }
+    if (Application::isQuitRequested()) break;
+    if (endAt >= 0) {
+      if (Time::time() + 1e-4f >= endAt) break;
+    } else if (arrivedAt >= 0 && Time::time() >= arrivedAt + 2.0f) {
+      break;
+    } else if (opt_.bench && menuTold) {
+      break;
+    } else if (Time::time() > 120.0f) {
+      std::fprintf(stderr, "farerush: the game did not get past the loading screens in 120 s (see the log)\n");
+      stuck = true;
+      break;
+    }
+  }
+  SceneManager::RemoveHook(hook);
+  if (!window) {
+    Emit({{"event", "summary"},
+          {"scene", scene},
+          {"scenes", scenes},
+          {"frames", frames},
+          {"panels", [&] {
+             json a = json::array();
+             for (UIPanelType p : PanelStack()) a.push_back(std::string(UIPanelTypeName(p)));
+             return a;
+           }()},
+          {"coins", profile.Coins()},
+          {"fuel", profile.Power()}});
+  }
+  // The application's quit: the gameplay manager's hook stamps and saves the profile.
+  const bool failedShot = !opt_.screenshot.empty() && !shot;
+  World::Reset();
+  if (window) AudioSystem::Shutdown();
+  Renderer::Shutdown();
+  if (failedShot) {
+    std::fprintf(stderr, "farerush: the screenshot at --at %.2f was not taken\n", opt_.screenshotAt);
+    return 1;
+  }
+  return scene.empty() || stuck ? 1 : 0;
+}
+
+}  // namespace fr

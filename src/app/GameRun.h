@@ -1,0 +1,31 @@
+#pragma once
+#include <string>
+
+#include "app/Options.h"
+
+namespace fr {
+
+// The whole game as a player gets it: the launch goes through "LoadingScene" and "Splash" to the
+// menus (or, on a first start, into the tutorial map), and on from there by the player's taps.
+//
+// In a window it runs on the real clock until the window closes. Headless it runs on the fixed
+// clock, replaying `--ui-script FILE` (timed touches, see ScriptedTouches) from the very first
+// frame, and prints one JSON line per thing a player would notice: scene changes
+// {"event":"scene","scene":"Main"}, panel pushes and pops {"event":"panel","push":"STAGESELECT_PANEL"},
+// the coins and fuel changing; then a summary. With `--bench` it prints, on stderr, the wall
+// clock at the first interactive frame of the main menu (bench/cold_start_menu.sh).
+class GameRun {
+ public:
+  explicit GameRun(const Options& opt) : opt_(opt) {}
+  // -1 when a window was asked for and none could be opened (the caller goes headless).
+  int Run(bool window = false);
+
+  // Marks the tutorial done in the settings store before the game loads the profile, so the
+  // start goes to the menus: the headless demo (on a profile of its own) and --tutorial-done.
+  static void MarkTutorialDone();
+
+ private:
+  Options opt_;
+};
+
+}  // namespace fr
