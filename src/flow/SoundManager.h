@@ -14,13 +14,13 @@ class AudioClip;
 class AudioSource;
 class GameObject;
 
-// Plays the game's short sounds by clip name on a fixed pool of 20 channels, and switches the
-// current scene's music on or off. One manager for the whole run: its channels live on a scene
-// object "SoundManager" kept across scene changes (made again if the world was reset under it);
-// the clips come once from the resource folder "SoundRes".
+// The game's sound effects and music. One manager for the whole run with a fixed pool of 20
+// channels on a kept scene object "SoundManager" (made again if a reset removed it), so sounds
+// survive scene changes and a burst of hits can never open more channels than that. Clips are
+// loaded once from "SoundRes" and played by name.
 //
-// Sound has one setting, on or off, kept in the profile as the effect and music volumes: on when
-// either is not 0.
+// Sound is one switch for the player, stored in the profile as the effect and music volumes: on
+// when either is above 0.
 class SoundManager : public Singleton<SoundManager> {
  public:
   static constexpr int32_t MAX_SOURCE = 20;
