@@ -31,8 +31,13 @@
 #include "platform/scene/GameObject.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/scene/World.h"
+#include "screens/UIQuestPanel.h"
 #include "screens/UITopPanel.h"
+#include "screens/UiQuestItem.h"
+#include "screens/UICarSelectPanel.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/SpriteRegistry.h"
 #include "platform/ui/Text.h"
 #include "ui/UIManager.h"
 #include "ui/UIPanelType.h"
@@ -110,6 +115,21 @@ json TopBarShown() {
           {"raised", bar->lastType()}};
 }
 
+// What the garage shows while it is the current panel: the car in the middle, its level, whether
+// it is owned, and its button's text and state; null elsewhere.
+json GarageView() {
+  GameObject* go = GameObject::Find("UIManager");
+  UIManager* ui = go ? go->GetComponent<UIManager>() : nullptr;
+  const auto* garage = ui ? dynamic_cast<const UICarSelectPanel*>(ui->GetCurrentPanel()) : nullptr;
+  const auto* car = garage ? PlayerPersistentData::Instance().GetPlayerData(garage->shownCarId()) : nullptr;
+  if (!car) return nullptr;
+  json j = {{"event", "garage"}, {"car", car->carId}, {"lv", car->lv}, {"owned", car->locked == 1}};
+  if (garage->txtTip && garage->txtTip->gameObject()->activeInHierarchy()) j["offer"] = garage->txtTip->text();
+  if (garage->txtBtn) j["button"] = garage->txtBtn->text();
+  if (garage->btnUp) j["usable"] = garage->btnUp->interactable;
+  return j;
+}
+
 timespec WallNow() {
   timespec now{};
   clock_gettime(CLOCK_REALTIME, &now);
@@ -130,6 +150,8 @@ int GameRun::Run(bool window) {
     std::fprintf(stderr, "farerush: %s\n", error.c_str());
     return 2;
   }
+  // With GL the atlas pages are decoded in full; that overlaps opening the context.
+  if (window || !opt_.screenshot.empty() || (opt_.bench && !opt_.headless)) SpriteRegistry::PrefetchAtlas();
   if (window) {
     if (!Renderer::Init({RenderMode::Window, 540, 960, kGameTitle}) || !Renderer::hasGpu()) {
       Renderer::Shutdown();
@@ -193,6 +215,14 @@ int GameRun::Run(bool window) {
   };
   // "rt" touches count real seconds from here, where the game clock starts too.
   const float runStart = Time::unscaledTime();
+  // The quest list as the player sees it, each time it is drawn anew.
+  if (!window) {
+    UIQuestPanel::onListShown = [](const UIQuestPanel& panel) {
+      json rows = json::array();
+      for (UiQuestItem* row : panel.Rows()) rows.push_back({{"quest", row->questId()}, {"state", row->state()}});
+      Emit({{"event", "quests"}, {"tab", panel.type == 1 ? "daily" : "main"}, {"rows", std::move(rows)}});
+    };
+  }
   StartManager::Initialize();
 
   // Without a frame count: to the end of the script and 5 s more; with no script, until the
@@ -206,6 +236,7 @@ int GameRun::Run(bool window) {
   bool menuTold = false, shot = false, stuck = false;
   int frames = 0;
   json topBar;
+  json garage;
   PlayerPersistentData& profile = PlayerPersistentData::Instance();
   float coins = 0;
   int32_t power = 0;
@@ -230,6 +261,10 @@ int GameRun::Run(bool window) {
     if (json bar = TopBarShown(); bar != topBar) {
       topBar = bar;
       if (!bar.is_null()) Emit(bar);
+    }
+    if (json view = GarageView(); view != garage) {
+      garage = view;
+      if (!view.is_null()) Emit(std::move(view));
     }
     if (profile.IsLoaded()) {
       if (!profileSeen || profile.Coins() != coins) Emit({{"event", "coins"}, {"coins", profile.Coins()}});
@@ -269,6 +304,7 @@ int GameRun::Run(bool window) {
     }
   }
   SceneManager::RemoveHook(hook);
+  UIQuestPanel::onListShown = nullptr;
   if (!window) {
     Emit({{"event", "summary"},
           {"scene", scene},

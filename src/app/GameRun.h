@@ -12,6 +12,7 @@ namespace fr {
 // clock, replaying `--ui-script FILE` (timed touches, see ScriptedTouches) from the very first
 // frame, and prints one JSON line per thing a player would notice: scene changes
 // {"event":"scene","scene":"Main"}, panel pushes and pops {"event":"panel","push":"STAGESELECT_PANEL"},
+// the quest list each time it is drawn {"event":"quests","tab":"main","rows":[{"quest":"1","state":1}]},
 // the coins and fuel changing; then a summary. With `--bench` it prints, on stderr, the wall
 // clock at the first interactive frame of the main menu (bench/cold_start_menu.sh).
 class GameRun {

@@ -20,6 +20,8 @@ const char* Options::Usage() {
          "  --screenshot FILE   render offscreen and save a PNG of the frame at --at seconds\n"
          "                      (of --stage, of the whole game without it, or of --engine-demo)\n"
          "  --at SECONDS        game time of the screenshot (default 3; the run must last that long)\n"
+         "  --at-rt SECONDS     real time of the screenshot instead, from the start of the stage run\n"
+         "                      (the game's clock stands still while it is paused)\n"
          "  --ui-gallery DIR    write a PNG of every kind of UI part into DIR (offscreen)\n"
          "  --tutorial-done     mark the tutorial done in the profile first, so a start goes to the\n"
          "                      menus (screenshots, benchmarks)\n"
@@ -92,6 +94,16 @@ std::optional<Options> Options::Parse(const std::vector<std::string>& args, std:
         if (used != v.size() || !std::isfinite(o.screenshotAt) || o.screenshotAt < 0) throw 0;
       } catch (...) {
         error = "--at takes a number of seconds >= 0, not \"" + v + "\"";
+        return std::nullopt;
+      }
+    } else if (a == "--at-rt") {
+      if (!value(v)) return std::nullopt;
+      try {
+        size_t used = 0;
+        o.screenshotAtReal = std::stof(v, &used);
+        if (used != v.size() || !std::isfinite(o.screenshotAtReal) || o.screenshotAtReal < 0) throw 0;
+      } catch (...) {
+        error = "--at-rt takes a number of seconds >= 0, not \"" + v + "\"";
         return std::nullopt;
       }
     } else if (a == "--data-dir") {

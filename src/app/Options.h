@@ -19,6 +19,7 @@ struct Options {
   std::string screenshot;
   std::string trace;  // JSON line per physics step of a stage run
   float screenshotAt = 3.0f;
+  float screenshotAtReal = -1;  // >= 0: the screenshot at this real time of the run instead
   std::string uiGallery;  // folder for the UI gallery's pictures
   bool bench = false;
   bool engineDemo = false;

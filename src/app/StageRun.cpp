@@ -40,7 +40,11 @@
 #include "platform/scene/GameObject.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/scene/World.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
 #include "screens/UIBrakePanel.h"
+#include "screens/UIGameOverPanel.h"
 #include "screens/UIGamePanel.h"
 #include "ui/UIManager.h"
 #include "world/RoadManager.h"
@@ -217,8 +221,12 @@ int StageRun::Run(bool window) {
       std::max({script.empty() ? 0.0f : script.back().t, touches.lastTime(), touches.lastRealTime()});
   float end = opt_.frames >= 0 ? opt_.frames * 0.02f : (script.empty() && touches.empty() ? 40.0f : lastScripted + 15.0f);
   if (window && opt_.frames < 0) end = 1e9f;  // until the window closes
-  if (!opt_.screenshot.empty() && !window && opt_.screenshotAt > end + 0.01f) {
-    std::fprintf(stderr, "farerush: --at %.2f is after the end of the run (%.2f s of game time)\n", opt_.screenshotAt, end);
+  // A scripted run goes on past its last line while the stage's countdown runs or its end plays
+  // out (up to 600 s more): a screenshot of the end screens is taken there.
+  const float slack = opt_.frames < 0 && !opt_.script.empty() ? 600.0f : 0.0f;
+  if (!opt_.screenshot.empty() && !window && opt_.screenshotAtReal < 0 && opt_.screenshotAt > end + slack + 0.01f) {
+    std::fprintf(stderr, "farerush: --at %.2f is after the end of the run (%.2f s of game time)\n", opt_.screenshotAt,
+                 end + slack);
     return 2;
   }
   bool shot = false;
@@ -277,6 +285,8 @@ int StageRun::Run(bool window) {
     return 1;
   }
   Emit({{"event", "stage"}, {"stage", opt_.stage}, {"map", map}});
+  // The profile the run starts from, as the menus' top bar shows it.
+  Emit({{"event", "profile"}, {"coins", profile.Coins()}, {"power", profile.Power()}, {"stageNum", profile.StageNum()}});
 
   // Panel pushes and back steps as the player sees them, from the scene's panel stack (the
   // HUD is pushed on the first frame). The trip's end also reports the ones it asked for: a
@@ -313,6 +323,34 @@ int StageRun::Run(bool window) {
   };
   // "rt" touches count real seconds from here, where the game clock starts too.
   const float runStart = Time::unscaledTime();
+  const auto realTime = [&] { return Time::unscaledTime() - runStart; };
+
+  // Leaving the stage (the game-over or pause buttons) asks for a scene: a stage run plays this
+  // one, so it reports where the game wanted to go and ends there.
+  std::string sceneRequested;
+  SceneManager::SetLoadRequestHook([&](const std::string& scene) {
+    if (sceneRequested.empty()) {
+      Emit({{"event", "scene"}, {"scene", scene}, {"next", GlobalStaticData::curSceneName}});
+      sceneRequested = scene;
+    }
+    return false;
+  });
+  struct SceneHookEnd {
+    ~SceneHookEnd() { SceneManager::SetLoadRequestHook(nullptr); }  // it holds this run's locals
+  } sceneHookEnd;
+  // What the player hears and whether the game stands still, printed when either changes.
+  bool heardOn = false;
+  float heardEffects = -1, heardMusic = -1;
+  const auto soundLine = [&] {
+    const SoundManager& sm = SoundManager::Get();
+    if (sm.enabled() == heardOn && sm.effectVolume() == heardEffects && sm.musicVolume() == heardMusic) return;
+    heardOn = sm.enabled();
+    heardEffects = sm.effectVolume();
+    heardMusic = sm.musicVolume();
+    Emit({{"event", "sound"}, {"on", heardOn}, {"effects", Round(heardEffects, 0.01)}, {"music", Round(heardMusic, 0.01)}});
+  };
+  bool paused = GlobalStaticData::isPause;
+  float pausedAt = 0;
 
   // The taxi is made by the traffic manager when the map wakes up.
   World::Get().Step(0.02f);
@@ -354,6 +392,7 @@ int StageRun::Run(bool window) {
   });
 
   float gameOverAt = -1;
+  float gameOverReal = -1;
   bool tripEnding = false;
   RoadManager* roads = nullptr;
   if (GameObject* rn = GameObject::Find("Road Network")) roads = rn->GetComponent<RoadManager>();
@@ -396,8 +435,30 @@ int StageRun::Run(bool window) {
               {"crazyCrash", run.crazyCrash},
               {"crazyStop", run.crazyStop},
               {"hitBigCarFly", run.hitBigCarFlyTimes},
-              {"hitSmallCarFly", run.hitSmallCarFlyTimes}});
+              {"hitSmallCarFly", run.hitSmallCarFlyTimes},
+              {"totalCoin", run.totalCoin}});
+        // The screen as the player reads it.
+        UIManager* ui = o.shown ? UIManager::GetInstance() : nullptr;
+        if (auto* over = ui ? dynamic_cast<UIGameOverPanel*>(ui->GetCurrentPanel()) : nullptr) {
+          const auto text = [](const Ref<Text>& t) { return t ? t->text() : std::string(); };
+          const auto shown = [](const Component* c) { return c && c->gameObject()->activeSelf(); };
+          int guests = 0;
+          for (const auto& g : over->guest_numImage) guests += shown(g.get());
+          Image* stamp = run.bSuccess ? over->imgSuc.get() : over->imgFail.get();
+          Emit({{"event", "gameOverPanel"},
+                {"title", text(over->titleText)},
+                {"stageReward", text(over->stageRewardText)},
+                {"through", text(over->ctTimesText)},
+                {"crash", text(over->ccTimesText)},
+                {"stop", text(over->csTimesText)},
+                {"pick", text(over->cpTimesText)},
+                {"total", text(over->totalText)},
+                {"stamp", stamp && stamp->sprite() ? stamp->sprite()->name() : std::string()},
+                {"guests", guests},
+                {"retry", shown(over->againBtn.get())}});
+        }
         gameOverAt = Time::time();
+        gameOverReal = realTime();
         // The profile is saved next: only what the player did goes into it, not the stand-ins of
         // this run (the lessons skipped, the first day over).
         profile.SetRegistDate(registDate);
@@ -427,10 +488,30 @@ int StageRun::Run(bool window) {
   Emit({{"event", "traffic"}, {"agents", agents}});
   // Without a frame count, a run plays on to the end of the stage while its countdown runs or a
   // trip's end plays out (the countdown bounds both), and stops half a second after the game over
-  // (a window stays open until it is closed).
+  // (a window stays open until it is closed) unless taps on the game-over screen are to come.
+  // It also stops where the game asks for another scene.
+  //
+  // A screenshot is due at a game time, or at a real time (a paused game's clock stands still).
+  const bool shotByRealTime = opt_.screenshotAtReal >= 0;
+  const auto shotDue = [&] { return shotByRealTime ? realTime() >= opt_.screenshotAtReal : Time::time() >= opt_.screenshotAt; };
+  // Scripted taps still to come (on the game-over screen, on a pause menu), each with half a
+  // second after it for the finger to lift and the tap to act.
+  const auto tapsLeft = [&] {
+    return touches.lastTime() + 0.5f > Time::time() || touches.lastRealTime() + 0.5f > realTime();
+  };
+  // With the game-over screen up, a run goes on for the taps scripted on it and a screenshot
+  // due, half a minute of real time at most; a game left paused with no taps to come ends after
+  // ten seconds.
   const auto running = [&] {
+    if (!sceneRequested.empty()) return false;
     if (opt_.frames >= 0) return frames < opt_.frames;
-    if (gameOverAt >= 0 && !window) return Time::time() < gameOverAt + 0.5f;
+    if (GlobalStaticData::isPause && !tapsLeft() && realTime() - pausedAt > 10.0f) return false;
+    if (gameOverAt >= 0 && !window) {
+      if (Time::time() < gameOverAt + 0.5f) return true;
+      const bool shotPending = !opt_.screenshot.empty() && !shot;
+      return (tapsLeft() || shotPending) && realTime() - gameOverReal < 30.0f;
+    }
+    if (touches.lastRealTime() + 0.5f > realTime()) return true;
     return Time::time() < end || ((tripEnding || hudTiming()) && Time::time() < end + 600.0f);
   };
   int eventLinesSeen = g_eventLines;
@@ -457,7 +538,13 @@ int StageRun::Run(bool window) {
     } else {
       World::Get().Step(0.02f);
     }
-    if (!window && !opt_.screenshot.empty() && Time::time() >= opt_.screenshotAt) {
+    if (GlobalStaticData::isPause != paused) {
+      paused = GlobalStaticData::isPause;
+      pausedAt = realTime();
+      Emit({{"event", "pause"}, {"paused", paused}, {"rt", Round(pausedAt, 0.01)}});
+    }
+    soundLine();
+    if (!window && !opt_.screenshot.empty() && shotDue()) {
       const bool ok = Screenshot::Capture(opt_.screenshot);
       Emit({{"event", "screenshot"}, {"file", opt_.screenshot}, {"ok", ok}});
       if (!ok) return 1;

@@ -296,7 +296,11 @@ void PlayerPersistentData::WriteQuest() {
 void PlayerPersistentData::setAudio(float vAudio, float vBgm) {
   audio = vAudio;
   music = vBgm;
-  SaveSystem();
+  // Written through at once: the player set it on purpose and expects it back after a restart,
+  // even one that never reached a clean quit.
+  if (!CanSave("setAudio")) return;
+  WriteSystem();
+  Flush();
 }
 
 // ---- Cars and coins -----------------------------------------------------------------------------
@@ -318,8 +322,9 @@ void PlayerPersistentData::SetCurrentCarId(const std::string& carId) {
 }
 
 bool PlayerPersistentData::CoinsOperation(int32_t amount) {
+  // Spending every last coin is a fair purchase; only going below nothing is refused.
   const float next = coins + static_cast<float>(amount);
-  if (next <= 0) return false;
+  if (next < 0) return false;
   coins = next;
   return true;
 }

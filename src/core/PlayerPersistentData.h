@@ -62,6 +62,7 @@ class PlayerPersistentData {
   void SaveCars();     // flushes
   void SaveStages();   // flushes
   void SaveQuest();    // flushes
+  // The effect and music volumes, with the rest of SaveSystem, flushed.
   void setAudio(float vAudio, float vBgm);
   // The player has been told this run that progress cannot be saved.
   bool ToldCannotSave() const { return toldCannotSave_; }
@@ -69,8 +70,8 @@ class PlayerPersistentData {
       "Your progress cannot be saved right now. You can keep playing; the game saves again as soon as it can.";
 
   void SetCurrentCarId(const std::string& carId);
-  // Adds a signed amount of coins unless the balance would become 0 or less (then false and
-  // nothing changes; spending exactly all coins fails).
+  // Adds a signed amount of coins unless the balance would go below 0 (then false and nothing
+  // changes); spending exactly all coins succeeds and leaves 0.
   bool CoinsOperation(int32_t coins);
 
   // Nitro time, acceleration and top speed of the car in use at its level (0 without one).

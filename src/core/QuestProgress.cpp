@@ -1,11 +1,14 @@
 #include "core/QuestProgress.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <limits>
+#include <set>
 #include <sstream>
 
 #include "core/CalendarDay.h"
 #include "core/ConfigClass.h"
+#include "core/ConfigQuest.h"
 #include "core/Constant.h"
 #include "core/EncryptedPrefs.h"
 #include "core/GlobalStaticData.h"
@@ -30,6 +33,16 @@ int32_t SaturatedAdd(int32_t a, int32_t b) {
   return static_cast<int32_t>(std::clamp<int64_t>(sum, std::numeric_limits<int32_t>::min(),
                                                   std::numeric_limits<int32_t>::max()));
 }
+
+// The day as YYYY-MM-DD: one text per date, unlike the stamp.
+std::string DateKey(const CalendarDay& d) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", d.year, d.month, d.day);
+  return buf;
+}
+
+constexpr const char* kDayStampKey = "dayinfo";
+constexpr const char* kDayDateKey = "dayinfo_date";
 
 constexpr int32_t kUnfinished = static_cast<int32_t>(Constant::QuestState::Unfinished);
 constexpr int32_t kFinished = static_cast<int32_t>(Constant::QuestState::Finished);
@@ -67,9 +80,45 @@ bool QuestProgress::IsDaily(const std::string& type) {
   return ConfigClass::TryParseInt32(type, t) && t != 0;
 }
 
+bool QuestProgress::KnownGoal(const std::string& type2) {
+  const std::optional<Goal> goal = ParseGoal(type2);
+  if (!goal) return false;
+  using G = Constant::QuestGoType;
+  switch (static_cast<G>(goal->goType)) {
+    case G::FinishStage:
+    case G::OwnCars:
+    case G::HitFlyCar:
+    case G::UpgradeCar:
+      return true;
+  }
+  return false;
+}
+
+bool QuestProgress::IsListed(const PlayerPersistentData& profile, const ConfigQuest& quest, int32_t questType) {
+  int32_t type = 0;
+  ConfigClass::TryParseInt32(ConfigClass::Text(quest.type), type);
+  if (type != questType) return false;
+  const std::string id = ConfigClass::Text(quest.id);
+  if (!KnownGoal(ConfigClass::Text(quest.type2))) {
+    static std::set<std::string> told;
+    if (told.insert(id).second)
+      Log::Warning("quest " + id + ": goal \"" + ConfigClass::Text(quest.type2) +
+                   "\" is not a goal the game knows; the quest is left out of the list");
+    return false;
+  }
+  const std::string front = ConfigClass::Text(quest.front);
+  if (front.empty() || front == "0") return true;
+  // A predecessor the table no longer has cannot hold the quest back for ever.
+  if (!GlobalStaticData::diccQuest.contains(front)) return true;
+  return profile.QuestState().GetOr(front, kUnfinished) != kUnfinished;
+}
+
 void QuestProgress::LoadQuestData(PlayerPersistentData& profile) {
-  const std::string today = CalendarDay::Today().Stamp();
-  const bool sameDay = EncryptedPrefs::GetString("dayinfo", "") == today;
+  const CalendarDay day = CalendarDay::Today();
+  const std::string today = day.Stamp();
+  const std::string todayDate = DateKey(day);
+  const std::string storedDate = EncryptedPrefs::GetString(kDayDateKey, "");
+  const bool sameDay = storedDate.empty() ? EncryptedPrefs::GetString(kDayStampKey, "") == today : storedDate == todayDate;
   for (const auto& [id, quest] : GlobalStaticData::diccQuest) {
     int32_t state = EncryptedPrefs::GetInt("quest_state" + id, 0);
     int32_t proc = EncryptedPrefs::GetInt("quest_proc" + id, 0);
@@ -77,7 +126,8 @@ void QuestProgress::LoadQuestData(PlayerPersistentData& profile) {
     profile.questState.Set(id, state);
     profile.questProc.Set(id, proc);
   }
-  if (!sameDay) EncryptedPrefs::SetString("dayinfo", today);
+  if (!sameDay) EncryptedPrefs::SetString(kDayStampKey, today);
+  if (storedDate != todayDate) EncryptedPrefs::SetString(kDayDateKey, todayDate);
 }
 
 void QuestProgress::TriggerQuest(PlayerPersistentData& profile, int32_t questGoType, int32_t questMidParam,
@@ -120,6 +170,9 @@ OrderedMap<int32_t, int32_t> QuestProgress::CollectReward(PlayerPersistentData& 
     } else if (kind == static_cast<int32_t>(Constant::CurrencyType::Power)) {
       profile.SetPower(SaturatedAdd(profile.Power(), amount));
       profile.SaveAccount();
+    } else {
+      Log::Warning("quest " + questId + ": reward kind " + std::to_string(kind) + " is neither coins nor fuel; not paid");
+      continue;
     }
     int32_t& sum = paid[kind];
     sum = SaturatedAdd(sum, amount);

@@ -234,11 +234,12 @@ void TripChain::DealGameOver() {
   DynamicStageInfo& run = GlobalStaticData::curStateInfo;
   TripOutcome over = Outcome(Kind::GameOver, d_.curGuestNum);
   over.name = kGameOverPanel;
-  over.rank = run.rank;
   over.success = run.bSuccess;
   over.replace = true;
   brakePanel_ = false;
   over.shown = ShowPanel(UIPanelType::GAME_OVER_PANEL, true);
+  // Read after the push: the game-over screen ranks the run as it opens.
+  over.rank = run.rank;
   d_.Report(over);
 
   PlayerPersistentData& profile = PlayerPersistentData::Instance();

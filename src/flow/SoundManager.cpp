@@ -1,5 +1,7 @@
 #include "flow/SoundManager.h"
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 
 #include "core/PlayerPersistentData.h"
@@ -21,6 +23,7 @@ bool SoundManager::EnsureChannels() {
     AudioSource* s = go->AddComponent<AudioSource>();
     s->playOnAwake = false;
     _arrSources[static_cast<size_t>(i)] = s;
+    _baseVol[static_cast<size_t>(i)] = s->volume;
   }
   soundMgrGmObj = go;
   return true;
@@ -39,7 +42,7 @@ void SoundManager::SetEnabled(bool on) {
 
 void SoundManager::LoadSounds(const std::string& path) {
   const PlayerPersistentData& profile = PlayerPersistentData::Instance();
-  _bEnabled = profile.Music() != 0.0f || profile.Audio() != 0.0f;
+  SetVolumes(profile.Audio(), profile.Music());
   int found = 0;
   for (const std::string& root : Resources::Roots()) {
     const std::filesystem::path dir = std::filesystem::path(root) / path;
@@ -55,8 +58,29 @@ void SoundManager::LoadSounds(const std::string& path) {
 }
 
 void SoundManager::LoadBgAudio(AudioSource* bgm) {
+  // The source's own volume is read once: the same source handed in again already carries the
+  // music volume.
+  if (bgm != _bgm.get()) _bgmBaseVol = bgm ? bgm->volume : 1.0f;
   _bgm = bgm;
+  if (bgm) bgm->volume = std::min(1.0f, _bgmBaseVol * MusicGain());
   RefreshBgAudio();
+}
+
+void SoundManager::SetVolumes(float effects, float music) {
+  const auto clean = [](float v) { return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 0.5f; };
+  _effectVol = clean(effects);
+  _musicVol = clean(music);
+  for (int i = 0; i < MAX_SOURCE; ++i) ApplyVolume(i);
+  if (AudioSource* bgm = _bgm.get()) bgm->volume = std::min(1.0f, _bgmBaseVol * MusicGain());
+  const bool on = _effectVol > 0.0f || _musicVol > 0.0f;
+  if (on != _bEnabled) SetEnabled(on);
+  RefreshBgAudio();
+}
+
+void SoundManager::ApplyVolume(int i) {
+  if (AudioSource* s = _arrSources[static_cast<size_t>(i)].get()) {
+    s->volume = std::min(1.0f, _baseVol[static_cast<size_t>(i)] * EffectGain());
+  }
 }
 
 void SoundManager::RefreshBgAudio() {
@@ -94,9 +118,12 @@ int SoundManager::Start(int channel, const std::shared_ptr<AudioClip>& c, bool l
   s->clip = c;
   s->priority = 126;
   s->loop = loop;
-  if (volumeBefore >= 0) s->volume = volumeBefore;
+  float& base = _baseVol[static_cast<size_t>(channel)];
+  if (volumeBefore >= 0) base = volumeBefore;
+  s->volume = std::min(1.0f, base * EffectGain());
   s->Play();
-  if (volumeAfter >= 0) s->volume = volumeAfter;
+  if (volumeAfter >= 0) base = volumeAfter;
+  ApplyVolume(channel);
   return channel;
 }
 
@@ -170,13 +197,15 @@ void SoundManager::SetVolume(int i, float newVol) {
     Log::Warning("SoundManager.SetVolume: no channel " + std::to_string(i));
     return;
   }
-  s->volume = newVol;
+  _baseVol[static_cast<size_t>(i)] = newVol;
+  ApplyVolume(i);
 }
 
 void SoundManager::SetVolume(const std::shared_ptr<AudioClip>& c, float newVol) {
   if (!c) return;
-  for (auto& r : _arrSources) {
-    if (AudioSource* s = r.get(); s && s->clip == c) s->volume = newVol;
+  for (int i = 0; i < MAX_SOURCE; ++i) {
+    AudioSource* s = _arrSources[static_cast<size_t>(i)].get();
+    if (s && s->clip == c) SetVolume(i, newVol);
   }
 }
 
@@ -195,9 +224,9 @@ void SoundManager::UnloadAllSounds() {
 }
 
 void SoundManager::SwitchSound(bool on) {
-  PlayerPersistentData::Instance().setAudio(on ? 0.5f : 0.0f, on ? 0.5f : 0.0f);
-  SetEnabled(on);
-  RefreshBgAudio();
+  const float v = on ? 0.5f : 0.0f;
+  PlayerPersistentData::Instance().setAudio(v, v);
+  SetVolumes(v, v);
 }
 
 }  // namespace fr

@@ -19,8 +19,10 @@ class GameObject;
 // survive scene changes and a burst of hits can never open more channels than that. Clips are
 // loaded once from "SoundRes" and played by name.
 //
-// Sound is one switch for the player, stored in the profile as the effect and music volumes: on
-// when either is above 0.
+// Sound is one switch and two volumes for the player, stored in the profile as the effect
+// (`audio`) and music volumes, 0..1: on when either is above 0. 0.5 is the mix the game was tuned
+// at (the switch puts both back to it), so a volume scales every channel and the music by
+// volume / 0.5: at 0.5 a channel plays as the code asked, at 1 twice as loud (at most 1).
 class SoundManager : public Singleton<SoundManager> {
  public:
   static constexpr int32_t MAX_SOURCE = 20;
@@ -69,6 +71,12 @@ class SoundManager : public Singleton<SoundManager> {
   // The settings switch of the pause and settings panels: stores the volumes in the profile
   // (0.5 and 0.5 on, 0 and 0 off), switches the channels and refreshes the music.
   void SwitchSound(bool on);
+  // The effect and music volumes (0..1, clamped; not a number counts as 0.5), applied at once
+  // to every channel and the music; sound is on when either is above 0. Not stored: the caller
+  // writes the profile.
+  void SetVolumes(float effects, float music);
+  float effectVolume() const { return _effectVol; }
+  float musicVolume() const { return _musicVol; }
 
   // For tests and the event stream: the channel's source (made when first needed), the clip it
   // holds, and how many clips are loaded.
@@ -82,8 +90,17 @@ class SoundManager : public Singleton<SoundManager> {
   int Start(int channel, const std::shared_ptr<AudioClip>& c, bool loop, float volumeBefore, float volumeAfter);
   int FreeChannel(uint32_t mask);
 
+  // Volume / 0.5, capped so that a channel never goes above 1.
+  float EffectGain() const { return _effectVol / 0.5f; }
+  float MusicGain() const { return _musicVol / 0.5f; }
+  void ApplyVolume(int i);
+
   bool _bEnabled = true;
+  float _effectVol = 0.5f;
+  float _musicVol = 0.5f;
   Ref<AudioSource> _bgm;
+  float _bgmBaseVol = 1.0f;  // the music source's own volume, from its scene
+  std::array<float, MAX_SOURCE> _baseVol{};  // each channel's volume as asked, before the effect volume
   std::array<Ref<AudioSource>, MAX_SOURCE> _arrSources;
   float _fDefaultVol = 0.5f;
   std::map<std::string, std::shared_ptr<AudioClip>> _audioClips;

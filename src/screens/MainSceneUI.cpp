@@ -5,6 +5,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/scene/ClassRegistry.h"
 #include "platform/scene/GameObject.h"
+#include "screens/AlertPanel.h"
 #include "ui/UIManager.h"
 
 namespace fr {
@@ -17,6 +18,8 @@ void MainSceneUI::Reflect(Reflector<MainSceneUI>& r) {
 }
 
 void MainSceneUI::Start() {
+  // Before the first panel: a panel's own start may already have something to tell.
+  AlertPanel::Install();
   UIManager* ui = UIManager::GetInstance();
   ui->SetTopPanel(topPanel.get());
   ui->PushPanel(type);

@@ -1,8 +1,9 @@
 // A main stage played through the real panels, headless on the fixed clock: the shipped map with
 // its canvas, the HUD and brake templates, the shipped tables. What the HUD's objects show is
 // checked against the taxi itself; the arrival brings up the brake panel, taps on its button where
-// the screen shows it run the needle, and the stage goes on to its game over. A scripted run of
-// the game does the same with taps named by the button's path and timed on real seconds.
+// the screen shows it run the needle, and the stage goes on to its game over. The crush stage
+// shows its combos and ends by the HUD's clock; a normal stage left to run out of time is lost
+// by it. A scripted run of the game taps the brake button by its path, on real seconds.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -289,6 +290,35 @@ TEST_F(HudE2E, InTheCrushStageTheHudShowsTheCombosAndItsCountdownEndsTheRun) {
   EXPECT_NEAR(arrivedAt, 61.0f, 0.1f);
   EXPECT_EQ(Part<Text>(h + "Top/Clock/Time")->text(), "0.00");
   EXPECT_EQ(GameObject::Find(h + "Bottom/play_mid/Distance"), nullptr) << "no distance in the crush stage";
+}
+
+TEST_F(HudE2E, WhenTheHudsClockRunsOutANormalStageIsLost) {
+  Unload();
+  Load("1");  // driven straight on, the taxi never finds its destination
+  Frame();
+  UIManager* ui = UIManager::GetInstance();
+  PlayerDrive* drive = GameObject::Find("Taxi")->GetComponent<PlayerDrive>();
+  Text* clock = Part<Text>("Canvas/UIGamePanel/Top/Clock/Time");
+  ASSERT_NE(clock, nullptr);
+  std::string clockAtTimeOut;
+  bool over = false;
+  int timeOuts = 0;
+  drive->onOutcome = [&](const TripOutcome& o) {
+    timeOuts += o.kind == TripOutcome::Kind::TimeOver;
+    over |= o.kind == TripOutcome::Kind::GameOver;
+  };
+  for (int f = 0; f < 4000 && !over; ++f) {
+    const int before = timeOuts;
+    Frame();
+    if (before == 0 && timeOuts == 1) clockAtTimeOut = clock->text();
+  }
+  ASSERT_TRUE(over);
+  EXPECT_EQ(timeOuts, 1);
+  // The run ended in the frame the clock showed nothing left, and it stayed there.
+  EXPECT_EQ(clockAtTimeOut, "0.00");
+  EXPECT_EQ(clock->text(), "0.00");
+  EXPECT_FALSE(ui->IsCurrentPanel(UIPanelType::BRAKE_PANEL));
+  EXPECT_FALSE(GlobalStaticData::curStateInfo.bSuccess);
 }
 
 TEST(HudScriptE2E, ScriptedTapsOnTheBrakeButtonByItsPathRunTheNeedleOnRealTime) {

@@ -143,7 +143,7 @@ TEST_F(PlayerPersistentDataTest, TutorialRestartPoints) {
   EXPECT_EQ(p.GuideTurnBack(), 4);
 }
 
-TEST_F(PlayerPersistentDataTest, CoinsOperationNeverLeavesZeroOrLess) {
+TEST_F(PlayerPersistentDataTest, CoinsOperationNeverLeavesLessThanNothing) {
   PD& p = Launch();
   struct Case {
     float balance;
@@ -151,7 +151,7 @@ TEST_F(PlayerPersistentDataTest, CoinsOperationNeverLeavesZeroOrLess) {
     bool ok;
     float after;
   };
-  for (const Case& c : std::vector<Case>{{100, -100, false, 100}, {101, -100, true, 1}, {0, 0, false, 0},
+  for (const Case& c : std::vector<Case>{{100, -100, true, 0}, {99, -100, false, 99}, {101, -100, true, 1}, {0, 0, true, 0},
                                          {0, 5, true, 5}, {10, -11, false, 10}, {2000, 150, true, 2150}}) {
     p.SetCoins(c.balance);
     EXPECT_EQ(p.CoinsOperation(c.amount), c.ok) << c.balance << " + " << c.amount;

@@ -164,5 +164,85 @@ TEST_F(QuestProgressTest, GoalsAndRewardsParseOrAreSkipped) {
   EXPECT_EQ(paid.ValueAt(0), 15) << "equal kinds add up";
 }
 
+TEST_F(QuestProgressTest, DailyQuestsStartOverOnEveryOtherDayWhateverTheClockSays) {
+  // 11 January and 1 November share the stamp "2024111"; the clock then jumps far ahead, far
+  // back, and back to a day already seen: each different day starts the daily quests over, and
+  // a second start on the same day does not.
+  struct Step {
+    std::chrono::system_clock::time_point day;
+    bool resets;
+  };
+  const Step steps[] = {{Noon(2024, 1, 11), true},  {Noon(2024, 1, 11), false}, {Noon(2024, 11, 1), true},
+                        {Noon(2200, 6, 30), true},  {Noon(1971, 2, 3), true},   {Noon(1971, 2, 3), false},
+                        {Noon(2024, 11, 1), true}};
+  for (const Step& s : steps) {
+    SetToday(s.day);
+    RunEnds(5);  // finishes daily 5 (and main 2 the first time)
+    P().Save();
+    ASSERT_EQ(State("5"), kFinished);
+    Relaunch();
+    EXPECT_EQ(State("5"), s.resets ? kUnfinished : kFinished) << CalendarDay::At(s.day).ShortDate();
+    EXPECT_EQ(State("2"), kFinished) << "main quests never start over";
+    EXPECT_EQ(EncryptedPrefs::GetString("dayinfo", ""), CalendarDay::At(s.day).Stamp());
+  }
+}
+
+TEST_F(QuestProgressTest, AProfileFromBeforeTheDateKeyStillResetsByItsStamp) {
+  RunEnds(5);
+  P().Save();
+  // What an older build left: the stamp alone.
+  EncryptedPrefs::SetString("dayinfo_date", "");
+  Relaunch();
+  EXPECT_EQ(State("5"), kFinished) << "same stamp, same day";
+  EncryptedPrefs::SetString("dayinfo_date", "");
+  EncryptedPrefs::SetString("dayinfo", "202436");
+  Relaunch();
+  EXPECT_EQ(State("5"), kUnfinished);
+  EXPECT_EQ(EncryptedPrefs::GetString("dayinfo_date", ""), "2024-03-07");
+}
+
+TEST_F(QuestProgressTest, ListedByTabPredecessorAndKnownGoal) {
+  auto q = [](const char* id, const char* type, const char* goal, const char* front) {
+    auto r = Quest(id, type, goal);
+    r->front = front;
+    return r;
+  };
+  SetTables({test::Car("0", 1)},
+            {q("1", "0", "1,0,1", "0"), q("2", "0", "4,0,1", "1"), q("101", "1", "1,0,3", "0"),
+             q("102", "1", "1,0,6", "101"), q("7", "0", "9,0,1", "0"), q("8", "0", "oops", "0"),
+             q("9", "1", "3,2,5", "gone"), q("10", "0", "2,0,1", "0")},
+            {}, {});
+  PD& p = Relaunch();
+  p.QuestState().Set("7", kFinished);  // whatever the store holds for a row we cannot show stays
+  auto listed = [&](int32_t tab) {
+    std::vector<std::string> ids;
+    for (const auto& [id, quest] : GlobalStaticData::diccQuest)
+      if (QuestProgress::IsListed(p, *quest, tab)) ids.push_back(id);
+    return ids;
+  };
+  using V = std::vector<std::string>;
+  EXPECT_EQ(listed(0), (V{"1", "10"})) << "2 waits for 1; unknown goals 7 and 8 are left out";
+  EXPECT_EQ(listed(1), (V{"101", "9"})) << "a predecessor the table lacks holds nothing back";
+  p.QuestState().Set("1", kFinished);
+  p.QuestState().Set("101", kRecieved);
+  EXPECT_EQ(listed(0), (V{"1", "2", "10"}));
+  EXPECT_EQ(listed(1), (V{"101", "102", "9"}));
+  EXPECT_EQ(p.QuestState().GetOr("7", -1), kFinished);
+  p.Save();
+  EXPECT_EQ(EncryptedPrefs::GetInt("quest_state7", -1), kFinished);
+}
+
+TEST_F(QuestProgressTest, ARewardOfAnotherKindIsNeitherPaidNorReported) {
+  SetTables({test::Car("0", 1)}, {Quest("9", "0", "1,0,1", "2,50|0,10")}, {}, {});
+  PD& p = Relaunch();
+  p.TriggerQuest(kFinishStage, 1, 1);
+  const float diamonds = p.Diamonds();
+  OrderedMap<int32_t, int32_t> paid = QuestProgress::CollectReward(p, "9");
+  ASSERT_EQ(paid.size(), 1u);
+  EXPECT_EQ(paid.KeyAt(0), 0);
+  EXPECT_EQ(paid.ValueAt(0), 10);
+  EXPECT_EQ(p.Diamonds(), diamonds);
+}
+
 }  // namespace
 }  // namespace fr

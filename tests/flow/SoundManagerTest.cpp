@@ -2,6 +2,7 @@
 // names), loops that hold their channel, volumes, and the music source.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -141,6 +142,34 @@ TEST_F(SoundManagerTest, VolumesOfTheChannels) {
   sm.SetVolume(42, 1.0f);  // a warning, nothing else
   sm.ChangeValue(0.1f);
   for (int i = 0; i < SoundManager::MAX_SOURCE; ++i) EXPECT_FLOAT_EQ(sm.Channel(i)->volume, 0.1f);
+}
+
+TEST_F(SoundManagerTest, TheProfilesVolumesScaleEveryChannelAndTheMusic) {
+  Load(0.25f, 1.0f);  // effects at half the tuned mix, music at twice it
+  SoundManager& sm = SoundManager::Get();
+  const int a = sm.PlayClip("Crash", false, 1.0f);
+  const int b = sm.PlayClip("reachcoin", 0.8f, false);
+  EXPECT_FLOAT_EQ(sm.Channel(a)->volume, 0.25f);
+  EXPECT_FLOAT_EQ(sm.Channel(b)->volume, 0.4f);
+  auto* music = GameObject::Create("Main Camera")->AddComponent<AudioSource>();
+  music->clip = sm.GetClip("corner1");
+  music->loop = true;
+  music->volume = 0.4f;
+  sm.LoadBgAudio(music);
+  EXPECT_FLOAT_EQ(music->volume, 0.8f);
+  sm.LoadBgAudio(music);  // handed in again: not scaled twice
+  EXPECT_FLOAT_EQ(music->volume, 0.8f);
+  // Changed while they play: heard at once, capped at full volume.
+  sm.SetVolumes(1.0f, 0.5f);
+  EXPECT_FLOAT_EQ(sm.Channel(a)->volume, 1.0f);
+  EXPECT_FLOAT_EQ(sm.Channel(b)->volume, 1.0f);
+  EXPECT_FLOAT_EQ(music->volume, 0.4f);
+  sm.SetVolumes(0.0f, 0.0f);  // both at nothing: the sound is off
+  EXPECT_FALSE(sm.enabled());
+  EXPECT_TRUE(music->isPaused());
+  sm.SetVolumes(std::nanf(""), 0.0f);  // a damaged setting counts as the tuned mix
+  EXPECT_FLOAT_EQ(sm.effectVolume(), 0.5f);
+  EXPECT_TRUE(sm.enabled());
 }
 
 TEST_F(SoundManagerTest, SwitchingOffStopsEverythingAndPausesTheMusic) {

@@ -21,6 +21,15 @@ std::unordered_map<std::string, std::weak_ptr<Texture>>& Cache() {
   static std::unordered_map<std::string, std::weak_ptr<Texture>> c;
   return c;
 }
+
+struct Prefetched {
+  std::future<std::shared_ptr<Texture>> decoded;
+  std::shared_ptr<std::string> error;
+};
+std::unordered_map<std::string, Prefetched>& PrefetchList() {
+  static std::unordered_map<std::string, Prefetched> p;
+  return p;
+}
 }  // namespace
 
 Texture::Texture(int width, int height)
@@ -137,10 +146,41 @@ std::shared_ptr<Texture> Texture::Load(const std::string& path) {
   if (auto it = c.find(path); it != c.end()) {
     if (auto t = it->second.lock()) return t;
   }
+  bool prefetched = false;
+  if (auto t = TakePrefetched(path, prefetched); prefetched) return t;
   auto t = LoadFile(RenderResources::Resolve(path));
   if (!t) return nullptr;
   t->SetName(path);
   c[path] = t;
+  return t;
+}
+
+void Texture::Prefetch(const std::vector<std::string>& paths) {
+  auto& list = PrefetchList();
+  for (const std::string& path : paths) {
+    if (path.empty() || list.count(path)) continue;
+    Prefetched& p = list[path];
+    p.error = std::make_shared<std::string>();
+    p.decoded = std::async(std::launch::async, [file = RenderResources::Resolve(path), err = p.error] {
+      return Decode(file, *err);
+    });
+  }
+}
+
+std::shared_ptr<Texture> Texture::TakePrefetched(const std::string& path, bool& found) {
+  auto& list = PrefetchList();
+  auto it = list.find(path);
+  found = it != list.end();
+  if (!found) return nullptr;
+  Prefetched p = std::move(it->second);
+  list.erase(it);
+  auto t = p.decoded.get();
+  if (!t) {
+    Log::Error(*p.error);
+    return nullptr;
+  }
+  t->SetName(path);
+  Cache()[path] = t;
   return t;
 }
 
@@ -162,6 +202,9 @@ std::vector<std::shared_ptr<Texture>> Texture::Preload(const std::vector<std::st
         continue;
       }
     }
+    bool prefetched = false;
+    if (auto t = TakePrefetched(path, prefetched)) out.push_back(std::move(t));
+    if (prefetched) continue;
     if (!Renderer::hasGpu()) {
       // Nothing will draw them: only their sizes now (the pixels if anyone asks).
       if (auto t = LoadFile(RenderResources::Resolve(path))) {

@@ -27,6 +27,10 @@ class Texture {
   // a set of big images needed together, like the pages of a sprite atlas; unreadable ones are
   // logged and left out of the result.
   static std::vector<std::shared_ptr<Texture>> Preload(const std::vector<std::string>& paths);
+  // Starts decoding these resource paths on worker threads and returns at once; the next Load
+  // or Preload of one of them takes the result (waiting for it if need be). For work that can
+  // overlap the decoding, like opening the GL context at start-up.
+  static void Prefetch(const std::vector<std::string>& paths);
   static std::shared_ptr<Texture> White();
   static void ClearCache();
 
@@ -60,6 +64,9 @@ class Texture {
   unsigned gpuGeneration = 0;
 
  private:
+  // A prefetched decode of the resource path, taken out of the prefetch list (waits for it);
+  // null, with `found` false, when none was started.
+  static std::shared_ptr<Texture> TakePrefetched(const std::string& path, bool& found);
   // The file's pixels, or null with `error` (no log: safe on any thread).
   static std::shared_ptr<Texture> Decode(const std::string& filePath, std::string& error);
   // Without a GL context: a texture of the PNG's size whose pixels are read on first use; null

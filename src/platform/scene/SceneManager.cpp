@@ -30,6 +30,7 @@ struct State {
   std::string active;
   int nextHook = 1;
   std::map<int, SceneManager::Hook> unloading, loaded;
+  SceneManager::RequestHook request;
   int budget = 400;
   bool blocking = false;
   bool resetHooked = false;
@@ -78,8 +79,11 @@ std::shared_ptr<nlohmann::json> ReadScene(const std::string& file, std::string& 
 const std::string& SceneManager::activeSceneName() { return S().active; }
 
 void SceneManager::LoadScene(const std::string& name) {
+  if (S().request && !S().request(name)) return;
   World::Get().AtEndOfFrame([name] { LoadSceneNow(name); });
 }
+
+void SceneManager::SetLoadRequestHook(RequestHook hook) { S().request = std::move(hook); }
 
 bool SceneManager::LoadSceneNow(const std::string& name) {
   std::string error;

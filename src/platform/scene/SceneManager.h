@@ -39,6 +39,11 @@ class SceneManager {
   static int AddSceneUnloadingHook(Hook h);
   static int AddSceneLoadedHook(Hook h);
   static void RemoveHook(int id);
+  // Asked when game code calls LoadScene, before the load is queued; false drops the request.
+  // For a harness that plays one scene on its own (a scripted stage run): it reports where the
+  // game wanted to go instead of going there. One hook at a time; none (the default) loads.
+  using RequestHook = std::function<bool(const std::string& sceneName)>;
+  static void SetLoadRequestHook(RequestHook hook);
 
   // How many objects a background load builds per frame.
   static void SetAsyncBudget(int nodesPerFrame);

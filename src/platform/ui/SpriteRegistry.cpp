@@ -39,10 +39,9 @@ std::shared_ptr<Texture> CheckerTexture() {
   return t;
 }
 
-void LoadIndex() {
+// The atlas's pages as listed by its index: page path and page JSON; the texture paths beside.
+void ReadPages(std::vector<std::pair<std::string, nlohmann::json>>& pages, std::vector<std::string>& textures) {
   auto& s = S();
-  if (s.indexTried) return;
-  s.indexTried = true;
   const std::string indexPath = s.folder + "/index";
   if (!Resources::Locate(indexPath, ".json")) {
     Log::Warning("sprites: no atlas index " + indexPath + ".json in the resource folders");
@@ -53,8 +52,6 @@ void LoadIndex() {
     Log::Error("sprites: " + indexPath + ".json has no \"pages\" list");
     return;
   }
-  std::vector<std::pair<std::string, nlohmann::json>> pages;
-  std::vector<std::string> textures;
   for (const auto& p : (*index)["pages"]) {
     if (!p.is_string()) continue;
     const std::string pagePath = s.folder + "/" + p.get<std::string>();
@@ -65,6 +62,15 @@ void LoadIndex() {
     }
     pages.emplace_back(pagePath, std::move(*page));
   }
+}
+
+void LoadIndex() {
+  auto& s = S();
+  if (s.indexTried) return;
+  s.indexTried = true;
+  std::vector<std::pair<std::string, nlohmann::json>> pages;
+  std::vector<std::string> textures;
+  ReadPages(pages, textures);
   // The pages are big pictures needed together: decoded side by side.
   const auto decoded = Texture::Preload(textures);
   for (const auto& [pagePath, page] : pages) SpriteRegistry::AddPage(page, s.folder, pagePath);
@@ -79,6 +85,14 @@ bool Floats(const nlohmann::json& j, float* out, size_t n) {
   return true;
 }
 }  // namespace
+
+void SpriteRegistry::PrefetchAtlas() {
+  if (S().indexTried) return;
+  std::vector<std::pair<std::string, nlohmann::json>> pages;
+  std::vector<std::string> textures;
+  ReadPages(pages, textures);
+  Texture::Prefetch(textures);
+}
 
 void SpriteRegistry::SetAtlasFolder(const std::string& folder) {
   Clear();

@@ -16,6 +16,9 @@ class SpriteRegistry {
  public:
   // Loads the index of the given atlas folder (resource path) in place of the default one.
   static void SetAtlasFolder(const std::string& folder);
+  // Starts decoding the atlas's pages on worker threads (for a start-up that has other work to
+  // do meanwhile, like opening the GL context); the first sprite lookup then takes them.
+  static void PrefetchAtlas();
   // Adds one page from its JSON description; `textureDir` is the resource folder of its PNG.
   // Returns how many sprites it added; a bad page is logged and adds none.
   static int AddPage(const nlohmann::json& page, const std::string& textureDir, const std::string& pageName);

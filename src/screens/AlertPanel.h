@@ -1,0 +1,52 @@
+#pragma once
+#include <functional>
+#include <string>
+
+#include "platform/math/Vector3.h"
+#include "platform/scene/ClassRegistryFwd.h"
+#include "platform/scene/Object.h"
+#include "platform/tween/Tween.h"
+#include "ui/BasePanel.h"
+
+namespace fr {
+
+class Button;
+class Image;
+class Text;
+
+// The game's one message box: a text and a confirm button, over whatever is current. The box
+// slides in from where the template placed it (off to one side) and is put back there when the
+// alert goes. Which of its buttons also close it is the template's business (both do, in ours);
+// a back step on the panel stack (the back key) closes it too.
+//
+// GlobalStaticData::ShowAlert comes here once Install has run (every scene with panels does so
+// at its start): it pushes the alert panel and hands it the text and the action.
+class AlertPanel : public BasePanel {
+ public:
+  Ref<Text> alertText;
+  Ref<Button> confirmButton;
+  Ref<Button> cancelButton;
+  Ref<Image> parentPanel;  // the box that slides in
+
+  // `confirmAction` (may be empty: then the button only closes the box) replaces whatever action
+  // code gave the confirm button before.
+  void ShowAlert(std::function<void()> confirmAction, const std::string& showText);
+  void ClosePanel();
+
+  void OnEnter() override;
+  void OnExit() override;
+  void OnPause() override;
+  void OnResume() override;
+
+  // Makes GlobalStaticData::ShowAlert push this panel on the current scene's panel stack. In a
+  // scene without a canvas the alert is only logged.
+  static void Install();
+
+  static void Reflect(Reflector<AlertPanel>& r);
+
+ private:
+  Vector3 localPos;  // the box's place in the template, taken at each entry
+  Tween slide_;
+};
+
+}  // namespace fr

@@ -1,0 +1,87 @@
+#include "screens/UIPausePanel.h"
+
+#include "core/ConfigClass.h"
+#include "core/GlobalStaticData.h"
+#include "flow/SoundManager.h"
+#include "platform/Time.h"
+#include "platform/scene/ClassRegistry.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/SceneManager.h"
+#include "platform/ui/Image.h"
+#include "ui/UIManager.h"
+
+namespace fr {
+
+FR_REGISTER(UIPausePanel, BasePanel);
+
+void UIPausePanel::Reflect(Reflector<UIPausePanel>& r) {
+  r.Field("imgSoundOff", &UIPausePanel::imgSoundOff)
+      .Method("RefreshData", &UIPausePanel::RefreshData)
+      .Method("BtnBackClick", &UIPausePanel::BtnBackClick)
+      .Method("BtnSoundClick", &UIPausePanel::BtnSoundClick)
+      .Method("BtnRestartClick", &UIPausePanel::BtnRestartClick)
+      .Method("BtnExitClick", &UIPausePanel::BtnExitClick)
+      .Method("BtnSetClick", &UIPausePanel::BtnSetClick);
+}
+
+void UIPausePanel::OnEnter() {
+  BasePanel::OnEnter();
+  leaving_ = false;
+  RefreshData();
+  GlobalStaticData::PauseGame(true);
+  // The HUD's pause button stops the clock before pushing this panel; so does any other way in.
+  Time::SetTimeScale(0.0f);
+}
+
+void UIPausePanel::RefreshData() {
+  if (Image* off = imgSoundOff.get()) off->gameObject()->SetActive(!SoundManager::Get().enabled());
+}
+
+void UIPausePanel::ResumeGame() {
+  GlobalStaticData::PauseGame(false);
+  // The physics step too: a pause taken during a slow motion (an arrival, a time-out) would
+  // otherwise leave the slow step behind for the rest of the stage and the next one.
+  Time::SetTimeScale(1.0f);
+  Time::SetFixedDeltaTime(0.02f);
+}
+
+void UIPausePanel::BtnBackClick() {
+  if (leaving_) return;
+  if (UIManager* ui = UIManager::GetInstance()) ui->BackToLastPanel();
+  ResumeGame();
+}
+
+void UIPausePanel::BtnSoundClick() {
+  SoundManager& sound = SoundManager::Get();
+  sound.SwitchSound(!sound.enabled());
+  RefreshData();
+}
+
+void UIPausePanel::BtnSetClick() {
+  if (leaving_) return;
+  if (UIManager* ui = UIManager::GetInstance()) ui->PushPanel(UIPanelType::SET_PANEL);
+}
+
+void UIPausePanel::OnResume() {
+  BasePanel::OnResume();
+  RefreshData();  // the settings card may have switched the sound
+}
+
+void UIPausePanel::BtnRestartClick() {
+  if (leaving_) return;
+  leaving_ = true;
+  ResumeGame();
+  const auto& cfg = GlobalStaticData::curStageConfig;
+  GlobalStaticData::curSceneName = cfg ? ConfigClass::Text(cfg->map) : std::string("Main");
+  SceneManager::LoadScene("Splash");
+}
+
+void UIPausePanel::BtnExitClick() {
+  if (leaving_) return;
+  leaving_ = true;
+  ResumeGame();
+  GlobalStaticData::curSceneName = "Main";
+  SceneManager::LoadScene("Splash");
+}
+
+}  // namespace fr
