@@ -122,6 +122,9 @@ TEST_F(WholeGameE2E, TheDemoPlaysAWholeRoundAndARestartFindsItSaved) {
 
   // Won on the planned route: the taxi arrived, the brake taps moved the needle, the stage ended
   // in success on its screen.
+  // The drive's holds are timed to a few tenths of a second: after changes to the driving or to
+  // the menus' timing, plan them again (tools/demoroute/plan_route.py, with the map scene's time
+  // as its offset).
   const json arrive = One(ev, "arrive");
   EXPECT_EQ(arrive.value("guest", 0), 1);
   int needleSteps = 0;
