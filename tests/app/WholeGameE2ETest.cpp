@@ -174,18 +174,34 @@ TEST_F(WholeGameE2E, TheDemoPlaysAWholeRoundAndARestartFindsItSaved) {
   EXPECT_EQ(summary.value("scene", ""), "Main");
   EXPECT_EQ(summary["panels"], json::array({"STAGESELECT_PANEL"}));
 
+  // Saved in the store at the quit.
+  ASSERT_TRUE(fr::Prefs::Open(DemoProfile()));
+  fr::EncryptedPrefs::ResetCache();
+  EXPECT_EQ(fr::EncryptedPrefs::GetInt("stage_proc1", -1), 1) << "stage 1 won";
+  EXPECT_EQ(fr::EncryptedPrefs::GetInt("1_lock", -1), 1);
+  EXPECT_EQ(fr::EncryptedPrefs::GetInt("1_lv", -1), 2);
+  EXPECT_EQ(fr::EncryptedPrefs::GetString("currentCarId", ""), "1");
+  EXPECT_EQ(fr::EncryptedPrefs::GetInt("quest_state1", -1), 2);
+  EXPECT_EQ(fr::EncryptedPrefs::GetFloat("coins", -1), finalCoins);
+  fr::Prefs::Close();
+  fr::EncryptedPrefs::ResetCache();
+
   // The restart on the same profile (the demo's own, kept until the next demo): the top bar, the
-  // garage and the quests show what the round left.
+  // garage, the quests and the stage wheel show what the round left.
   const std::string taps = dir_.Write("restart.jsonl",
                                       R"({"rt": 1.0, "touch": "tap", "on": "Canvas/UITopPanel/Btn3"}
 {"rt": 2.5, "touch": "tap", "on": "Canvas/UITopPanel/Btn2"}
+{"rt": 4.0, "touch": "tap", "on": "Canvas/UITopPanel/Btn1"}
+{"rt": 5.5, "touch": "tap", "on": "Canvas/UIStageSelectPanel/Wheel/Place0/0"}
+{"rt": 7.0, "touch": "tap", "on": "Canvas/UIStageSelectPanel/CardHolder/StageCard/PlayBtn"}
 )");
   const auto again = Launch("--headless --data-dir " + DemoProfile() + " --ui-script " + taps);
   ASSERT_EQ(again.code, 0) << again.out;
   const auto ev2 = fr::test::EventLines(again.out);
   std::vector<std::string> scenes2;
   for (const auto& e : Of(ev2, "scene")) scenes2.push_back(e.value("scene", ""));
-  EXPECT_EQ(scenes2, (std::vector<std::string>{"LoadingScene", "Splash", "Main"})) << again.out;
+  EXPECT_EQ(scenes2, (std::vector<std::string>{"LoadingScene", "Splash", "Main", "Splash", "city_harbor"})) << again.out;
+  for (const auto& t : Of(ev2, "touch")) EXPECT_FALSE(t.contains("refused")) << t.dump();
   const auto bars = Of(ev2, "topBar");
   ASSERT_FALSE(bars.empty()) << again.out;
   EXPECT_EQ(std::stod(bars.front().value("coins", "0")), finalCoins);
@@ -197,18 +213,8 @@ TEST_F(WholeGameE2E, TheDemoPlaysAWholeRoundAndARestartFindsItSaved) {
   ASSERT_FALSE(lists2.empty()) << again.out;
   EXPECT_EQ(QuestState(lists2.front(), "1"), 2) << "collected";
   EXPECT_EQ(QuestState(lists2.front(), "3"), 1) << "\"Clear stage 1\": the win counted";
-
-  // And in the store itself.
-  ASSERT_TRUE(fr::Prefs::Open(DemoProfile()));
-  fr::EncryptedPrefs::ResetCache();
-  EXPECT_EQ(fr::EncryptedPrefs::GetInt("stage_proc1", -1), 1) << "stage 1 won";
-  EXPECT_EQ(fr::EncryptedPrefs::GetInt("1_lock", -1), 1);
-  EXPECT_EQ(fr::EncryptedPrefs::GetInt("1_lv", -1), 2);
-  EXPECT_EQ(fr::EncryptedPrefs::GetString("currentCarId", ""), "1");
-  EXPECT_EQ(fr::EncryptedPrefs::GetInt("quest_state1", -1), 2);
-  EXPECT_EQ(fr::EncryptedPrefs::GetFloat("coins", -1), finalCoins);
-  fr::Prefs::Close();
-  fr::EncryptedPrefs::ResetCache();
+  // With stage 1 won, the wheel's main mission is the next one.
+  EXPECT_EQ(One(ev2, "stage").value("stage", ""), "2") << again.out;
 }
 
 }  // namespace
