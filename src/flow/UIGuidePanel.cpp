@@ -408,13 +408,18 @@ void UIGuidePanel::StopDelayF() {
 }
 
 void UIGuidePanel::FollowOriginals() {
-  // The copies keep to their originals, which may still be sliding in.
-  if (GameObject* c = objClone.get()) {
-    if (GameObject* o = original_.get()) c->transform()->SetPosition(o->transform()->position());
-  }
-  if (GameObject* c = objClone1_.get()) {
-    if (GameObject* o = original1_.get()) c->transform()->SetPosition(o->transform()->position());
-  }
+  // The copies keep to their originals, which may still be sliding in, and show their words: the
+  // upgrade button's price changes under the lesson's taps.
+  const auto follow = [](GameObject* copy, GameObject* original) {
+    if (!copy || !original) return;
+    copy->transform()->SetPosition(original->transform()->position());
+    const auto from = original->GetComponentsInChildren<Text>(true);
+    const auto to = copy->GetComponentsInChildren<Text>(true);
+    if (from.size() != to.size()) return;  // not the same shape any more: leave the copy as made
+    for (size_t i = 0; i < from.size(); ++i) to[i]->SetText(from[i]->text());
+  };
+  follow(objClone.get(), original_.get());
+  follow(objClone1_.get(), original1_.get());
 }
 
 void UIGuidePanel::Update() {
