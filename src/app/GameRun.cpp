@@ -12,12 +12,14 @@
 #include <nlohmann/json.hpp>
 
 #include "app/FramePacer.h"
+#include "app/GameOverView.h"
 #include "app/GameName.h"
 #include "app/ScriptedTouches.h"
 #include "core/Constant.h"
 #include "core/EncryptedPrefs.h"
 #include "core/GlobalStaticData.h"
 #include "core/PlayerPersistentData.h"
+#include "driving/PlayerDrive.h"
 #include "flow/GuideManager.h"
 #include "flow/StartManager.h"
 #include "platform/Application.h"
@@ -37,6 +39,7 @@
 #include "screens/UITopPanel.h"
 #include "screens/UiQuestItem.h"
 #include "screens/UICarSelectPanel.h"
+#include "screens/UIBrakePanel.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/SpriteRegistry.h"
@@ -132,6 +135,41 @@ json GarageView() {
   return j;
 }
 
+// How a stage played in the whole game ends, in the stage run's words: each arrival and time-out,
+// the game over with the pay, and the game-over screen as the player reads it. The listener
+// captures nothing, so it may outlive this run on a taxi not yet destroyed.
+void WatchStage(PlayerDrive& drive) {
+  drive.onOutcome = [](const TripOutcome& o) {
+    using K = TripOutcome::Kind;
+    switch (o.kind) {
+      case K::Arrive: Emit({{"event", "arrive"}, {"guest", o.guest + 1}}); break;
+      case K::TimeOver: Emit({{"event", "timeOver"}, {"guest", o.guest + 1}}); break;
+      case K::ReBoost: Emit({{"event", "reBoost"}, {"guest", o.guest + 1}}); break;
+      case K::GameOver: {
+        const DynamicStageInfo& run = GlobalStaticData::curStateInfo;
+        Emit({{"event", "gameOver"},
+              {"stage", GlobalStaticData::curStageConfig && GlobalStaticData::curStageConfig->id
+                            ? *GlobalStaticData::curStageConfig->id
+                            : std::string()},
+              {"rank", o.rank},
+              {"success", o.success},
+              {"guests", o.guest + 1},
+              {"totalCoin", run.totalCoin}});
+        if (o.shown) {
+          if (json panel = GameOverView::Line(run.bSuccess); !panel.is_null()) Emit(std::move(panel));
+        }
+        break;
+      }
+      default: break;
+    }
+  };
+}
+
+// A map scene: one that plays a stage (not the loading, splash or menu scene).
+bool inGameScene(const std::string& scene) {
+  return !scene.empty() && scene != "LoadingScene" && scene != "Splash" && scene != "Main";
+}
+
 timespec WallNow() {
   timespec now{};
   clock_gettime(CLOCK_REALTIME, &now);
@@ -142,6 +180,15 @@ timespec WallNow() {
 void GameRun::MarkTutorialDone() {
   EncryptedPrefs::SetInt("guide", static_cast<int32_t>(Constant::GuideStep::guide_crysh_1) + 1);
   EncryptedPrefs::SetInt("guideTurnBack", 4);
+  EncryptedPrefs::Save();
+}
+
+void GameRun::MakeDemoProfile() {
+  MarkTutorialDone();
+  // Past the first start, which would grant its own coins over the savings.
+  EncryptedPrefs::SetInt("playerExp", 1000);
+  EncryptedPrefs::SetFloat("coins", kDemoCoins);
+  EncryptedPrefs::SetInt("power", 5);
   EncryptedPrefs::Save();
 }
 
@@ -178,7 +225,7 @@ int GameRun::Run(bool window) {
   SceneManager::SetBlockingLoads(!window);
   World::Reset();
   Time::SetTimeScale(1.0f);
-  int scenes = 0;
+  int scenes = 0, watchedScene = 0;
   std::string scene;
   const int hook = SceneManager::AddSceneLoadedHook([&](const std::string& name) {
     ++scenes;
@@ -245,6 +292,7 @@ int GameRun::Run(bool window) {
   PlayerPersistentData& profile = PlayerPersistentData::Instance();
   float coins = 0;
   int32_t power = 0;
+  int32_t needle = -1;
   bool profileSeen = false;
   FramePacer pacer;
   while (true) {
@@ -271,6 +319,14 @@ int GameRun::Run(bool window) {
       garage = view;
       if (!view.is_null()) Emit(std::move(view));
     }
+    // The brake mini-game's needle, a step per tap on its button, while its panel is on top.
+    if (GameObject* uiGo = inGameScene(scene) ? GameObject::Find("UIManager") : nullptr) {
+      UIManager* ui = uiGo->GetComponent<UIManager>();
+      if (const auto* brake = ui ? dynamic_cast<const UIBrakePanel*>(ui->GetCurrentPanel()) : nullptr; brake && brake->angle() != needle) {
+        needle = brake->angle();
+        Emit({{"event", "brake"}, {"needle", needle}});
+      }
+    }
     if (profile.IsLoaded()) {
       if (!profileSeen || profile.Coins() != coins) Emit({{"event", "coins"}, {"coins", profile.Coins()}});
       if (!profileSeen || profile.Power() != power) Emit({{"event", "fuel"}, {"fuel", profile.Power()}});
@@ -279,6 +335,14 @@ int GameRun::Run(bool window) {
       profileSeen = true;
     }
     const bool inGame = !scene.empty() && scene != "LoadingScene" && scene != "Splash";
+    // The map's taxi is made when the map wakes up: watched from the first frame it is there.
+    if (inGameScene(scene) && watchedScene != scenes) {
+      GameObject* taxi = GameObject::Find("Taxi");
+      if (PlayerDrive* drive = taxi ? taxi->GetComponent<PlayerDrive>() : nullptr) {
+        WatchStage(*drive);
+        watchedScene = scenes;
+      }
+    }
     if (inGame && arrivedAt < 0) arrivedAt = Time::time();
     if (!menuTold && scene == "Main" && (!topBar.is_null() || !PanelStack().empty())) {
       // The first frame of the menu that takes taps: its first panel or its top bar is up.

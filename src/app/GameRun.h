@@ -24,6 +24,11 @@ class GameRun {
   // Marks the tutorial done in the settings store before the game loads the profile, so the
   // start goes to the menus: the headless demo (on a profile of its own) and --tutorial-done.
   static void MarkTutorialDone();
+  // The headless demo's profile: a returning player (the tutorial done, past the first start)
+  // with the savings of earlier rounds, `kDemoCoins`, enough to buy the second car and tune it
+  // up once the demo's stage and quest have paid.
+  static constexpr float kDemoCoins = 3600.0f;
+  static void MakeDemoProfile();
 
  private:
   Options opt_;

@@ -16,6 +16,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/FramePacer.h"
+#include "app/GameOverView.h"
 #include "app/FrameStats.h"
 #include "app/GameName.h"
 #include "app/ScriptedTouches.h"
@@ -456,24 +457,8 @@ int StageRun::Run(bool window) {
               {"hitSmallCarFly", run.hitSmallCarFlyTimes},
               {"totalCoin", run.totalCoin}});
         // The screen as the player reads it.
-        UIManager* ui = o.shown ? UIManager::GetInstance() : nullptr;
-        if (auto* over = ui ? dynamic_cast<UIGameOverPanel*>(ui->GetCurrentPanel()) : nullptr) {
-          const auto text = [](const Ref<Text>& t) { return t ? t->text() : std::string(); };
-          const auto shown = [](const Component* c) { return c && c->gameObject()->activeSelf(); };
-          int guests = 0;
-          for (const auto& g : over->guest_numImage) guests += shown(g.get());
-          Image* stamp = run.bSuccess ? over->imgSuc.get() : over->imgFail.get();
-          Emit({{"event", "gameOverPanel"},
-                {"title", text(over->titleText)},
-                {"stageReward", text(over->stageRewardText)},
-                {"through", text(over->ctTimesText)},
-                {"crash", text(over->ccTimesText)},
-                {"stop", text(over->csTimesText)},
-                {"pick", text(over->cpTimesText)},
-                {"total", text(over->totalText)},
-                {"stamp", stamp && stamp->sprite() ? stamp->sprite()->name() : std::string()},
-                {"guests", guests},
-                {"retry", shown(over->againBtn.get())}});
+        if (o.shown) {
+          if (json panel = GameOverView::Line(run.bSuccess); !panel.is_null()) Emit(std::move(panel));
         }
         gameOverAt = Time::time();
         gameOverReal = realTime();

@@ -58,7 +58,11 @@ int main(int argc, char** argv) {
   Log::Info("Fare Rush starting; data in " + dataDir);
   Prefs::Open(dataDir);
   GameAnalytics::Start(dataDir);
-  if (demo || opt->tutorialDone) GameRun::MarkTutorialDone();
+  if (demo) {
+    GameRun::MakeDemoProfile();
+  } else if (opt->tutorialDone) {
+    GameRun::MarkTutorialDone();
+  }
   if (opt->bench) {
     std::fprintf(stderr, "main at %lld.%09ld s\n", static_cast<long long>(started.tv_sec), started.tv_nsec);
   }

@@ -9,12 +9,20 @@ changes to the taxi's driving, run it again.
     tools/demoroute/plan_route.py STAGE MAP GOALS SEED OUT
     e.g. tools/demoroute/plan_route.py 11 city_outskirts 4,1,2 20261223 /tmp/stage11.jsonl
 
-GOALS lists the end markers of the trips (the stage's guest1_goal, then 1, then 2)."""
+GOALS lists the end markers of the trips (the stage's guest1_goal, then 1, then 2). An optional
+sixth argument OFFSET moves every touch by that many game seconds, for a stage entered from the
+menus in a whole-game script (assets/demo/whole_game.jsonl: the "scene" line of the map gives
+the moment, 3.14 s there):
+
+    tools/demoroute/plan_route.py 1 city_harbor 5 20261223 /tmp/stage1.jsonl 3.14
+
+The drive is timed to a few tenths of a second: a turn's hold 0.3 s early or late misses it."""
 import json, subprocess, sys, os, tempfile, concurrent.futures as cf
 from road_graph import Net
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 BIN = os.path.join(ROOT, "build/release/src/app/farerush")
 stage, mapname, goals, seed, outfile = sys.argv[1], sys.argv[2], sys.argv[3].split(","), sys.argv[4], sys.argv[5]
+offset = float(sys.argv[6]) if len(sys.argv) > 6 else 0.0
 net = Net(os.path.join(ROOT, f"build/release/assets/Resources/Scenes/{mapname}.json"))
 work = tempfile.mkdtemp(prefix="plan_route_")
 goal_roads = [net.road_of(net.markers[f"Markers/EndMarkers/end_{g}"]) for g in goals]
@@ -104,4 +112,4 @@ ev = run(script)
 for e in ev:
     if e["event"] in ("arrive", "timeOver", "gameOver", "reBoost"): print(e)
 with open(outfile, "w") as f:
-    f.write("\n".join(json.dumps(l) for l in script) + "\n")
+    f.write("\n".join(json.dumps(dict(l, t=round(l["t"] + offset, 2))) for l in script) + "\n")

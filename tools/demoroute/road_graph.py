@@ -17,7 +17,7 @@ class Net:
             c = next(y for y in x["components"] if y["type"] == "Crossing")
             arms = [a["road"]["ref"].split("/")[-1] for a in c["arms"] if "road" in a]
             self.cross[x["name"]] = arms
-            pos = x["position"]
+            pos = x.get("position", [0, 0, 0])  # the scene leaves out a position at the origin
             for a in arms:
                 r = self.roads[a]
                 i = 0 if math.dist(pos, r["pts"][0]) < math.dist(pos, r["pts"][-1]) else 1
@@ -26,7 +26,7 @@ class Net:
         def walk(o, path):
             for ch in o.get("children", []):
                 p = path + "/" + ch["name"]
-                if "position" in ch: self.markers[p] = ch["position"]
+                self.markers[p] = ch.get("position", [0, 0, 0])
                 walk(ch, p)
         walk(objs["Markers"], "Markers")
     def road_of(self, pos):
