@@ -505,7 +505,11 @@ int StageRun::Run(bool window) {
   const auto running = [&] {
     if (!sceneRequested.empty()) return false;
     if (opt_.frames >= 0) return frames < opt_.frames;
-    if (GlobalStaticData::isPause && !tapsLeft() && realTime() - pausedAt > 10.0f) return false;
+    // While paused the game clock stands still, so only "rt" taps can still come (a "t" tap
+    // left in the script would otherwise keep a paused run going for ever).
+    if (GlobalStaticData::isPause && touches.lastRealTime() + 0.5f <= realTime() && realTime() - pausedAt > 10.0f) {
+      return false;
+    }
     if (gameOverAt >= 0 && !window) {
       if (Time::time() < gameOverAt + 0.5f) return true;
       const bool shotPending = !opt_.screenshot.empty() && !shot;
