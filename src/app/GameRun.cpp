@@ -18,6 +18,7 @@
 #include "core/EncryptedPrefs.h"
 #include "core/GlobalStaticData.h"
 #include "core/PlayerPersistentData.h"
+#include "flow/GuideManager.h"
 #include "flow/StartManager.h"
 #include "platform/Application.h"
 #include "platform/FileReader.h"
@@ -31,6 +32,7 @@
 #include "platform/scene/GameObject.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/scene/World.h"
+#include "screens/MainSceneUI.h"
 #include "screens/UIQuestPanel.h"
 #include "screens/UITopPanel.h"
 #include "screens/UiQuestItem.h"
@@ -193,6 +195,9 @@ int GameRun::Run(bool window) {
       Emit({{"event", "stage"}, {"stage", *stage->id}, {"map", stage->map.value_or("")}});
     }
   });
+  // The menu hands the tutorial its lesson when it starts; each step shown and ended is a line.
+  MainSceneUI::resumeGuide = &GuideManager::ResumeInMenu;
+  if (!window) GuideManager::onReport = [](const GuideManager::Report& r) { Emit(r.Line()); };
   // Panel pushes and pops as they happen, on every scene's panel manager.
   UIManager::onPanelChange = [&](const UIManager::PanelChange& c) {
     if (window) return;
@@ -304,6 +309,7 @@ int GameRun::Run(bool window) {
     }
   }
   SceneManager::RemoveHook(hook);
+  GuideManager::onReport = nullptr;
   UIQuestPanel::onListShown = nullptr;
   if (!window) {
     Emit({{"event", "summary"},

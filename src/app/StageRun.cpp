@@ -26,6 +26,7 @@
 #include "core/PlayerPersistentData.h"
 #include "driving/PlayerDrive.h"
 #include "driving/TaxiEngine.h"
+#include "flow/GuideManager.h"
 #include "flow/SoundManager.h"
 #include "platform/Application.h"
 #include "platform/Log.h"
@@ -263,15 +264,31 @@ int StageRun::Run(bool window) {
     return 2;
   }
   const std::string map = stage->map.value_or("");
-  // A scripted run plays as a player past the driving lessons (the lessons gate lane changes,
-  // drifts and nitro), unless it is the tutorial stage itself. Only in memory: nothing is saved.
+  // A scripted run on a profile that has not been through the tutorial stage plays as a player
+  // past every lesson (the lessons gate lane changes, drifts and nitro, and the turn-back lesson
+  // would stop the run for a press), unless it is the tutorial stage itself. A profile that has
+  // been through it plays as it stands, with the lessons still ahead of it. Only in memory: the
+  // saved progress is put back before anything is saved.
   auto& profile = PlayerPersistentData::Instance();
-  if (opt_.stage != "10000" && profile.GuideStep() <= static_cast<int32_t>(Constant::GuideStep::guide_crysh_1)) {
-    profile.SetGuideStep(static_cast<int32_t>(Constant::GuideStep::guide_crysh_1) + 1);
+  const int32_t guideStep = profile.GuideStep();
+  const int32_t guideTurnBack = profile.GuideTurnBack();
+  const bool lessonsStoodIn =
+      opt_.stage != "10000" && guideStep < static_cast<int32_t>(Constant::GuideStep::guide_stage_1);
+  if (lessonsStoodIn) {
+    profile.SetGuideStep(GuideManager::kDoneStep);
+    profile.SetGuideTurnBack(3);
   }
   // ... and as a player whose first day is over, so that normal stages have their countdown.
   const std::string registDate = profile.RegistDate();
-  const int32_t guideStep = profile.GuideStep();
+  const auto putBackStandIns = [&] {
+    profile.SetRegistDate(registDate);
+    if (lessonsStoodIn) {
+      profile.SetGuideStep(guideStep);
+      profile.SetGuideTurnBack(guideTurnBack);
+    }
+  };
+  // Each tutorial step shown and ended.
+  GuideManager::onReport = [](const GuideManager::Report& r) { Emit(r.Line()); };
   if (registDate == CalendarDay::Today().ShortDate()) {
     profile.SetRegistDate(CalendarDay::At(std::chrono::system_clock::now() - std::chrono::hours(48)).ShortDate());
   }
@@ -285,6 +302,7 @@ int StageRun::Run(bool window) {
     return 1;
   }
   Emit({{"event", "stage"}, {"stage", opt_.stage}, {"map", map}});
+  Emit({{"event", "guideProgress"}, {"step", guideStep}, {"turnBack", guideTurnBack}});
   // The profile the run starts from, as the menus' top bar shows it.
   Emit({{"event", "profile"}, {"coins", profile.Coins()}, {"power", profile.Power()}, {"stageNum", profile.StageNum()}});
 
@@ -461,8 +479,7 @@ int StageRun::Run(bool window) {
         gameOverReal = realTime();
         // The profile is saved next: only what the player did goes into it, not the stand-ins of
         // this run (the lessons skipped, the first day over).
-        profile.SetRegistDate(registDate);
-        profile.SetGuideStep(guideStep);
+        putBackStandIns();
         break;
       }
       case K::Combo: Emit({{"event", "combo"}, {"kind", o.name}, {"points", Round(o.value, 0.01)}}); break;
@@ -614,6 +631,9 @@ int StageRun::Run(bool window) {
   }
   const Vector3 p = taxi->alive() ? taxi->transform()->position() : last;
   auto* rb = taxi->alive() ? taxi->GetComponent<Rigidbody>() : nullptr;
+  putBackStandIns();
+  GuideManager::onReport = nullptr;
+  Emit({{"event", "guideProgress"}, {"step", profile.GuideStep()}, {"turnBack", profile.GuideTurnBack()}});
   Emit({{"event", "summary"},
         {"stage", opt_.stage},
         {"frames", frames},
@@ -628,8 +648,6 @@ int StageRun::Run(bool window) {
         {"stageWon", profile.StageProc().GetOr(opt_.stage, 0) == 1}});
   if (opt_.bench) stats.Print(stderr, "stage " + opt_.stage);
   if (taxi->alive()) drive->onOutcome = nullptr;
-  profile.SetRegistDate(registDate);
-  profile.SetGuideStep(guideStep);
   const bool traced = trace.Stop();
   World::Reset();
   if (window) AudioSystem::Shutdown();

@@ -6,8 +6,8 @@
 
 namespace fr {
 
-// One row of the car table: one car at one level.
-// Member names and order are part of the file format (spellings included).
+// A car table row: the stats and price of one car at one level (a car has a row per level).
+// The members' names, spelling and order are the binary table format and must not change.
 class ConfigCar : public ConfigClass {
  public:
   ConfigString id;         // Car id: "0", "1", ... in first-appearance order; all levels of a car share it.

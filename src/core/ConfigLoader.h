@@ -13,13 +13,13 @@ namespace fr {
 class Component;
 class FileRequest;
 
-// Reads the four configuration tables at start-up and hands them to the global state: one
-// resumable routine per file, all started in one frame, each polling its asynchronous read once
-// a frame on the main thread. When the last read ends, LogData fills the lookup tables in file
-// order and loads the profile. The loading screen owns one loader and watches its counters.
+// Reads the four tables at start-up without stalling a frame: one resumable routine per file,
+// all started together, each polling its background read once a frame on the main thread. Only
+// when every read has ended are the lookup tables filled (in file order) and the profile loaded,
+// so nothing sees half the tables. The loading screen owns the loader and shows its counters.
 //
-// Files are found by URL (GetConfigFilePath): inside the APK on Android, under Raw/ on iOS,
-// elsewhere under the streaming-assets folder ("file://" + path + "/Config/" + name).
+// The files are addressed by URL (GetConfigFilePath), as the platforms the game ships on keep
+// them in different places.
 class ConfigLoader {
  public:
   // The four tables in the order they are read.

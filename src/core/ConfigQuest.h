@@ -6,8 +6,9 @@
 
 namespace fr {
 
-// One row of the quest table. Every member is text.
-// Member names and order are part of the file format (spellings included).
+// A quest table row. Text like every table record (the binary table format stores text, and the
+// goal and reward fields are lists parsed by QuestProgress); the members' names, spelling and
+// order are that format and must not change.
 class ConfigQuest : public ConfigClass {
  public:
   ConfigString id;      // Quest id.

@@ -6,8 +6,9 @@
 
 namespace fr {
 
-// One row of the stage table. Every member is text; numbers are parsed where used.
-// Member names and order are part of the file format (spellings included).
+// A stage table row: the map, the time, the three trips and the rank thresholds of one stage.
+// Text like every table record, parsed where it is used so that a bad cell hurts one stage and
+// not the loading of all; the members' names, spelling and order are the file format.
 class ConfigStage : public ConfigClass {
  public:
   ConfigString id;                  // Stage id, a decimal number; "10000" is the tutorial, "10001" the crush stage.

@@ -6,19 +6,17 @@
 
 namespace fr {
 
-// The profile's view of the settings store (Prefs): key names and values are both enciphered,
-// so the store shows only hexadecimal text. Blowfish in ECB mode: a built-in key (baked in from
-// the game settings file) enciphers a random data key made once per installation and kept in
-// the store; the data key enciphers every key name and value.
+// The profile's view of the settings store: every key name and value goes in enciphered, so the
+// store holds only hexadecimal text and shows nothing readable of the profile. A built-in
+// key (from the committed settings file) protects a data key made once per installation; the
+// data key enciphers everything else.
 //
-// Stored forms, all as hexadecimal text of the enciphered bytes (zero-padded to 8-byte blocks):
-// int and float as their 4 little-endian bytes, strings as their bytes, longs as decimal text
-// (through the string form). There is no integrity check: a value changed by hand deciphers to
-// some other value, which is returned; text that is not whole enciphered blocks reads as the
-// default. A value still stored under its plain key by an earlier version is read once, moved
-// into the enciphered form and its plain entry deleted. A data key that is there but damaged
-// makes every row unreadable: the store is then set aside like a broken file before a new key
-// is made.
+// The stored forms are fixed, since old profiles must stay readable: numbers as their bytes,
+// strings as their bytes, longs through their decimal text, all padded to whole blocks. It
+// detects no tampering: edited text deciphers to some other value, and text that is not whole
+// blocks reads as the default. A value left under its plain key by an older version is moved
+// into the enciphered form on first read. A damaged data key would make every row unreadable, so
+// the store is then set aside like a broken file before a new key is made.
 class EncryptedPrefs {
  public:
   EncryptedPrefs() = delete;

@@ -63,6 +63,13 @@ bool GlobalStaticData::IsGuideOverChangeLine() {
   return true;
 }
 
+bool GlobalStaticData::IsGuideOverChangeLine(bool left) {
+  if (IsGuideOverChangeLine()) return true;
+  if (!isShowGuide || TurnBackLessonShowing()) return false;
+  const int32_t step = PlayerPersistentData::Instance().GuideStep();
+  return (step == 1 && !left) || (step == 2 && left);
+}
+
 bool GlobalStaticData::IsGuideOverDrift() {
   if (TurnBackLessonShowing()) return true;
   const int32_t step = PlayerPersistentData::Instance().GuideStep();

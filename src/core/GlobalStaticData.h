@@ -16,15 +16,13 @@
 
 namespace fr {
 
-// State shared across scenes for the whole run of the application: the configuration lookup
-// tables, the selected stage, the next scene to load, the current run's statistics, the pause
-// and tutorial flags, and the small tests that many screens and the taxi ask.
+// The state every scene shares for the whole run (lookup tables, the chosen stage, the scene to
+// load next, the run's record, the pause and tutorial flags) and the small questions many
+// screens and the taxi ask of it. All of it is static, because scenes come and go around it; the
+// class is a component only so a scene file may name it, and its instance holds nothing.
 //
-// Everything lives in static fields. The class is also a component so that a scene may carry
-// it; the instance registers itself and holds no state.
-//
-// The alert panel and the analytics client belong to later layers; they register themselves
-// here as handlers (ShowAlert and AnalyticsEvent only log while none is set).
+// Layers above core (the alert panel, analytics) plug in as handlers, so core never includes
+// them; with no handler set, ShowAlert and AnalyticsEvent only log.
 class GlobalStaticData : public Behaviour {
  public:
   template <class T>
@@ -64,6 +62,10 @@ class GlobalStaticData : public Behaviour {
   static bool IsGuide();
   // Whether the tutorial forbids a lane change, a drift, nitro or a turn-back now.
   static bool IsGuideOverChangeLine();
+  // The same for a change to the left or right: while a lane-change lesson is on screen only the
+  // side it teaches is allowed (the game is paused, so a change the other way would never end and
+  // would keep the taught one out for good).
+  static bool IsGuideOverChangeLine(bool left);
   static bool IsGuideOverDrift();
   static bool IsGuideOverSpeedUp();
   static bool IsGuideOverTurnBack();

@@ -41,6 +41,8 @@ int64_t ClampToInt64(__int128 v) {
 // lesson from its first step.
 int32_t RestartStep(int32_t step, bool drivingLessonUnfinished) {
   if (drivingLessonUnfinished) return 0;
+  // A step past the last one (a damaged or foreign profile) reads as the tutorial done.
+  if (step > 21) return 21;
   if (step >= 1 && step <= 8) return 7;
   if (step >= 9 && step <= 11) return 9;
   if (step >= 12 && step <= 16) return 13;

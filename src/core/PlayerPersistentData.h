@@ -8,14 +8,15 @@
 
 namespace fr {
 
-// The player's profile: currencies, cars, stage and quest progress, tutorial progress, sound
-// settings and the time stamps behind fuel regeneration, the crush cooldown and the first-day
-// rule. One object for the whole run, made on first use; its values are kept in memory and
-// written to the enciphered settings store (EncryptedPrefs) under fixed key names.
+// The player's profile in memory: one instance for the whole run, the single place gameplay
+// reads and changes currencies, cars, progress and settings; it writes them to the enciphered
+// store (EncryptedPrefs) that keeps them between runs. The key names are the saved
+// format and never change.
 //
-// PreLoad runs when the gameplay manager is made (first-start marker, sound settings); Load runs
-// once the configuration tables are filled, because the car, stage and quest entries come from
-// them; the Save family writes it back.
+// It is loaded in two steps because its contents depend on the tables: PreLoad needs nothing
+// (the first-start marker, the sound switches), Load needs the car, stage and quest tables, so it
+// runs once they are read. Values read from a damaged store are clamped into range, never
+// trusted.
 class PlayerPersistentData {
  public:
   // One car of the profile.

@@ -7,8 +7,9 @@
 
 namespace fr {
 
-// What converting one table gave. `converted` is false when the table names no record class
-// (it is skipped); `error` is set when a cell does not parse, and then nothing is converted.
+// The outcome of converting one sheet. A sheet that names no record class is skipped, not an
+// error; a cell that does not parse fails the whole sheet, so a half-converted table never
+// reaches the game.
 struct TableConvertResult {
   bool converted = false;
   ConfigList list;

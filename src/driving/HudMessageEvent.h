@@ -13,13 +13,13 @@ class PlayerDrive;
 // The HUD message callback: a message kind and its text.
 using DEL_GetSpeed = std::function<void(Constant::MsgType, const std::string&)>;
 
-// The taxi controller's message channel to the HUD. Any number of listeners may subscribe;
-// each message goes to all of them, in the order they subscribed, before Send returns. With no
-// listener a message is dropped (and the controller does not even build its text).
+// The controller's one channel to the HUD. Messages go to every listener in the order they
+// subscribed, before Send returns; with no listener the controller builds no text at all, so a
+// headless run pays nothing for the HUD.
 //
-// A listener may subscribe or unsubscribe (itself or another) while a message is being
-// delivered: the message still reaches exactly the listeners that were subscribed when it was
-// sent and have not unsubscribed since.
+// Listeners may come and go while a message is delivered (a panel closing itself from its
+// handler): the message reaches exactly those subscribed when it was sent and still subscribed
+// when their turn comes.
 class HudMessageEvent {
  public:
   using Token = int;

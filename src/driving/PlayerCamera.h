@@ -11,10 +11,10 @@ class PlayerDrive;
 class TaxiEngine;
 class Rigidbody;
 
-// The chase camera on the scene object "PlayerCamera". In normal driving it chases the taxi
-// from behind, easing yaw, height and distance toward targets that follow the taxi's heading,
-// drift and speed; the taxi controller switches it between a few set-up views (boarding,
-// quarter view, swing-around, re-boost close-up, turn-back hold, time-out side view, shake).
+// The chase camera. Normally it trails the taxi, easing toward a spot set by the taxi's heading,
+// drift and speed, so the view leans into a drift and pulls back with speed without ever
+// snapping. The controller switches it into fixed set-up views (boarding, turn-back, re-boost,
+// time-out, shake) and back; it never moves the taxi.
 class PlayerCamera : public Behaviour {
  public:
   Transform* target = nullptr;

@@ -74,6 +74,7 @@ void PlayerDrive::Reflect(Reflector<PlayerDrive>& r) {
       .Method("BoostComplete", &PlayerDrive::BoostComplete)
       .Method("SpeedUp", &PlayerDrive::SpeedUp)
       .Method("SpeedUpComplete", &PlayerDrive::SpeedUpComplete)
+      .Method("FillNitroGauge", &PlayerDrive::FillNitroGauge)
       .Method("StopSpeedUpEffect", &PlayerDrive::StopSpeedUpEffect)
       .Method("ChangeLine", &PlayerDrive::ChangeLine)
       .Method("ReverseChangeLine", &PlayerDrive::ReverseChangeLine)
@@ -425,7 +426,10 @@ void PlayerDrive::JudgeArrow(bool /*isReverse*/, float /*curAlpha*/, const Vecto
     fDistance = d;
     Send(MsgType::SetDistance, Fixed(d, 2) + (away ? "&1" : "&0"));
     TaxiEngine* e = engine.get();
+    // Not while flying or under nitro: the lesson pauses the game, and then the turn-back it
+    // asks for would be refused for good.
     if (away && !isDrift && !isInputDrift && e && e->drifAngle == 0.0f && e->changeLineInfo.next_kn == -1 &&
+        !IsFly() && !e->IsSpeedUp() &&
         PlayerPersistentData::Instance().GuideTurnBack() <= 0 && taxiState == TaxiState::Moving &&
         !GlobalStaticData::IsGuide()) {
       GuideManager::Instance()->TriggerGuideStartForSpecial(Constant::GuideStepSpecial::guide_turnBack1);
@@ -532,6 +536,8 @@ void PlayerDrive::SpeedUp() {
   GuideManager::Instance()->TriggerGuideOver(Constant::GuideStep::guide_nitrogen_2);
 }
 
+void PlayerDrive::FillNitroGauge() { nirVelue = 1.0f; }
+
 void PlayerDrive::SpeedUpComplete() {
   if (TaxiEngine* e = engine.get()) e->SpeedUpEnd();
 }
@@ -552,7 +558,7 @@ void PlayerDrive::ChangeLine(bool changeLeft, bool undo) {
     if (isDrift) return Refuse("drifting");
     if (e->changeLineInfo.next_kn >= 0) return Refuse("a lane change is under way");
     if (IsFly()) return Refuse("flying");
-    if (GlobalStaticData::IsGuideOverChangeLine()) return Refuse("the tutorial does not allow it yet");
+    if (GlobalStaticData::IsGuideOverChangeLine(changeLeft)) return Refuse("the tutorial does not allow it yet");
   }
   isChangeLeft = changeLeft;
   lastCurve = e->curve;

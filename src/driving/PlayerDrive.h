@@ -34,11 +34,15 @@ class TrafficManager;
 class Transform;
 class WheelManager;
 
-// The controller of the player's taxi: its state, the road it is on and the one before, the
-// lane layout of the current road, the nitro gauge, the look-ahead for traffic, and the one
-// sender of HUD messages (`uiSpeedDEl`). It builds the lane paths the engine follows, puts the
-// taxi at the stage start and reports the distance to the destination; the player's actions
-// (boost, nitro, lane change, drift, turn back) are its operations too.
+// The taxi's controller: the one place that decides what the taxi does. It holds the driving
+// state (waiting, boosting, moving, drifting, turning back...) and accepts or refuses each player
+// action against it, saying why when it refuses; it follows the road network (the lanes of each
+// road come from LaneBuilder) and feeds the HUD through its one message channel. The engine
+// (TaxiEngine) carries the moves out; the trip chain and the bonuses (TripChain, TripScore) are
+// parts of it reached through thin adapters, because scenes and delayed calls name them here.
+//
+// Only the controller (its trip chain included) changes the taxi's state; the engine and the
+// trigger handler read it and ask for changes through its operations.
 class PlayerDrive : public Behaviour {
  public:
   using TaxiState = Constant::TaxiState;
@@ -96,6 +100,8 @@ class PlayerDrive : public Behaviour {
   void ShowArrow();
   void BoostComplete();
   void SpeedUp();
+  // The tutorial's nitro lesson: its press always finds a full gauge.
+  void FillNitroGauge();
   void SpeedUpComplete();
   void StopSpeedUpEffect();
   // A lane change to the left or right in travel direction; `undo` takes back the one under way.

@@ -10,9 +10,9 @@ template <class T>
 class Reflector;
 class Transform;
 
-// The taxi's particle effects, children of the taxi at the paths the game names (nitro jet,
-// exhaust smoke with one system per pipe, hit stars, win confetti, the stop ring). A path that
-// does not exist under the taxi is simply no effect.
+// The taxi's particle effects, found by their paths under the taxi and played by name. An effect
+// the model does not have is simply skipped, so a car template without, say, confetti still
+// drives.
 class PlayerEffect : public Behaviour {
  public:
   // Every pipe of the smoke effect on (its sideways drift reset) or off.

@@ -11,15 +11,15 @@ class PlayerDrive;
 class Rigidbody;
 class TaxiEngine;
 
-// The taxi's trigger handler. Every trigger volume the taxi enters is told apart by its tag or
-// name, in a fixed order (several checks may apply to one volume): road markers, crossings,
-// pedestrians, gold, traffic cars and a big car's bumpers, ramps, parked cars, road works and
-// tutorial markers. It turns them into the controller's and engine's moves, the agents' hit
-// reactions, effects and sounds, and gives the taxi its bounce after a hit.
+// Turns what the taxi touches into what happens: every trigger volume it enters is sorted by tag
+// and name (road markers, crossings, people, gold, cars and bumpers, ramps, parked cars, road
+// works, tutorial markers) and passed on as moves of the controller and engine, hit reactions of
+// the agents, effects and sounds. The checks run in a fixed order and several may apply to one
+// volume, so the order is part of the behaviour.
 //
-// The bounce is the engine's `IsHitBounce`: 0.2 s after a small car (the punches), 1 s after a
-// big or parked car (the rebound, ended by ResetHitParam). While a rebound runs, a bumper or a
-// parked car is not hit again.
+// A hit gives the taxi a short bounce (the engine's `IsHitBounce`): brief after a small car, a
+// second-long rebound after a big or parked car, during which those are not hit again, so one
+// collision cannot count twice.
 class PlayerListen : public Behaviour {
  public:
   float hitPunchDis = 0.5f;     // position punch after a small car

@@ -7,6 +7,7 @@
 #include "core/Constant.h"
 #include "core/GlobalStaticData.h"
 #include "driving/DriftGeometry.h"
+#include "driving/DriftPath.h"
 #include "driving/LaneBuilder.h"
 #include "driving/LaneChangePath.h"
 #include "driving/PlayerCamera.h"
@@ -600,24 +601,9 @@ Vector3 TaxiEngine::GetDriftPos1(const Vector3& start, const Vector3& start1, co
 void TaxiEngine::InsertDriftCorner(const Vector3& corner) {
   Shape* wp = path.get();
   if (!wp || !rb) return;
-  const Vector3 taxi = rb->position();
-  // A drift forced deep inside a crossing can find the taxi already past the corner it would
-  // cut: a path back through that corner turns the taxi about on the spot. Past it, the taxi
-  // goes from where it is straight on to the new lane.
   const Vector3 v = Flat(rb->velocity());
   const Vector3 heading = v.magnitude() > 0.5f ? v.normalized() : Flat(_roadDir).normalized();
-  const bool cornerAhead = Vector3::Dot(Flat(corner - taxi), heading) > 0.0f;
-  if (!isReverse) {
-    wp->ReverseKnots();
-    if (cornerAhead) wp->AddKnotWorld(corner);
-    wp->AddKnotWorld(taxi);
-    wp->ReverseKnots();
-  } else {
-    if (cornerAhead) wp->AddKnotWorld(corner);
-    wp->AddKnotWorld(taxi);
-  }
-  wp->AutoSmooth();
-  wp->Measure();
+  DriftPath::InsertCorner(*wp, corner, rb->position(), heading, isReverse);
 }
 
 void TaxiEngine::GetDriftPos(const Vector3& start, const Vector3& start1, const Vector3& end, const Vector3& end1) {
@@ -628,14 +614,7 @@ void TaxiEngine::LoadDriftLane(int32_t lane) {
   Shape* wp = path.get();
   Shape* src = LaneShape(lane);
   if (!wp || !src || !rb) return;
-  const Vector3 taxi = rb->position();
-  wp->transform()->SetPosition(taxi);
-  wp->SetSpline(0, src->spline(0));
-  wp->draftStart = src->draftStart;
-  wp->draftEnd = src->draftEnd;
-  wp->TranslateKnots(src->transform()->position() - taxi);
-  // Knots (with their handles) exactly on the lane's knots: the path now lies on the lane.
-  for (int32_t i = 0; i < wp->KnotCount(); ++i) wp->SetKnotWorldPosition(i, src->KnotWorldPosition(i));
+  DriftPath::LayOnLane(*wp, *src, rb->position());
 }
 
 void TaxiEngine::DriftCrossing(const RoadInfo& last, const RoadInfo& road) {

@@ -20,18 +20,19 @@ class Rigidbody;
 class Shape;
 class WheelCollider;
 
-// The taxi's movement. The taxi does not steer freely: every physics step the engine pins the
-// body sideways onto the working path (a lane of the current road, or an edited copy of one),
-// turns the front wheels toward the road direction, pushes the body along the path with a
-// smoothed driving force, caps its speed and applies anti-roll forces. The physics engine
-// decides the height and the speed along the path.
+// The taxi's motion, kept on rails on purpose: the game is about choosing lanes and turns, not
+// steering, so each physics step holds the body on one working path and leaves only the speed
+// along it (and the height) to the physics. Every manoeuvre is therefore a change of that path:
+// a lane change joins it to the next lane (LaneChangePath), a drift or a turn through a crossing
+// replaces it, a ramp jump (FlightPhase) lifts the body off it for a moment.
 //
-// Lane changes, drifts, crossings and flights are edits or replacements of the working path,
-// or a turn of the road direction the wheels steer toward. The controller (PlayerDrive) owns
-// the taxi's state, builds the lane shapes of each road and takes the engine's events.
+// Invariants: the body is never put across the path in one step, only carried over within what
+// its speed allows, so nothing jumps; the driving force never takes the body past this step's
+// speed cap. The controller (PlayerDrive) decides what the taxi does; the engine only carries it
+// out and reports back (lane change done, drift over, turn-back complete).
 //
-// Lanes: lane `curve` 0 lies nearest the road's left edge; `isReverse` means the road is driven
-// from its last point to its first, so paths are travelled toward decreasing position.
+// Lanes count from the road's left edge as its points run; `isReverse` means the road is driven
+// from its last point to its first.
 class TaxiEngine : public Behaviour {
  public:
   // --- Paths ----------------------------------------------------------------------------------

@@ -8,17 +8,14 @@ namespace fr {
 class ConfigStage;
 class PlayerDrive;
 
-// The end of each trip and of the stage. A stage chains its passengers: the taxi arrives (or the
-// clock runs out), brakes in slow motion, the stop effect plays, and then either the next
-// passenger boards where the taxi stands and it boosts off again, or the stage is over: the run
-// is scored, the quests advance, a won stage is marked and the profile is saved.
+// The sequence that closes each trip and then the stage: arrival or time-out, slow-motion braking,
+// the stop, then either the next passenger and a new boost or the end of the stage with its
+// score, quests and save. Each step is a delayed call by name in scaled game time, so the chain
+// slows with the slow motion it starts.
 //
-// Every step after the arrival is a delayed call on the taxi's controller, by name, in scaled
-// game time (0.4 s of braking at a time scale of 0.2 is 2 s of real time).
-//
-// A trip ends once: an arrival or time-out while the taxi is already stopped (state Idel) does
-// nothing, so a countdown running out during the arrival's slow motion, or the braking taxi
-// sliding into the destination after a time-out, cannot end it a second time.
+// Invariant: a trip ends once. An arrival or time-out reaching a taxi that has already stopped is
+// ignored, so the clock running out during an arrival (or a braking taxi sliding into the
+// destination after a time-out) cannot end the trip twice.
 class TripChain {
  public:
   explicit TripChain(PlayerDrive& drive) : d_(drive) {}

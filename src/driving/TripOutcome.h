@@ -5,10 +5,10 @@
 
 namespace fr {
 
-// What the end of a trip or a bonus tells the screens: the panels pushed (the brake mini-game at
-// an arrival, the game-over panel at the end of the stage), the time scale of the arrival slow
-// motion, the next passenger, and the combo scores. The taxi controller hands each one to its
-// listener (the stage run's event stream).
+// What the end of a trip or a bonus means for the screens, as one value: a panel to push, the
+// time scale of the slow motion, the next passenger, a combo score. The taxi sends each one to a
+// single listener (the panel stack, or the stage run's event stream), so the driving code never
+// includes a screen.
 struct TripOutcome {
   enum class Kind {
     Arrive,       // reached the destination of trip `guest` (0-based)

@@ -7,13 +7,12 @@ namespace fr {
 class PlayerDrive;
 class PlayerPassenger;
 
-// The taxi's bonuses and cheers: a lane change past a car straight ahead ("ct"), a coin picked
-// up ("cp"), a car sent flying ("cc") and the stop at the end of the stage ("cs") add to the
-// run's counters and show as combos on the HUD; each bonus makes the driver and the passengers
-// cheer. They count in every mode, the crush stage being where they pay.
+// The taxi's bonuses: each stunt (a lane change past a car ahead, a coin, a car sent flying, the
+// stop at the end) adds to the run's counters, shows as a combo and makes the riders cheer. The
+// counters run in every mode, but only the crush stage pays for them.
 //
-// Random draws (the bonus factor, the stop bonus, the cheer's clip) come from the game's seeded
-// source, so a replay with the same seed scores the same.
+// Every random draw comes from the game's seeded source, so a replay with the same seed scores
+// the same.
 class TripScore {
  public:
   explicit TripScore(PlayerDrive& drive) : d_(drive) {}

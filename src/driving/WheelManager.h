@@ -9,9 +9,10 @@ template <class T>
 class Reflector;
 class WheelCollider;
 
-// Switches the tyre grip of the taxi's wheels between normal and drift values. Only the
-// stiffness multiplier of the friction curves changes; the first wheel's curves are the template
-// for all, so every listed wheel ends up with the same curves.
+// The taxi's tyre grip, in two settings: normal, and doubled while the drift angle is on (the
+// slide comes from the path, and the extra grip keeps the physics from adding one of its own).
+// Only the friction curves' stiffness changes, copied from the first wheel to all, so the four
+// wheels always grip alike.
 class WheelManager : public Behaviour {
  public:
   std::vector<WheelCollider*> wheels;  // the wheels whose grip is switched

@@ -14,15 +14,15 @@ class AudioClip;
 class AudioSource;
 class GameObject;
 
-// Plays the game's short sounds by clip name on a fixed pool of 20 channels, and switches the
-// current scene's music on or off. One manager for the whole run: its channels live on a scene
-// object "SoundManager" kept across scene changes (made again if the world was reset under it);
-// the clips come once from the resource folder "SoundRes".
+// The game's sound effects and music. One manager for the whole run with a fixed pool of 20
+// channels on a kept scene object "SoundManager" (made again if a reset removed it), so sounds
+// survive scene changes and a burst of hits can never open more channels than that. Clips are
+// loaded once from "SoundRes" and played by name.
 //
-// Sound has one switch, on or off, and two volumes, kept in the profile as its effect (`audio`)
-// and music volumes, 0..1: on when either is not 0. 0.5 is the mix as the game was tuned (the
-// switch turns both back to it); a volume scales every channel and the music by volume / 0.5,
-// so at 0.5 a channel plays at the volume the code asked for and at 1 at twice it (at most 1).
+// Sound is one switch and two volumes for the player, stored in the profile as the effect
+// (`audio`) and music volumes, 0..1: on when either is above 0. 0.5 is the mix the game was tuned
+// at (the switch puts both back to it), so a volume scales every channel and the music by
+// volume / 0.5: at 0.5 a channel plays as the code asked, at 1 twice as loud (at most 1).
 class SoundManager : public Singleton<SoundManager> {
  public:
   static constexpr int32_t MAX_SOURCE = 20;

@@ -10,9 +10,10 @@ namespace fr {
 
 class Image;
 
-// Flip-book animation of an image's sprite. A frame advances only once strictly more than
-// 1 / FPS seconds have gathered, and the excess is dropped, so it runs a touch slower than FPS;
-// the icons it animates do not need more.
+// A flip-book for UI icons: steps an image through its sprites at a set rate. A frame advances
+// only after more than a whole frame time has gathered and the rest is dropped, so a slow frame
+// never makes it skip ahead; it runs a touch slow, which the icons can afford. It stops on its
+// last frame and does nothing with no frames.
 class UGUISpriteAnim : public Behaviour {
  public:
   float FPS = 5;

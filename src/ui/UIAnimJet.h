@@ -8,9 +8,9 @@ namespace fr {
 class Animation;
 class Transform;
 
-// The nitro jet of the HUD while the gauge is full: the jet clip and a one-second shake of the
-// boost icon take turns. The clip calls JetEnd at the end of each cycle; the shake's end starts
-// the clip again. Both only act while the jet is on, so stopping it between the two ends it.
+// The HUD's nitro flame while the gauge is full: the flame clip and a short shake of the icon
+// take turns, each one's end starting the other. Both ends check that the flame is still on, so
+// stopping it at any moment stops the cycle rather than restarting it.
 class UIAnimJet : public Behaviour {
  public:
   Transform* boost = nullptr;

@@ -15,13 +15,13 @@ namespace fr {
 
 class Transform;
 
-// The stack of panels of the current scene. Only the top panel takes input; the ones beneath
-// stay drawn but paused. Panels are made from their templates the first time they are pushed
-// and kept (exited, not destroyed) until the scene ends, so each scene has its own manager,
-// made on the first request after the scene that held the previous one was unloaded.
+// The panel stack of the current scene: only the top panel takes input, the ones under it stay
+// drawn but paused. A panel is made from its template the first time it is pushed and then kept
+// (hidden, not destroyed) until the scene ends, so going back is cheap and keeps its state; the
+// manager belongs to its scene, and the next scene gets a new one.
 //
-// The top bar of the menus is not on the stack: every push draws it in front of the new panel
-// and lets it take input again, except the tutorial overlay's push, which pauses it.
+// The menus' top bar is not on the stack: every push puts it back in front and lets it take
+// input, except the tutorial overlay, which pauses it.
 class UIManager : public Behaviour {
  public:
   // The panel list resource and the folder every template path is relative to.

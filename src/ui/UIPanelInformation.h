@@ -5,8 +5,9 @@
 
 namespace fr {
 
-// One row of the panel list: which template a panel type is made from. `panelType` is never
-// read from the file; it is derived from the name once the row has been read.
+// A row of the panel list: the template a panel type is made from. The type is derived from the
+// row's name after reading, never read from the file, so the file cannot disagree with the
+// code's numbering.
 struct UIPanelInformation {
   UIPanelType panelType = UIPanelType::ALERT_PANEL;
   std::string panelTypeString;

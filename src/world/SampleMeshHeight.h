@@ -14,17 +14,14 @@
 
 namespace fr {
 
-// Height of the ground under a horizontal position, read from the drivable ground mesh of
-// the map (the "Terrain" object). The mesh is indexed once; a query then intersects a
-// vertical line only with the triangles of the leaves whose rectangle holds the position.
+// The ground height under any point of the map, from the drivable ground mesh of "Terrain":
+// the taxi is placed on it at the start and its driving force follows the slope.
+// The mesh is indexed once (MeshRTree) so each query tests only a few triangles.
 //
-// Positions are in the mesh's own space; the ground object sits at the world origin without
-// rotation or scale, so callers pass world positions.
-//
-// On a scene object it indexes its mesh when it wakes up: the mesh resource named by `meshPath`
-// (a binary mesh, or a mesh JSON with flat "positions" and "indices"; shared with the object's
-// drawing through the mesh cache), else the object's mesh collider, unless code already called
-// Init.
+// Positions are mesh positions, which are world positions because the ground object stays at
+// the origin unrotated and unscaled. On a scene object it indexes its mesh when it wakes, from
+// the mesh resource `meshPath` (shared with the drawing) or else the object's mesh collider,
+// unless code called Init first.
 class SampleMeshHeight : public Behaviour {
  public:
   std::string meshPath;

@@ -12,14 +12,13 @@ class Reflector;
 class GameObject;
 class WaypointPath;
 
-// The stage's traffic root ("Traffic"): at creation it fills the map with the traffic cars and
-// pedestrians of every configured line of this scene, makes the player's taxi and, outside the
-// crush stage, lays coins along the car lines. During the run it starts, pauses and clears the
-// agents (its children) for the taxi's controller, and it owns the passenger trips' start and
-// destination markers.
+// Owns everything on a map that moves besides the taxi: it makes the cars, pedestrians and coins
+// of each traffic line from the tables and templates, and starts, pauses and clears them as the
+// controller asks (they are its children, so clearing them is one step). It also holds the trip
+// markers, which is why the controller asks it for starts and destinations.
 //
-// Bad data never stops the stage: a line whose path object is missing or has no waypoints, or a
-// template that cannot be loaded, is logged by name and the rest is made.
+// A map with bad data still plays: a line or template that cannot be used is logged by name and
+// left out, and the rest is made.
 class TrafficManager : public Behaviour {
  public:
   std::vector<std::string> coinPrefab;  // resource paths of the coin templates

@@ -6,7 +6,8 @@
 
 namespace fr {
 
-// One ground triangle with its extent on the horizontal plane (x and z; y is ignored).
+// A ground triangle with its extent on the ground plane: the leaf entry of the ground index,
+// which only ever compares x and z.
 class VertexRect {
  public:
   // The three corners in mesh order; zero until AddVertexs.

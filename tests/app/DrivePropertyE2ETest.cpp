@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "app/DriveTrace.h"
+#include "app/TutorialLessons.h"
 #include "support/TempDir.h"
 
 using namespace fr::test;
@@ -79,8 +80,16 @@ TEST_P(DriveProperty, RandomPlayKeepsTheDriveSound) {
     const std::string stage = m.stages[seed % m.stages.size()];
     const float from = MovingAt(stage) + 0.3f;
     const auto script = RandomScript(seed * 31u + static_cast<unsigned>(std::stoul(stage)), from, from + 34.0f);
+    // The tutorial stage holds the game for each lesson until its gesture: it is played by a
+    // profile that has been through them (the stage's own locks still apply).
+    std::string profile;
+    if (stage == "10000") {
+      profile = dir_.Join("tutorial.data");
+      const std::string lessons = dir_.Write("lessons.jsonl", kTutorialLessons);
+      ASSERT_EQ(Launch("--headless --stage 10000 --script " + lessons + " --data-dir " + profile).code, 0);
+    }
     std::string events;
-    const auto trace = RunTraced(dir_, stage, script, from + 36.0f, &events);
+    const auto trace = RunTraced(dir_, stage, script, from + 36.0f, &events, profile);
     ASSERT_GT(trace.size(), 1500u) << "stage " << stage;
     EXPECT_EQ(MapOf(events), m.map) << "stage " << stage << " moved to another map; update the stage list";
     const auto faults = CheckTrace(trace);

@@ -228,8 +228,9 @@ inline std::string ScriptText(const std::vector<TimedAction>& script) {
 
 // Plays `stage` headless with `script` up to game time `until` and returns its trace; `events`
 // gets the event stream. Fails the current test (and returns nothing) when the run fails.
+// `dataDir`, when given, is the profile to play with (else a fresh one for the run).
 inline std::vector<TraceStep> RunTraced(const TempDir& dir, const std::string& stage, const std::vector<TimedAction>& script,
-                                 float until, std::string* events = nullptr) {
+                                 float until, std::string* events = nullptr, const std::string& dataDir = {}) {
   static std::atomic<int> counter{0};
   const std::string name = "run" + std::to_string(counter++);
   const std::string scriptFile = dir.Write(name + ".jsonl", ScriptText(script));
@@ -239,7 +240,8 @@ inline std::vector<TraceStep> RunTraced(const TempDir& dir, const std::string& s
   const char* other = std::getenv("FR_FARERUSH");
   const std::string game = other && *other ? std::string(other) : std::string(FR_BINARY_DIR) + "/src/app/farerush";
   const Outcome r = LaunchProgram(game, "--headless --stage " + stage + " --script " + scriptFile + " --trace " + traceFile +
-                           " --frames " + std::to_string(frames) + " --data-dir " + dir.Join(name + ".data") +
+                           " --frames " + std::to_string(frames) + " --data-dir " +
+                           (dataDir.empty() ? dir.Join(name + ".data") : dataDir) +
                            " 2>/dev/null");
   if (r.code != 0) {
     ADD_FAILURE() << "stage " << stage << " exited with " << r.code;

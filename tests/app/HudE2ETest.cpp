@@ -70,9 +70,11 @@ class HudE2E : public ::testing::Test {
     ConfigLoader loader;
     ASSERT_TRUE(loader.LoadNow());
     SoundManager::Get().LoadSounds("SoundRes");
-    // A player past the driving lessons and the day of registration, as a scripted run plays.
+    // A player past the lessons (the turn-back one too) and the day of registration, as a
+    // scripted run plays.
     PlayerPersistentData& profile = PlayerPersistentData::Instance();
     profile.SetGuideStep(static_cast<int32_t>(Constant::GuideStep::guide_crysh_1) + 1);
+    profile.SetGuideTurnBack(3);
     profile.SetRegistDate(CalendarDay::At(std::chrono::system_clock::now() - std::chrono::hours(48)).ShortDate());
     GlobalStaticData::SetCurStageConfig(stage);
     ASSERT_TRUE(GlobalStaticData::curStageConfig);

@@ -133,5 +133,27 @@ TEST_F(QuestPanelE2E, TapsCollectFinishedQuestsAndTheRewardsAreStillThereAfterAR
   EXPECT_FLOAT_EQ(Stored([] { return EncryptedPrefs::GetFloat("diamonds", -1); }), 30);
 }
 
+// Quest progress from the garage: the daily "upgrade a taxi" quest's GO opens the garage, one
+// upgrade there finishes it, and the quest list shows it ready to collect.
+TEST_F(QuestPanelE2E, GoOpensTheGarageWhereAnUpgradeFinishesTheDailyUpgradeQuest) {
+  SeedProfile();
+  std::vector<json> events =
+      Run({Tap(3.0, "Canvas/UITopPanel/Btn2"), Tap(4.0, "Canvas/UIQuestPanel/Card/Tabs/BtnDaily"),
+           {{"t", 5.0}, {"touch", "swipe"}, {"from", {540, 700}}, {"to", {540, 1200}}, {"ms", 300}},
+           Tap(6.5, std::string(kRows) + "Quest_105/BtnGo"), Tap(7.5, "Canvas/UICarSelectPanel/PanelCarInfo/BtnUp"),
+           Tap(8.5, "Canvas/UITopPanel/Btn2"), Tap(9.5, "Canvas/UIQuestPanel/Card/Tabs/BtnDaily")});
+  std::vector<std::string> pushes;
+  for (const json& e : Of(events, "panel"))
+    if (e.contains("push")) pushes.push_back(e["push"]);
+  EXPECT_EQ(pushes, (std::vector<std::string>{"SPLASH_PANEL", "STAGESELECT_PANEL", "QUEST_PANEL", "CAR_SELECT_PANEL", "QUEST_PANEL"}));
+  const auto lists = Of(events, "quests");
+  ASSERT_GE(lists.size(), 3u);
+  EXPECT_EQ(lists[1]["tab"], "daily");
+  EXPECT_EQ(ListedState({lists[1]}, "105"), 0);
+  EXPECT_EQ(lists.back()["tab"], "daily");
+  EXPECT_EQ(ListedState(events, "105"), 1) << "one upgrade in the garage finished it";
+  EXPECT_EQ(Of(events, "coins").back()["coins"], 100) << "the upgrade cost 400 of the 500 coins";
+}
+
 }  // namespace
 }  // namespace fr

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "core/PlayerPersistentData.h"
 #include "platform/Log.h"
 #include "platform/Prefs.h"
+#include "platform/WallClock.h"
 #include "platform/Time.h"
 #include "platform/input/Input.h"
 #include "platform/input/InputEvent.h"
@@ -101,6 +103,26 @@ class StageSelectE2E : public ::testing::Test {
     }
   }
 
+  // A returning player's store (the tutorial done) for a whole-game run, with extra keys.
+  std::string ReturningPlayer(const std::string& name, const std::function<void()>& more = {}) {
+    const std::string data = dir_.Join(name);
+    EXPECT_TRUE(Prefs::Open(data));
+    EncryptedPrefs::ResetCache();
+    EncryptedPrefs::SetInt("guide", static_cast<int32_t>(Constant::GuideStep::guide_crysh_1) + 1);
+    EncryptedPrefs::SetInt("guideTurnBack", 4);
+    if (more) more();
+    EncryptedPrefs::Save();
+    Prefs::Close();
+    EncryptedPrefs::ResetCache();
+    return data;
+  }
+  static std::string Taps(const std::vector<std::pair<float, std::string>>& taps) {
+    std::string out;
+    for (const auto& [t, on] : taps)
+      out += nlohmann::json{{"t", t}, {"touch", "tap"}, {"on", "Canvas/UIStageSelectPanel/" + on}}.dump() + "\n";
+    return out;
+  }
+
   test::TempDir dir_;
   std::vector<std::string> roots_, errors_, alerts_, events_;
   int sink_ = 0;
@@ -167,23 +189,13 @@ TEST_F(StageSelectE2E, ATapOnTheMainMissionAndOnStartAsksForItsMapThroughTheSpla
 }
 
 TEST_F(StageSelectE2E, InTheWholeGameACardClosedThenASideMissionStartedPlaysThatMissionsMap) {
-  // A returning player: the tutorial done in the store the game will load.
-  const std::string data = dir_.Join("player");
-  ASSERT_TRUE(Prefs::Open(data));
-  EncryptedPrefs::ResetCache();
-  EncryptedPrefs::SetInt("guide", static_cast<int32_t>(Constant::GuideStep::guide_crysh_1) + 1);
-  EncryptedPrefs::SetInt("guideTurnBack", 4);
-  EncryptedPrefs::Save();
-  Prefs::Close();
-  EncryptedPrefs::ResetCache();
+  const std::string data = ReturningPlayer("player");
   // Taps on the buttons where the screen shows them: the main mission, the card's close button,
   // the side mission on the left of the wheel, the card's start button.
-  const std::string panel = "Canvas/UIStageSelectPanel/";
-  const std::string script = dir_.Write(
-      "taps.jsonl", "{\"t\": 1.0, \"touch\": \"tap\", \"on\": \"" + panel + "Wheel/Place0/0\"}\n"
-                    "{\"t\": 2.4, \"touch\": \"tap\", \"on\": \"" + panel + "CardHolder/StageCard/Close\"}\n"
-                    "{\"t\": 3.8, \"touch\": \"tap\", \"on\": \"" + panel + "Wheel/Place1/1\"}\n"
-                    "{\"t\": 5.2, \"touch\": \"tap\", \"on\": \"" + panel + "CardHolder/StageCard/PlayBtn\"}\n");
+  const std::string script = dir_.Write("taps.jsonl", Taps({{1.0f, "Wheel/Place0/0"},
+                                                            {2.4f, "CardHolder/StageCard/Close"},
+                                                            {3.8f, "Wheel/Place1/1"},
+                                                            {5.2f, "CardHolder/StageCard/PlayBtn"}}));
   const test::Outcome r = test::Launch("--headless --ui-script " + script + " --data-dir " + data);
   ASSERT_EQ(r.code, 0) << r.out;
   std::vector<std::string> scenes;
@@ -220,4 +232,29 @@ TEST_F(StageSelectE2E, InTheWholeGameACardClosedThenASideMissionStartedPlaysThat
   }
   EXPECT_EQ(scenes[4], map) << "stage " << id;
   EXPECT_EQ(r.out.find("[error]"), std::string::npos) << r.out;
+}
+
+TEST_F(StageSelectE2E, InTheWholeGameTheCrushStageStartedAMinuteAgoIsRefusedWithAnAlert) {
+  const int64_t now = WallClock::TimeStamp(true);
+  const std::string data = ReturningPlayer("crusher", [now] {
+    EncryptedPrefs::SetInt("playerExp", 1000);  // not a first start
+    EncryptedPrefs::SetInt("power", 3);
+    EncryptedPrefs::SetLong("systime", now);
+    EncryptedPrefs::SetLong("lastCryshTime", now - 60);
+  });
+  const std::string script =
+      dir_.Write("crush.jsonl", Taps({{1.0f, "Wheel/Place4/4"}, {2.5f, "CardHolder/StageCard/PlayBtn"}}));
+  const test::Outcome r = test::Launch("--headless --ui-script " + script + " --data-dir " + data);
+  ASSERT_EQ(r.code, 0) << r.out;
+  std::vector<std::string> scenes;
+  bool alert = false;
+  for (const auto& e : test::EventLines(r.out)) {
+    if (e.value("event", "") == "scene") scenes.push_back(e.value("scene", ""));
+    if (e.value("event", "") == "panel" && e.value("push", "") == "ALERT_PANEL" && e.value("t", 0.0) >= 2.5) alert = true;
+  }
+  EXPECT_TRUE(alert) << r.out;
+  // The menu stays: no stage was started, and the cooldown was not restarted.
+  EXPECT_EQ(scenes.back(), "Main");
+  const test::Outcome q = test::Launch("--analytics-dump --data-dir " + data);
+  EXPECT_EQ(q.out.find("submission_enter_10001"), std::string::npos) << q.out;
 }

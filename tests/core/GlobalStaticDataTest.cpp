@@ -147,6 +147,29 @@ TEST_F(GlobalStaticDataTest, TutorialGatesForTheDrivingActions) {
   }
 }
 
+TEST_F(GlobalStaticDataTest, ALaneChangeLessonOnScreenAllowsOnlyTheSideItTeaches) {
+  struct Case {
+    int step;
+    bool showGuide, leftForbidden, rightForbidden;
+  };
+  const std::vector<Case> cases{
+      {1, true, false, true},    // "change to the left" on screen
+      {2, true, true, false},    // "change to the right" on screen
+      {1, false, true, true},    // lesson ahead, not on screen: neither
+      {3, true, false, false},   // past the lane lessons: both sides
+      {21, false, false, false},
+  };
+  for (const Case& c : cases) {
+    P().SetGuideStep(c.step);
+    P().SetGuideTurnBack(3);
+    GlobalStaticData::isShowGuide = c.showGuide;
+    Select(nullptr);
+    SCOPED_TRACE("step " + std::to_string(c.step) + " overlay " + std::to_string(c.showGuide));
+    EXPECT_EQ(GlobalStaticData::IsGuideOverChangeLine(true), c.leftForbidden);
+    EXPECT_EQ(GlobalStaticData::IsGuideOverChangeLine(false), c.rightForbidden);
+  }
+}
+
 TEST_F(GlobalStaticDataTest, FuelIsChargedAfterTheTenthWin) {
   P().SetStageNum(10);
   EXPECT_FALSE(GlobalStaticData::IsConsumePower());

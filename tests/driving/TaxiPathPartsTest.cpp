@@ -1,9 +1,10 @@
 // The pure parts of the taxi's path handling, each on a road or two shapes and no taxi: the lane
-// layout of a road, the path edit of a lane change, and the ramp flight's phases.
+// layout of a road, the path edits of a lane change and of a drift, and the ramp flight's phases.
 #include <gtest/gtest.h>
 
 #include <vector>
 
+#include "driving/DriftPath.h"
 #include "driving/FlightPhase.h"
 #include "driving/LaneBuilder.h"
 #include "driving/LaneChangePath.h"
@@ -135,8 +136,11 @@ TEST_F(TaxiPathPartsTest, ALaneChangeKeepsThePathBehindAndWaitsForTheJoinedKnot)
         LaneChangePath::Apply(*wp, *lane, {c.taxiX, 0, 0}, 1, c.reverse, false, c.undo, scratch);
     const std::string at = std::to_string(c.taxiX) + (c.reverse ? " rev" : "") + (c.undo ? " undo" : "");
     EXPECT_EQ(e.joinedMidLane, c.midLane) << at;
-    if (c.undo) EXPECT_EQ(e.doneAt, -1) << at;
-    else EXPECT_GE(e.doneAt, 0) << at;
+    if (c.undo) {
+      EXPECT_EQ(e.doneAt, -1) << at;
+    } else {
+      EXPECT_GE(e.doneAt, 0) << at;
+    }
     if (c.midLane) {
       // The joined knot lies on the new lane ahead of the taxi in its travel direction.
       EXPECT_NEAR(e.joinPos.z, 8.0f, 1e-4f) << at;
@@ -176,4 +180,29 @@ TEST_F(TaxiPathPartsTest, AFlightClimbsHoldsItsHeightForASecondAndStaysOnUntilIt
   f.Land();
   EXPECT_FALSE(f.IsFlying());
   EXPECT_TRUE(f.Begin(body, 5.0f));
+}
+
+TEST_F(TaxiPathPartsTest, ADriftPathStartsAtTheTaxiThroughTheCornerOnlyWhenTheCornerIsAhead) {
+  struct Case { bool reverse; float cornerX; bool kept; } cases[] = {
+      {false, 5, true}, {false, -5, false}, {true, -5, true}, {true, 5, false},
+  };
+  for (const Case& c : cases) {
+    World::Reset();
+    Shape* lane = Line("lane", 8.0f, 5);
+    Shape* wp = Line("work", 0.0f, 2);
+    const Vector3 taxi{0, 0, 0};
+    DriftPath::LayOnLane(*wp, *lane, taxi);
+    ASSERT_EQ(wp->KnotCount(), 5);
+    EXPECT_TRUE(Vector3::Approx(wp->KnotWorldPosition(3), lane->KnotWorldPosition(3), 1e-4f));
+    const Vector3 heading{c.reverse ? -1.0f : 1.0f, 0, 0};
+    DriftPath::InsertCorner(*wp, {c.cornerX, 0, 4}, taxi, heading, c.reverse);
+    const std::string at = std::string(c.reverse ? "reverse " : "forward ") + std::to_string(c.cornerX);
+    ASSERT_EQ(wp->KnotCount(), c.kept ? 7 : 6) << at;
+    // In travel direction the path begins at the taxi, then (when kept) the corner.
+    const int first = c.reverse ? wp->KnotCount() - 1 : 0, step = c.reverse ? -1 : 1;
+    EXPECT_TRUE(Vector3::Approx(wp->KnotWorldPosition(first), taxi, 1e-4f)) << at;
+    if (c.kept) {
+      EXPECT_NEAR(wp->KnotWorldPosition(first + step).x, c.cornerX, 1e-4f) << at;
+    }
+  }
 }

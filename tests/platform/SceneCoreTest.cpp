@@ -372,7 +372,11 @@ TEST_F(CoreTest, TemplatesMakeIndependentCopiesAndCopiesRemapInternalReferences)
   EXPECT_TRUE(Vector3::Approx(pc->offset, {4, 5, 6}));
   EXPECT_EQ(pc->target, c->transform()->Find("Wheel")->gameObject());
   EXPECT_EQ(pc->buddy, pb);
-  (void)outside;
+  // The same when the copy is made under a parent.
+  LogCapture log;
+  GameObject* d = Instantiate(a, outside->transform());
+  EXPECT_EQ(d->GetComponent<Probe>()->target, d->transform()->Find("Wheel")->gameObject());
+  EXPECT_FALSE(log.Contains("reference not found")) << log.text();
 }
 
 TEST_F(CoreTest, BackgroundLoadReportsProgressAndSwitchesScenes) {

@@ -69,7 +69,9 @@ TEST_P(TrafficE2E, AgentsDriveTheirLinesAndStayOnTheGround) {
     if (!loader.bLoaded) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   ASSERT_TRUE(loader.bLoaded);
+  // A player past every lesson: the turn-back lesson would hold the taxi still in the traffic.
   PlayerPersistentData::Instance().SetGuideStep(static_cast<int32_t>(Constant::GuideStep::guide_crysh_1) + 1);
+  PlayerPersistentData::Instance().SetGuideTurnBack(3);
   GlobalStaticData::SetCurStageConfig(GetParam());
   ASSERT_TRUE(GlobalStaticData::curStageConfig);
   World::Reset();

@@ -142,12 +142,13 @@ void AnalyticsClient::Work() {
       wake_.wait_for(lock, std::chrono::seconds(1), [this] { return stop_; });
       continue;
     }
+    // The count first: a caller woken by WaitStored reads it and must see these events in it.
+    queued_ = queue.Count();
     {
       std::lock_guard<std::mutex> lock(mutex_);
       inFlight_ = 0;
     }
     stored_.notify_all();
-    queued_ = queue.Count();
     if (queue.dropped() > droppedLogged) {
       Log::Warning("analytics: queue full, dropped the oldest " + std::to_string(queue.dropped() - droppedLogged) +
                    " events");

@@ -11,11 +11,10 @@ namespace fr {
 template <class T>
 class Reflector;
 
-// A crossing of the road network, on its own scene object (whose position is the crossing's
-// position). The component is the crossing's descriptor: it holds the ordered arms, and the
-// object leads to it through GetComponent<Crossing>(). Arms 0 and 1 face each other, so do 2
-// and 3; the network pads a shorter list with open arms, so an accepted crossing always has
-// exactly four.
+// A crossing of the road network, on its own scene object (its position is the crossing's). It
+// holds the arms in a fixed order, 0 facing 1 and 2 facing 3, because turns are worked out from
+// the arm numbers alone; once the network has accepted it a crossing always has exactly four
+// arms, the missing ones open.
 class Crossing : public Component {
  public:
   static constexpr int kMaxArms = 4;

@@ -12,11 +12,11 @@ template <class T>
 class Reflector;
 class Crossing;
 
-// One road of the road network, on its own scene object; the object's name is the road's name.
-// All points are world positions in road order, index 0 at the road's start. The left-side and
-// right-side points are the road's edges beside each center point, so the three lists have the
-// same count. The network checks every road when it indexes it (see RoadNetwork) and leaves out
-// the ones it refuses.
+// One road of the road network, on its own scene object (the object's name is the road's name).
+// The center, left and right points run in road order with index 0 at the start, one of each per
+// station, so the three lists always have the same count: lanes are built across them point by
+// point. The road network checks every road before indexing it and leaves out those it refuses,
+// so code that finds a road through the network may rely on these rules.
 class Road : public Component {
  public:
   // Roads wider than this would need more lanes than a lane path set holds.

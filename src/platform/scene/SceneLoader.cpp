@@ -107,7 +107,7 @@ GameObject* SceneLoader::ResolveRef(const json& ref, GameObject* holder) {
   }
   const size_t slash = path.find('/');
   const std::string first = path.substr(0, slash);
-  for (GameObject* r : roots_) {
+  for (GameObject* r : tops_) {
     if (r->name() != first) continue;
     if (slash == std::string::npos) return r;
     if (Transform* t = r->transform()->Find(path.substr(slash + 1))) return t->gameObject();
@@ -125,6 +125,8 @@ GameObject* SceneLoader::Build(const json& node, Transform* parent) {
   }
   GameObject* go = BuildNode(node, parent, 0);
   if (go && !parent) roots_.push_back(go);
+  // A tree built under a parent is still the top of this file: its references name it first.
+  if (go) tops_.push_back(go);
   return go;
 }
 
@@ -289,7 +291,10 @@ bool SceneLoader::Advance(int nodeBudget) {
       batchOpen_ = true;
     }
     GameObject* go = BuildNode(list[nextRoot_++], holder_, 0);
-    if (go) roots_.push_back(go);
+    if (go) {
+      roots_.push_back(go);
+      tops_.push_back(go);
+    }
   }
   return nextRoot_ >= list.size();
 }

@@ -59,6 +59,7 @@ class SceneLoader {
   std::vector<std::function<void()>> fixups_;
   std::vector<std::unique_ptr<RefContext>> refsStore_;
   std::vector<GameObject*> roots_;
+  std::vector<GameObject*> tops_;  // the trees built, with or without a parent: what references name
   std::vector<GameObject*> external_;
   int problems_ = 0;
   bool batchOpen_ = false;

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "platform/math/Vector3.h"
+
+namespace fr {
+
+class Shape;
+
+// The working-path edits of a drift through a crossing, from explicit inputs like
+// LaneChangePath: the drift path is the new road's lane, laid from the taxi, with the corner the
+// drift cuts put in front of it. Kept apart from the engine so the path can be checked on plain
+// shapes.
+class DriftPath {
+ public:
+  DriftPath() = delete;
+
+  // Makes `wp` lane `lane` exactly (knots and handles on the lane's), with the lane's end points,
+  // the shape's own position at `taxi`.
+  static void LayOnLane(Shape& wp, const Shape& lane, const Vector3& taxi);
+
+  // Puts `corner` and then `taxi` at the beginning, in travel direction, of `wp`. A corner that
+  // lies behind the taxi (`heading` its direction of travel on the ground plane) is left out: a
+  // drift forced deep inside a crossing would otherwise turn the taxi about on the spot.
+  static void InsertCorner(Shape& wp, const Vector3& corner, const Vector3& taxi, const Vector3& heading,
+                           bool isReverse);
+};
+
+}  // namespace fr
