@@ -257,6 +257,10 @@ void TaxiEngine::Running() {
   }
   body->SetPosition(q);
 
+  // The way the engine pushes: along the path, or during a lane change along the lane the
+  // taxi goes to (see below).
+  Vector3 push = along;
+  bool pushAlongLane = false;
   if (align) {
     // While a lane change carries the body over, it steers along the lane it goes to: the
     // steep join of the working path would swing the body far round and back.
@@ -267,6 +271,8 @@ void TaxiEngine::Running() {
         const Vector3 flat(h.tangent.x, 0.0f, h.tangent.z);
         if (flat.magnitude() > 1e-4f) heading = (isReverse ? flat * -1.0f : flat).normalized();
       }
+      push = heading;
+      pushAlongLane = true;
     }
     const Vector3 d = Quaternion::Euler(0.0f, drifAngle, 0.0f) * heading;
     _roadDir = d;
@@ -301,7 +307,16 @@ void TaxiEngine::Running() {
     h1 = mh->SampleHeight({t.x, p.y, t.z});
     h2 = mh->SampleHeight({a.x, p.y, a.z});
   }
-  const Vector3 back = Vector3(t.x, h1, t.z) - Vector3(a.x, h2, a.z);
+  Vector3 back = Vector3(t.x, h1, t.z) - Vector3(a.x, h2, a.z);
+  if (pushAlongLane) {
+    // A lane change's way over can cut up to 60 degrees across the lane. Pushed along it, the
+    // body would gain that much speed across the way its wheels face (they steer along the
+    // lane) and slide sideways on dragged tyres, which trips it over on a change of slope.
+    // The carry above takes it across; the push keeps along the lane with the path's grade.
+    const float run = std::hypot(back.x, back.z);
+    const float grade = run > 1e-6f ? back.y / run : 0.0f;
+    back = Vector3(-push.x, grade, -push.z);
+  }
   pendingForce_ = back.normalized() * drive;  // drive < 0: forward along the path
 
   MaxSpeed();
