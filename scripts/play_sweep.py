@@ -52,6 +52,7 @@ def random_script(seed, until, pauses):
         elif p < 0.58:
             ms = 50
             touch = {"touch": "tap", "at": [rng.randint(60, 1020), rng.randint(300, 1800)]}
+            # (up to the top bar: a tap there may pause the game, left paused: "pause" below)
         elif p < 0.68:
             lines.append({"t": round(t, 2), "send": "ChangeLine", "args": [left, rng.random() < 0.2]})
         elif p < 0.76:
@@ -116,6 +117,11 @@ def check_trace(path):
         if below and not open_.get("below"):
             faults.append(("below ground", t, f"y {y:.2f} under ground {ground:.2f}"))
         open_["below"] = below
+        tilt = num(s.get("tilt", 0))
+        tipped = math.isfinite(tilt) and tilt > 40
+        if tipped and not open_.get("tipped"):
+            faults.append(("tips over", t, f"leans {tilt:.0f} degrees from upright in {state}"))
+        open_["tipped"] = tipped
         high = math.isfinite(ground) and y > ground + 25
         if high and fly_at is None:
             fly_at = t
@@ -250,7 +256,8 @@ def run_one(args, stage, stime, guests, seed, work):
     if code != 0:
         outcome = f"exit {code}"
     elif over is None:
-        outcome = "timeout"
+        pauses = [e for e in events if e.get("event") == "pause"]
+        outcome = "paused" if pauses and pauses[-1].get("paused") else "timeout"
     else:
         outcome = "won" if over.get("success") else "lost"
     logged = []
@@ -293,7 +300,7 @@ def main():
     jobs = [(s, t, g, seed) for s, t, g in stages for seed in range(args.first_seed, args.first_seed + args.seeds)]
     with cf.ThreadPoolExecutor(args.jobs) as ex:
         results = list(ex.map(lambda j: run_one(args, *j, work), jobs))
-    print(f"{'stage':>6} {'runs':>4} {'won':>4} {'lost':>4} {'t/out':>5} {'exit':>4} {'logged':>6} {'stderr':>6} "
+    print(f"{'stage':>6} {'runs':>4} {'won':>4} {'lost':>4} {'pause':>5} {'t/out':>5} {'exit':>4} {'logged':>6} {'stderr':>6} "
           f"{'faults':>6}  fault kinds")
     total = {"runs": 0, "faults": 0, "logged": 0}
     for sid, _, _ in stages:
@@ -310,7 +317,7 @@ def main():
         total["runs"] += len(rs)
         total["faults"] += nf
         total["logged"] += lg
-        print(f"{sid:>6} {len(rs):>4} {n('won'):>4} {n('lost'):>4} {n('timeout'):>5} {ex_:>4} {lg:>6} {se:>6} {nf:>6}  "
+        print(f"{sid:>6} {len(rs):>4} {n('won'):>4} {n('lost'):>4} {n('paused'):>5} {n('timeout'):>5} {ex_:>4} {lg:>6} {se:>6} {nf:>6}  "
               + ", ".join(f"{k} {v}" for k, v in sorted(kinds.items())))
     print(f"\n{total['runs']} runs, {total['faults']} faults, {total['logged']} logged lines; runs in {work}")
     shown = 0

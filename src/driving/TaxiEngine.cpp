@@ -166,6 +166,7 @@ void TaxiEngine::FixedUpdate() {
   lastPinned_ = body->position();
   pinned_ = true;
   StabilizerBars();
+  UprightInTheAir();
 }
 
 // ---- Path following -------------------------------------------------------------------------
@@ -419,6 +420,28 @@ void TaxiEngine::SetFrontBrake(float torque) {
 void TaxiEngine::StabilizerBars() {
   AntiRoll(leftWheel.get(), rightWheel.get());
   AntiRoll(leftBackWheel.get(), rightBackWheel.get());
+}
+
+void TaxiEngine::UprightInTheAir() {
+  Rigidbody* body = rb.get();
+  // A ramp's flight steers the body's attitude itself.
+  if (!body || flight_.IsFlying()) return;
+  for (WheelCollider* w : {leftWheel.get(), rightWheel.get(), leftBackWheel.get(), rightBackWheel.get()}) {
+    WheelHit hit;
+    if (!w || w->GetGroundHit(hit)) return;
+  }
+  // Off the ground with no wheel down (over a crest, after a turn-back on a hill), a taxi that
+  // a single wheel kicked on the way would go on tumbling and land on its side or roof, and
+  // drive on upside down. In the air it turns only about the vertical and eases back upright.
+  // A body leaning a little, turning slowly, is left to the physics (a short hop over a bump).
+  const Vector3 up = body->rotation() * Vector3::up();
+  const Vector3 w = body->angularVelocity();
+  Vector3 turn = Vector3::up() * Vector3::Dot(w, Vector3::up());
+  const float lean = Vector3::Angle(up, Vector3::up());
+  if (lean < kAirLeanLeft && (w - turn).magnitude() < kAirTumbleLeft) return;
+  const Vector3 axis = Vector3::Cross(up, Vector3::up());
+  if (axis.magnitude() > 1e-5f) turn += axis.normalized() * (lean * Mathf::Deg2Rad * kUprightRate);
+  body->SetAngularVelocity(turn);
 }
 
 void TaxiEngine::AntiRoll(WheelCollider* left, WheelCollider* right) {
