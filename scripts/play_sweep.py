@@ -77,8 +77,10 @@ def random_script(seed, until, pauses):
     return lines
 
 
-def check_trace(path):
-    """The trace checks of tests/app/DriveTrace.h, plus a taxi far above the ground or the map."""
+def check_trace(path, paused=()):
+    """The trace checks of tests/app/DriveTrace.h, plus a taxi tipped over or far above the
+    ground. `paused` lists the (from, to) game times the game stood paused (the tutorial's
+    lessons pause it while the game clock runs on): a taxi standing still then is not stuck."""
     faults = []
     steps = []
     try:
@@ -156,7 +158,9 @@ def check_trace(path):
     driving = lambda s: s.get("state") in ("Moving", "CrossRoadTurn", "Boost") and not s.get("bounce")
     i = 0
     while i + win < len(steps):
-        if all(driving(steps[k]) for k in range(i, i + win + 1)):
+        t0, t1 = num(steps[i]["t"]), num(steps[i + win]["t"])
+        held = any(t0 <= b + 0.05 and t1 >= a - 0.05 for a, b in paused)
+        if not held and all(driving(steps[k]) for k in range(i, i + win + 1)):
             a, b = steps[i]["pos"], steps[i + win]["pos"]
             if all(isinstance(v, (int, float)) for v in a + b) and math.hypot(b[0] - a[0], b[2] - a[2]) < 0.2:
                 faults.append(("stuck", num(steps[i]["t"]), f"no progress for 1 s in {steps[i].get('state')} on {steps[i].get('road')}"))
@@ -266,7 +270,17 @@ def run_one(args, stage, stime, guests, seed, work):
             logged = [l.rstrip() for l in f if "[error]" in l or "[warn]" in l]
     except OSError:
         pass
-    faults = check_trace(trace) if code == 0 else []
+    paused, since = [], None
+    for e in events:
+        if e.get("event") == "pause":
+            if e.get("paused"):
+                since = e["t"]
+            elif since is not None:
+                paused.append((since, e["t"]))
+                since = None
+    if since is not None:
+        paused.append((since, 1e9))
+    faults = check_trace(trace, paused) if code == 0 else []
     ev_faults, pushed = check_events(events)
     faults += ev_faults
     summary = next((e for e in events if e.get("event") == "summary"), {})
