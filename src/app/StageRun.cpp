@@ -625,8 +625,13 @@ int StageRun::Run(bool window) {
   }
   if (!opt_.screenshot.empty() && !window && !shot) {
     // The taxi went before the screenshot was due.
-    std::fprintf(stderr, "farerush: the run ended at %.2f s of game time, before the screenshot at --at %.2f\n",
-                 Time::time(), opt_.screenshotAt);
+    if (shotByRealTime) {
+      std::fprintf(stderr, "farerush: the run ended at %.2f s of real time, before the screenshot at --at-rt %.2f\n",
+                   realTime(), opt_.screenshotAtReal);
+    } else {
+      std::fprintf(stderr, "farerush: the run ended at %.2f s of game time, before the screenshot at --at %.2f\n",
+                   Time::time(), opt_.screenshotAt);
+    }
     return 2;
   }
   const Vector3 p = taxi->alive() ? taxi->transform()->position() : last;
