@@ -1,6 +1,7 @@
 #include "flow/UIGuidePanel.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <utility>
 
@@ -334,10 +335,42 @@ void UIGuidePanel::PlaceArrow() {
   if (!a || !a->gameObject()->activeSelf() || arrowPlace_.dis < 1 || arrowPlace_.dis > 4) return;
   // Beside the copy, on the side `dis` names, pointing at it.
   const Vector3 at = target ? target->transform()->position() : arrowPlace_.pos;
-  const float d = 150.0f * arrowPlace_.posDalt * transform()->lossyScale().x;
+  const float scale = transform()->lossyScale().x;
+  const float d = 150.0f * arrowPlace_.posDalt * scale;
   const float z = arrowPlace_.pos.z;
   static const float kSide[5][2] = {{0, 0}, {0, 1}, {-1, 0}, {0, -1}, {1, 0}};
-  a->transform()->SetPosition(Vector3(at.x + kSide[arrowPlace_.dis][0] * d, at.y + kSide[arrowPlace_.dis][1] * d, z));
+  static const float kTurn[5] = {0, 0, 90, 180, -90};
+  // The arrow's tail reaches this far behind its origin (bobbing included), in canvas units; a
+  // target near the screen's edge on the named side gets the arrow from above (or below) instead,
+  // so the arrow is never cut by the edge.
+  constexpr float kTail = 300, kHalfW = 540, kHalfH = 960;
+  int dis = arrowPlace_.dis;
+  if (scale > 0) {
+    const Vector3 rel = at - transform()->position();
+    const float lx = rel.x / scale, ly = rel.y / scale, reach = 150.0f * arrowPlace_.posDalt + kTail;
+    const auto fits = [&](int side) {
+      return std::abs(lx + kSide[side][0] * reach) <= kHalfW && std::abs(ly + kSide[side][1] * reach) <= kHalfH;
+    };
+    if (!fits(dis)) {
+      for (int other : {1, 3, 2, 4}) {
+        if (fits(other)) {
+          dis = other;
+          break;
+        }
+      }
+    }
+  }
+  // Close to the copy's edge (the tip sits a little ahead of the origin): a small button would
+  // otherwise get the arrow floating far off it, over the words around it. Never further out.
+  float along = d;
+  const auto* targetRect = target ? target->GetComponent<RectTransform>() : nullptr;
+  if (targetRect && scale > 0) {
+    const Rect r = targetRect->rect();
+    const float half = 0.5f * (kSide[dis][0] != 0 ? r.width : r.height) * target->transform()->lossyScale().x;
+    along = std::clamp(half + 10.0f * scale, 60.0f * scale, d);
+  }
+  a->transform()->SetLocalEulerAngles(Vector3(0, 0, kTurn[dis]));
+  a->transform()->SetPosition(Vector3(at.x + kSide[dis][0] * along, at.y + kSide[dis][1] * along, z));
 }
 
 void UIGuidePanel::BtnClick() {
@@ -375,13 +408,18 @@ void UIGuidePanel::StopDelayF() {
 }
 
 void UIGuidePanel::FollowOriginals() {
-  // The copies keep to their originals, which may still be sliding in.
-  if (GameObject* c = objClone.get()) {
-    if (GameObject* o = original_.get()) c->transform()->SetPosition(o->transform()->position());
-  }
-  if (GameObject* c = objClone1_.get()) {
-    if (GameObject* o = original1_.get()) c->transform()->SetPosition(o->transform()->position());
-  }
+  // The copies keep to their originals, which may still be sliding in, and show their words: the
+  // upgrade button's price changes under the lesson's taps.
+  const auto follow = [](GameObject* copy, GameObject* original) {
+    if (!copy || !original) return;
+    copy->transform()->SetPosition(original->transform()->position());
+    const auto from = original->GetComponentsInChildren<Text>(true);
+    const auto to = copy->GetComponentsInChildren<Text>(true);
+    if (from.size() != to.size()) return;  // not the same shape any more: leave the copy as made
+    for (size_t i = 0; i < from.size(); ++i) to[i]->SetText(from[i]->text());
+  };
+  follow(objClone.get(), original_.get());
+  follow(objClone1_.get(), original1_.get());
 }
 
 void UIGuidePanel::Update() {

@@ -79,6 +79,17 @@ void UIStagePanelAnim::MoveBack(int place, float delay) {
   t->SetSiblingIndex(6);
 }
 
+void UIStagePanelAnim::ShowDifficultyPlates(bool on, int chosen) {
+  for (int i = 0; i < kPlaces; ++i) {
+    Transform* t = Item(i);
+    if (!t || i == chosen) continue;
+    // The place holds the stage button, which holds its plate.
+    for (Transform* button : t->children()) {
+      if (Transform* plate = button->FindChild("Difficulty")) plate->gameObject()->SetActive(on);
+    }
+  }
+}
+
 void UIStagePanelAnim::PlaySelectAnim(int index) {
   Transform* chosen = Item(index);
   if (!chosen) {
@@ -111,6 +122,10 @@ void UIStagePanelAnim::PlaySelectAnim(int index) {
     img->transform()->SetSiblingIndex(20);
   }
   chosen->SetSiblingIndex(50);
+  // The other buttons' plates would peek out from under the card's edges, reading as part of it.
+  // A second choice while the card is open: the newly chosen button's plate comes back first.
+  ShowDifficultyPlates(true, -1);
+  ShowDifficultyPlates(false, index);
 }
 
 void UIStagePanelAnim::HidStageDataPanel() {
@@ -130,6 +145,7 @@ void UIStagePanelAnim::HidStageDataPanel() {
     UITween::Fade(img, 0.0f, 0.2f);
     img->transform()->SetSiblingIndex(1);
   }
+  ShowDifficultyPlates(true, -1);
   chosen_ = -1;
 }
 

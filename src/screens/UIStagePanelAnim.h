@@ -51,6 +51,8 @@ class UIStagePanelAnim : public Behaviour {
   void RecordPositions();
   void KillTweens();
   void MoveBack(int place, float delay);
+  // The difficulty plates of the buttons other than `chosen` (all of them with -1) shown or hidden.
+  void ShowDifficultyPlates(bool on, int chosen);
   Transform* Item(int place) const;
 
   std::array<Vector3, kPlaces> posArr{};

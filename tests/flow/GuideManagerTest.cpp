@@ -356,6 +356,27 @@ TEST_F(GuideMenuTest, TheStageLessonsHighlightTheEntryThenThePlayButtonOverTheTo
   EXPECT_EQ(Overlay(), nullptr) << "step 9 starts with the next menu";
 }
 
+// A copy shows what its original shows now, not what it showed when copied (the upgrade
+// button's price goes up under the lesson's own presses).
+TEST_F(GuideMenuTest, TheHighlightedCopyShowsItsOriginalsCurrentWords) {
+  Transform* play = stage_->transform()->Find("CardHolder/StageCard/PlayBtn");
+  ASSERT_NE(play, nullptr);
+  GameObject* label = GameObject::Create("Price", play);
+  label->AddComponent<RectTransform>();
+  Text* price = label->AddComponent<Text>();
+  price->SetText("400");
+  SetStep(7);
+  GuideManager::ResumeInMenu();
+  PressCopy();
+  ASSERT_EQ(Highlighted(), "PlayBtn(Clone)");
+  const Text* copied = Overlay()->objClone->GetComponentInChildren<Text>(true);
+  ASSERT_NE(copied, nullptr);
+  EXPECT_EQ(copied->text(), "400");
+  price->SetText("800");
+  Frames(1);
+  EXPECT_EQ(copied->text(), "800");
+}
+
 TEST_F(GuideMenuTest, TheTabLessonsHighlightTheTopBarAndAFollowUpOnTheWrongPanelWaits) {
   SetStep(9);
   GuideManager::ResumeInMenu();

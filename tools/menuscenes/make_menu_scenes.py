@@ -75,7 +75,7 @@ def top_bar():
     top = node("Top", [rt((0, 0), (0, 200), (0, 1), (1, 1), (0.5, 1)), img("Top/bar", 1, ray=True)], [
         node("Avatar", [rt((-458, 6), (136, 136)), img("Top/avatar")]),
         node("NameTag", [rt((-350, -142), (340, 70)), img("UI/pill", 1, "#1B2F6ED0")],
-             [node("Name", [rt((0, 0), (310, 60))] + text("Player", 34, 4))]),
+             [node("Name", [rt((0, 0), (296, 60))] + text("Player", 34, 4))]),
         node("Coin", [rt((-150, 6), (330, 92)), img("Top/counter", 1)], [
             node("Icon", [rt((-155, 0), (112, 112)), img("Icons/coin")]),
             node("Value", [rt((22, 2), (250, 80))] + text("0", 48)),

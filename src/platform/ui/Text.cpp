@@ -20,6 +20,7 @@ void Text::Reflect(Reflector<Text>& r) {
       .Field("alignment", &Text::alignment_)
       .Field("wrap", &Text::wrap_)
       .Field("bestFit", &Text::bestFit_)
+      .Field("shrinkToFit", &Text::shrinkToFit_)
       .Field("minSize", &Text::minSize_)
       .Field("maxSize", &Text::maxSize_);
 }
@@ -63,6 +64,11 @@ void Text::SetBestFit(bool on, int minSize, int maxSize) {
   SetVerticesDirty();
 }
 
+void Text::SetShrinkToFit(bool on) {
+  shrinkToFit_ = on;
+  SetVerticesDirty();
+}
+
 std::shared_ptr<Font> Text::FontAt(int px, std::shared_ptr<Font>& slot) {
   // Sizes come from files: keep the rasteriser to sizes a screen can show.
   px = std::clamp(px, 1, kMaxPixels);
@@ -87,7 +93,24 @@ bool Text::MeshOutOfDate(float) const {
 }
 
 int Text::FitSize(float scale, const Rect& r) {
-  if (!bestFit_) return fontSize_;
+  if (!bestFit_) {
+    // A box with no width is a point label placed by its pivot: nothing to fit into.
+    if (!shrinkToFit_ || wrap_ || text_.empty() || r.width < 1.0f) return fontSize_;
+    auto f = FontAt(static_cast<int>(std::lround(fontSize_ * scale)), measureFont_);
+    if (!f) return fontSize_;
+    // One line (the common case, rebuilt every frame for counters) is measured without copies.
+    float widest = 0;
+    if (text_.find('\n') == std::string::npos) {
+      widest = f->MeasureWidth(text_);
+    } else {
+      for (const auto& line : f->BreakLines(text_, 1e9f, false)) widest = std::max(widest, f->MeasureWidth(line));
+    }
+    const float pxW = r.width * scale;
+    if (widest <= pxW + 0.5f) return fontSize_;
+    // Widths scale (close enough) linearly with the size; one below the estimate absorbs rounding.
+    const int fit = static_cast<int>(std::floor(fontSize_ * pxW / widest)) - 1;
+    return std::max(std::max(1, fontSize_ / 2), fit);
+  }
   minSize_ = std::max(1, std::min(minSize_, maxSize_));  // as read from a file, maybe reversed
   // Measure once at the largest size; text metrics scale (close enough) linearly below it.
   auto f = FontAt(static_cast<int>(std::lround(maxSize_ * scale)), measureFont_);

@@ -10,7 +10,10 @@ namespace fr {
 // A text in the rectangle: a TrueType font (resource path) at `fontSize` reference units,
 // rasterised at the canvas's pixel scale so it stays sharp on any window. Lines break at '\n'
 // and, with `wrap`, between words at the rectangle's width. With `bestFit` the size is the
-// largest from `minSize` to `maxSize` at which the text fits the rectangle. A font that cannot
+// largest from `minSize` to `maxSize` at which the text fits the rectangle. Without best fit, a
+// text that does not wrap and is wider than its rectangle (a long player name on a pill, a
+// translated button label) shrinks until its widest line fits, to no less than half its size
+// (`shrinkToFit`, on by default), so labels never spill out of their box. A font that cannot
 // be read draws a magenta checker over the rectangle, and is logged once.
 class Text : public Graphic {
  public:
@@ -29,6 +32,8 @@ class Text : public Graphic {
   void SetWrap(bool on);
   bool bestFit() const { return bestFit_; }
   void SetBestFit(bool on, int minSize, int maxSize);
+  bool shrinkToFit() const { return shrinkToFit_; }
+  void SetShrinkToFit(bool on);
   // The size used by the last build (differs from fontSize with best fit).
   int shownFontSize() const { return shownSize_; }
 
@@ -53,6 +58,7 @@ class Text : public Graphic {
   TextAnchor alignment_ = TextAnchor::UpperLeft;
   bool wrap_ = true;
   bool bestFit_ = false;
+  bool shrinkToFit_ = true;
   int minSize_ = 10;
   int maxSize_ = 40;
 

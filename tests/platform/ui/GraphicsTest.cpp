@@ -182,6 +182,47 @@ TEST_F(Graphics, TextBestFitShrinksToTheRectAndWrapsWords) {
   Resources::SetRoots(roots);
 }
 
+// A label that does not wrap is drawn smaller rather than spilling out of its box, never below
+// half its size; one that fits, or that opted out, keeps its size.
+TEST_F(Graphics, TextTooWideForItsBoxShrinksToFitUnlessTurnedOff) {
+  Canvas* canvas = MakeCanvas();
+  RectTransform* rt = MakeRect(canvas->transform(), "T", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {300, 60});
+  auto* t = rt->gameObject()->AddComponent<Text>();
+  const auto roots = Resources::Roots();
+  Resources::SetRoots({std::string(FR_SOURCE_DIR) + "/assets/Resources"});
+  t->SetFont("Fonts/DejaVuSans.ttf");
+  t->SetWrap(false);
+  t->SetFontSize(40);
+  auto maxX = [&] {
+    float m = -1e9f;
+    for (const auto& v : t->GetMesh(1)) m = std::max(m, v.position.x);
+    return m;
+  };
+  struct Case {
+    const char* text;
+    int lowest, highest;
+  };
+  for (const Case& c : {Case{"Ada", 40, 40}, Case{"crazy1798157794", 20, 39}, Case{"Short\ncrazy1798157794", 20, 39}}) {
+    SCOPED_TRACE(c.text);
+    t->SetText(c.text);
+    UISystem::UpdateLayout();
+    t->GetMesh(1);
+    EXPECT_GE(t->shownFontSize(), c.lowest);
+    EXPECT_LE(t->shownFontSize(), c.highest);
+    EXPECT_LE(maxX(), 150 + 1);
+  }
+  // Far too long: held at half size, so it still reads (and overflows).
+  t->SetText("An extremely long line of text that cannot possibly fit in three hundred units");
+  t->GetMesh(1);
+  EXPECT_EQ(t->shownFontSize(), 20);
+  t->SetShrinkToFit(false);
+  t->SetText("crazy1798157794");
+  t->GetMesh(1);
+  EXPECT_EQ(t->shownFontSize(), 40);
+  EXPECT_GT(maxX(), 150 + 1);
+  Resources::SetRoots(roots);
+}
+
 TEST_F(Graphics, ListOfCellsBatchesIntoOneCallPerTextureAndMasksClip) {
   Canvas* canvas = MakeCanvas();
   auto page = std::make_shared<Texture>(4, 4);
