@@ -282,7 +282,7 @@ int GameRun::Run(bool window) {
   const float scriptEnd = touches.pending() == 0 ? -1.0f : std::max(touches.lastTime(), touches.lastRealTime()) + 5.0f;
   // A screenshot waits for its moment.
   const float endAt = opt_.frames >= 0            ? opt_.frames * kFixedFrame
-                      : !opt_.screenshot.empty() ? std::max(scriptEnd, opt_.screenshotAt + 0.1f)
+                      : !opt_.screenshot.empty() ? std::max(scriptEnd, (opt_.screenshotAtReal >= 0 ? opt_.screenshotAtReal : opt_.screenshotAt) + 0.1f)
                                                  : scriptEnd;
   float arrivedAt = -1;
   bool menuTold = false, shot = false, stuck = false;
@@ -353,7 +353,10 @@ int GameRun::Run(bool window) {
                      t.tv_nsec, frames);
       }
     }
-    if (!opt_.screenshot.empty() && Time::time() + 1e-4f >= opt_.screenshotAt) {
+    // Due by game time (--at) or, for a paused game, by real time since the launch (--at-rt).
+    const bool shotDue = opt_.screenshotAtReal >= 0 ? Time::unscaledTime() - runStart + 1e-4f >= opt_.screenshotAtReal
+                                                    : Time::time() + 1e-4f >= opt_.screenshotAt;
+    if (!opt_.screenshot.empty() && shotDue) {
       const bool ok = Screenshot::Capture(opt_.screenshot);
       Emit({{"event", "screenshot"}, {"file", opt_.screenshot}, {"ok", ok}});
       shot = ok;

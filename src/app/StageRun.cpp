@@ -507,7 +507,11 @@ int StageRun::Run(bool window) {
   const auto running = [&] {
     if (!sceneRequested.empty()) return false;
     if (opt_.frames >= 0) return frames < opt_.frames;
-    if (GlobalStaticData::isPause && !tapsLeft() && realTime() - pausedAt > 10.0f) return false;
+    // While paused the game clock stands still, so only "rt" taps can still come (a "t" tap
+    // left in the script would otherwise keep a paused run going for ever).
+    if (GlobalStaticData::isPause && touches.lastRealTime() + 0.5f <= realTime() && realTime() - pausedAt > 10.0f) {
+      return false;
+    }
     if (gameOverAt >= 0 && !window) {
       if (Time::time() < gameOverAt + 0.5f) return true;
       const bool shotPending = !opt_.screenshot.empty() && !shot;
@@ -606,8 +610,13 @@ int StageRun::Run(bool window) {
   }
   if (!opt_.screenshot.empty() && !window && !shot) {
     // The taxi went before the screenshot was due.
-    std::fprintf(stderr, "farerush: the run ended at %.2f s of game time, before the screenshot at --at %.2f\n",
-                 Time::time(), opt_.screenshotAt);
+    if (shotByRealTime) {
+      std::fprintf(stderr, "farerush: the run ended at %.2f s of real time, before the screenshot at --at-rt %.2f\n",
+                   realTime(), opt_.screenshotAtReal);
+    } else {
+      std::fprintf(stderr, "farerush: the run ended at %.2f s of game time, before the screenshot at --at %.2f\n",
+                   Time::time(), opt_.screenshotAt);
+    }
     return 2;
   }
   const Vector3 p = taxi->alive() ? taxi->transform()->position() : last;

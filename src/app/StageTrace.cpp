@@ -68,6 +68,8 @@ void StageTrace::Write() {
   const Vector3 p = body->position();
   const float yaw = body->rotation().eulerAngles().y;
   const float speed = body->velocity().magnitude();
+  // How far the body leans from upright (a taxi rolling over shows here, not in its yaw).
+  const float tilt = Vector3::Angle(body->rotation() * Vector3::up(), Vector3::up());
   float ground = 0;
   if (SampleMeshHeight* mh = drive_->meshHeight) ground = mh->SampleHeight(p);
   const Road* road = drive_->roadInfo.theRoad.get();
@@ -80,20 +82,21 @@ void StageTrace::Write() {
       std::snprintf(buf, n, "null");
     }
   };
-  char x[32], y[32], z[32], w[32], s[32], g[32];
+  char x[32], y[32], z[32], w[32], s[32], g[32], l[32];
   num(p.x, x, sizeof x);
   num(p.y, y, sizeof y);
   num(p.z, z, sizeof z);
   num(yaw, w, sizeof w);
   num(speed, s, sizeof s);
   num(ground, g, sizeof g);
+  num(tilt, l, sizeof l);
   const int n = std::fprintf(
       out_,
       "{\"t\": %.2f, \"pos\": [%s, %s, %s], \"yaw\": %s, \"speed\": %s, \"state\": \"%s\", \"road\": %s, "
-      "\"reverse\": %s, \"lane\": %d, \"ground\": %s, \"changing\": %s, \"bounce\": %s}\n",
+      "\"reverse\": %s, \"lane\": %d, \"ground\": %s, \"changing\": %s, \"bounce\": %s, \"tilt\": %s}\n",
       static_cast<double>(Time::fixedTime()), x, y, z, w, s, StateName(drive_->taxiState),
       nlohmann::json(road ? road->roadName() : std::string()).dump().c_str(), engine_->isReverse ? "true" : "false", engine_->curve, g,
-      engine_->changeLineInfo.next_kn >= 0 ? "true" : "false", engine_->IsHitBounce() ? "true" : "false");
+      engine_->changeLineInfo.next_kn >= 0 ? "true" : "false", engine_->IsHitBounce() ? "true" : "false", l);
   if (n < 0) failed_ = true;
 }
 

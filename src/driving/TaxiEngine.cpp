@@ -166,6 +166,7 @@ void TaxiEngine::FixedUpdate() {
   lastPinned_ = body->position();
   pinned_ = true;
   StabilizerBars();
+  UprightInTheAir();
 }
 
 // ---- Path following -------------------------------------------------------------------------
@@ -257,6 +258,10 @@ void TaxiEngine::Running() {
   }
   body->SetPosition(q);
 
+  // The way the engine pushes: along the path, or during a lane change along the lane the
+  // taxi goes to (see below).
+  Vector3 push = along;
+  bool pushAlongLane = false;
   if (align) {
     // While a lane change carries the body over, it steers along the lane it goes to: the
     // steep join of the working path would swing the body far round and back.
@@ -267,6 +272,8 @@ void TaxiEngine::Running() {
         const Vector3 flat(h.tangent.x, 0.0f, h.tangent.z);
         if (flat.magnitude() > 1e-4f) heading = (isReverse ? flat * -1.0f : flat).normalized();
       }
+      push = heading;
+      pushAlongLane = true;
     }
     const Vector3 d = Quaternion::Euler(0.0f, drifAngle, 0.0f) * heading;
     _roadDir = d;
@@ -301,7 +308,16 @@ void TaxiEngine::Running() {
     h1 = mh->SampleHeight({t.x, p.y, t.z});
     h2 = mh->SampleHeight({a.x, p.y, a.z});
   }
-  const Vector3 back = Vector3(t.x, h1, t.z) - Vector3(a.x, h2, a.z);
+  Vector3 back = Vector3(t.x, h1, t.z) - Vector3(a.x, h2, a.z);
+  if (pushAlongLane) {
+    // A lane change's way over can cut up to 60 degrees across the lane. Pushed along it, the
+    // body would gain that much speed across the way its wheels face (they steer along the
+    // lane) and slide sideways on dragged tyres, which trips it over on a change of slope.
+    // The carry above takes it across; the push keeps along the lane with the path's grade.
+    const float run = std::hypot(back.x, back.z);
+    const float grade = run > 1e-6f ? back.y / run : 0.0f;
+    back = Vector3(-push.x, grade, -push.z);
+  }
   pendingForce_ = back.normalized() * drive;  // drive < 0: forward along the path
 
   MaxSpeed();
@@ -404,6 +420,28 @@ void TaxiEngine::SetFrontBrake(float torque) {
 void TaxiEngine::StabilizerBars() {
   AntiRoll(leftWheel.get(), rightWheel.get());
   AntiRoll(leftBackWheel.get(), rightBackWheel.get());
+}
+
+void TaxiEngine::UprightInTheAir() {
+  Rigidbody* body = rb.get();
+  // A ramp's flight steers the body's attitude itself.
+  if (!body || flight_.IsFlying()) return;
+  for (WheelCollider* w : {leftWheel.get(), rightWheel.get(), leftBackWheel.get(), rightBackWheel.get()}) {
+    WheelHit hit;
+    if (!w || w->GetGroundHit(hit)) return;
+  }
+  // Off the ground with no wheel down (over a crest, after a turn-back on a hill), a taxi that
+  // a single wheel kicked on the way would go on tumbling and land on its side or roof, and
+  // drive on upside down. In the air it turns only about the vertical and eases back upright.
+  // A body leaning a little, turning slowly, is left to the physics (a short hop over a bump).
+  const Vector3 up = body->rotation() * Vector3::up();
+  const Vector3 w = body->angularVelocity();
+  Vector3 turn = Vector3::up() * Vector3::Dot(w, Vector3::up());
+  const float lean = Vector3::Angle(up, Vector3::up());
+  if (lean < kAirLeanLeft && (w - turn).magnitude() < kAirTumbleLeft) return;
+  const Vector3 axis = Vector3::Cross(up, Vector3::up());
+  if (axis.magnitude() > 1e-5f) turn += axis.normalized() * (lean * Mathf::Deg2Rad * kUprightRate);
+  body->SetAngularVelocity(turn);
 }
 
 void TaxiEngine::AntiRoll(WheelCollider* left, WheelCollider* right) {

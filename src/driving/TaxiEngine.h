@@ -80,6 +80,8 @@ class TaxiEngine : public Behaviour {
   void Running();
   void Brake();
   void StabilizerBars();
+  // With every wheel off the ground outside a ramp's flight: no tumbling, back toward upright.
+  void UprightInTheAir();
   // The taxi is within 3 units of the end of any lane of its road (the argument is not used).
   bool IsRoadEnd(int32_t kn);
   // Applies and returns the speed cap of this step.
@@ -172,6 +174,9 @@ class TaxiEngine : public Behaviour {
   Vector3 SidewaysCorrection(const Vector3& p, const Vector3& t, const Vector3& along) const;
   static constexpr float kCarryShare = 0.57f;    // of the step's travel: 35 degrees across
   static constexpr float kCarryPerStep = 0.02f;  // at a crawl, and offsets this small go at once
+  static constexpr float kUprightRate = 4.0f;    // per second: the share of the lean righted in the air
+  static constexpr float kAirLeanLeft = 12.0f;   // degrees of lean in the air left to the physics
+  static constexpr float kAirTumbleLeft = 1.5f;  // radians a second of pitch and roll, likewise
   void ApplyDrivingForce();
   void SetFrontMotor(float torque);
   void SetFrontBrake(float torque);

@@ -70,3 +70,19 @@ TEST(Launcher, EngineDemoScreenshotIsTakenAtGameTime) {
   EXPECT_NE(late.out.find("ends at 2.72 s of game time, before the screenshot"), std::string::npos) << late.out;
   EXPECT_FALSE(std::filesystem::exists(dir.Join("late.png")));
 }
+
+// The whole game's screenshot comes at the real time --at-rt names (the menus at 1 s on the
+// loading screen's heels), not at the game-time default.
+TEST(Launcher, WholeGameScreenshotIsTakenAtTheRealTimeAsked) {
+  fr::test::TempDir dir;
+  const std::string png = dir.Join("menu.png");
+  Outcome r = Launch("--headless --screenshot " + png + " --at-rt 1.2 --data-dir " + dir.path());
+  if (r.code != 0 && r.out.find("no OpenGL context") != std::string::npos) GTEST_SKIP() << "no GL here";
+  ASSERT_EQ(r.code, 0) << r.out;
+  bool at = false;
+  for (const auto& e : fr::test::EventLines(r.out)) {
+    if (e.value("event", "") == "screenshot") at = std::abs(e.value("t", 0.0) - 1.2) < 0.03;
+  }
+  EXPECT_TRUE(at) << r.out;
+  EXPECT_TRUE(std::filesystem::exists(png));
+}

@@ -275,3 +275,32 @@ TEST_F(LaneChangeTest, TheTaxiReachesTheNewLaneSoonAndWithoutAJump) {
     EXPECT_LE(worstStep, 0.0f);
   }
 }
+
+// However near ahead the knot the change joins at lies (from a whole knot spacing down to half
+// a lane, a way over of up to 60 degrees), the taxi goes over moving the way it faces: its
+// wheels steer along the new lane, so speed across that way drags the tyres sideways (which
+// trips the body over where the slope changes). Measured: the largest speed across the body's
+// heading during the change, and its lean from upright.
+TEST_F(LaneChangeTest, ASteepWayOverNeitherSlidesNorTipsTheTaxi) {
+  // Frames driven into segment 5 (12 units long) before the change: the knot ahead comes nearer.
+  for (const int frames : {0, 8, 14, 22}) {
+    SCOPED_TRACE(testing::Message() << frames << " frames into the segment");
+    World::Reset();
+    Build(1);
+    DriveToSegment(5);
+    Step(frames);
+    drive()->ChangeLine(true, false);
+    float across = 0, tilt = 0;
+    for (int i = 0; i < 60; ++i) {
+      Step();
+      const Vector3 v = body()->velocity();
+      const Vector3 fwd = body()->rotation() * Vector3::forward();
+      const Vector3 right = Vector3::Cross(Vector3::up(), Vector3(fwd.x, 0.0f, fwd.z).normalized());
+      across = std::max(across, std::fabs(Vector3::Dot(Vector3(v.x, 0.0f, v.z), right)));
+      tilt = std::max(tilt, Vector3::Angle(body()->rotation() * Vector3::up(), Vector3::up()));
+    }
+    // At some 20 units a second: 1 unit a second across is 3 degrees of slide.
+    EXPECT_LT(across, 1.0f);
+    EXPECT_LT(tilt, 3.0f);
+  }
+}

@@ -46,6 +46,32 @@ TEST_F(TaxiDriveTest, TurnBackCompletesPast160DegreesAndDrivesTheLaneTheOtherWay
   EXPECT_GT(std::fabs(Mathf::DeltaAngle(yaw0, Yaw())), 170.0f);
 }
 
+// Thrown off the ground spinning about its length and its width (a wheel kicked it over a
+// crest, as after a turn-back on a hill), the taxi does not tumble on in the air: it comes down
+// on its wheels and drives on upright, never on its side or roof.
+TEST_F(TaxiDriveTest, ATaxiThrownSpinningLandsOnItsWheels) {
+  for (const Vector3 spin : {Vector3(0.0f, 0.0f, 3.0f), Vector3(3.0f, 0.0f, 0.0f), Vector3(2.0f, 1.0f, -2.0f)}) {
+    SCOPED_TRACE(testing::Message() << "spin " << spin.x << " " << spin.y << " " << spin.z);
+    World::Reset();
+    Build(1);
+    DriveOff();
+    StepSeconds(1.0f);
+    const Vector3 p = body()->position();
+    body()->SetPosition({p.x, p.y + 2.5f, p.z});
+    const Vector3 v = body()->velocity();
+    body()->SetVelocity({v.x, 3.0f, v.z});
+    body()->SetAngularVelocity(body()->rotation() * spin);
+    float worst = 0;
+    for (int i = 0; i < 150; ++i) {
+      Step();
+      worst = std::max(worst, Vector3::Angle(body()->rotation() * Vector3::up(), Vector3::up()));
+    }
+    EXPECT_LT(worst, 40.0f);
+    EXPECT_LT(Vector3::Angle(body()->rotation() * Vector3::up(), Vector3::up()), 5.0f);
+    EXPECT_EQ(drive()->taxiState, TaxiState::Moving);
+  }
+}
+
 TEST_F(TaxiDriveTest, TurnBackIsRefusedWhileBusyButAnObstacleForcesIt) {
   Build(1);
   StepSeconds(5.2f);
