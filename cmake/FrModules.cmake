@@ -99,14 +99,14 @@ function(fr_link_all target)
   fr_link(${target} ${mods})
 endfunction()
 
-# fr_unity(module [SKIP file...]): builds the module as batches of eight files compiled as one,
+# fr_batches(module [SKIP file...]): builds the module as batches of eight files compiled as one,
 # so the headers every file reads are parsed (and their templates instantiated) once per batch
 # instead of once per file: the engine layer's hundred-odd files were the biggest compile cost
 # of CI. File-local names (anonymous namespaces, statics) then share a batch: a file whose local
 # names clash with another's is listed under SKIP and built alone. A new file that clashes shows
 # as a redefinition error naming both files; list it, or give its local names a file-specific
 # prefix.
-function(fr_unity name)
+function(fr_batches name)
   cmake_parse_arguments(U "" "" "SKIP" ${ARGN})
   if(NOT TARGET ${name})
     return()
