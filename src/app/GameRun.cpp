@@ -14,6 +14,7 @@
 #include "app/FramePacer.h"
 #include "app/GameOverView.h"
 #include "app/GameName.h"
+#include "app/RunDisplay.h"
 #include "app/ScriptedTouches.h"
 #include "core/Constant.h"
 #include "core/EncryptedPrefs.h"
@@ -201,23 +202,7 @@ int GameRun::Run(bool window) {
   }
   // With GL the atlas pages are decoded in full; that overlaps opening the context.
   if (window || !opt_.screenshot.empty() || (opt_.bench && !opt_.headless)) SpriteRegistry::PrefetchAtlas();
-  if (window) {
-    if (!Renderer::Init({RenderMode::Window, 540, 960, kGameTitle}) || !Renderer::hasGpu()) {
-      Renderer::Shutdown();
-      return -1;
-    }
-    AudioSystem::Init();
-  } else if (!opt_.screenshot.empty()) {
-    if (!Renderer::Init({RenderMode::Offscreen, 540, 960}) || !Renderer::hasGpu()) {
-      std::fprintf(stderr, "farerush: no OpenGL context for the screenshot\n");
-      Renderer::Shutdown();
-      return 1;
-    }
-  } else if (opt_.bench && !opt_.headless) {
-    if (!Renderer::Init({RenderMode::Offscreen, 540, 960})) Renderer::Init({RenderMode::Null});
-  } else {
-    Renderer::Init({RenderMode::Null});
-  }
+  if (const int rc = OpenRunDisplay(opt_, window); rc != 0) return rc;
 
   // Headless runs are on the fixed clock: reads and scene parses end within the frame that asks
   // for them, so a run takes the same frames on every machine.

@@ -19,6 +19,7 @@
 #include "app/GameOverView.h"
 #include "app/FrameStats.h"
 #include "app/GameName.h"
+#include "app/RunDisplay.h"
 #include "app/ScriptedTouches.h"
 #include "app/StageTrace.h"
 #include "core/CalendarDay.h"
@@ -232,24 +233,7 @@ int StageRun::Run(bool window) {
     return 2;
   }
   bool shot = false;
-  if (window) {
-    if (!Renderer::Init({RenderMode::Window, 540, 960, kGameTitle}) || !Renderer::hasGpu()) {
-      Renderer::Shutdown();
-      return -1;  // no window: the caller plays headless instead
-    }
-    AudioSystem::Init();
-  } else if (!opt_.screenshot.empty()) {
-    if (!Renderer::Init({RenderMode::Offscreen, 540, 960}) || !Renderer::hasGpu()) {
-      std::fprintf(stderr, "farerush: no OpenGL context for the screenshot\n");
-      Renderer::Shutdown();
-      return 1;
-    }
-  } else if (opt_.bench && !opt_.headless) {
-    // Real drawing where a GL context can be had (offscreen), else the null renderer's counts.
-    if (!Renderer::Init({RenderMode::Offscreen, 540, 960})) Renderer::Init({RenderMode::Null});
-  } else {
-    Renderer::Init({RenderMode::Null});
-  }
+  if (const int rc = OpenRunDisplay(opt_, window); rc != 0) return rc;
 
   // The tables and the profile, as the loading scene reads them.
   ConfigLoader loader;
