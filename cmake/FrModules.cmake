@@ -99,6 +99,15 @@ function(fr_link_all target)
   fr_link(${target} ${mods})
 endfunction()
 
+# One batch file of fr_batches: written only when its list changes (so a configure run rebuilds
+# nothing), compiled in place of its members, which stay listed in the target but are not
+# compiled on their own.
+function(fr_write_batch name file content members)
+  file(CONFIGURE OUTPUT ${file} CONTENT "${content}" @ONLY)
+  target_sources(${name} PRIVATE ${file})
+  set_source_files_properties(${members} TARGET_DIRECTORY ${name} PROPERTIES HEADER_FILE_ONLY ON)
+endfunction()
+
 # fr_batches(module [SKIP file...]): builds the module as batches of eight files compiled as one,
 # so the headers every file reads are parsed (and their templates instantiated) once per batch
 # instead of once per file: the engine layer's hundred-odd files were the biggest compile cost
@@ -111,13 +120,36 @@ function(fr_batches name)
   if(NOT TARGET ${name})
     return()
   endif()
-  set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  set(skip "")
+  foreach(f IN LISTS U_SKIP)
+    list(APPEND skip ${CMAKE_SOURCE_DIR}/${f})
+  endforeach()
+  get_target_property(srcs ${name} SOURCES)
+  get_target_property(srcdir ${name} SOURCE_DIR)
+  set(batch "")
+  set(members "")
+  set(index 0)
+  set(outdir ${CMAKE_CURRENT_BINARY_DIR}/batches/${name})
+  foreach(s IN LISTS srcs)
+    get_filename_component(abs ${s} ABSOLUTE BASE_DIR ${srcdir})
+    if(NOT abs MATCHES "\\.cpp$" OR abs IN_LIST skip)
+      continue()
+    endif()
+    string(APPEND batch "#include \"${abs}\"\n")
+    list(APPEND members ${abs})
+    list(LENGTH members n)
+    if(n EQUAL 8)
+      fr_write_batch(${name} ${outdir}/batch${index}.cpp "${batch}" "${members}")
+      math(EXPR index "${index} + 1")
+      set(batch "")
+      set(members "")
+    endif()
+  endforeach()
+  if(members)
+    fr_write_batch(${name} ${outdir}/batch${index}.cpp "${batch}" "${members}")
+  endif()
   # A .cpp included into a batch counts as a header to GCC, which then warns about every class
   # deriving from one in an anonymous namespace (each test fixture): a warning about headers
   # shared between files, which a batch is not.
   target_compile_options(${name} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
-  foreach(f IN LISTS U_SKIP)
-    set_source_files_properties(${CMAKE_SOURCE_DIR}/${f} TARGET_DIRECTORY ${name}
-      PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
-  endforeach()
 endfunction()
