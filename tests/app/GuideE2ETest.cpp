@@ -77,13 +77,7 @@ class GuideE2E : public ::testing::Test {
     EXPECT_EQ(r.out.find("[error]"), std::string::npos) << r.out;
     return fr::test::EventLines(r.out);
   }
-  static std::vector<json> Of(const std::vector<json>& ev, const std::string& kind) {
-    std::vector<json> out;
-    for (const auto& e : ev) {
-      if (e.value("event", "") == kind) out.push_back(e);
-    }
-    return out;
-  }
+  static std::vector<json> Of(const std::vector<json>& ev, const std::string& kind) { return fr::test::EventsOf(ev, kind); }
   // The guide's lines as "show 1 finger zuo" / "done 1".
   static std::vector<std::string> Steps(const std::vector<json>& ev) {
     std::vector<std::string> out;

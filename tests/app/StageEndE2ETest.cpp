@@ -32,13 +32,7 @@ class StageEndE2E : public ::testing::Test {
     const std::string file = dir_.Write(profile + ".jsonl", script + "\n" + extra);
     return Launch("--headless --stage " + stage + " --script " + file + " --data-dir " + data + more);
   }
-  static std::vector<json> Of(const std::vector<json>& ev, const std::string& kind) {
-    std::vector<json> out;
-    for (const auto& e : ev) {
-      if (e.value("event", "") == kind) out.push_back(e);
-    }
-    return out;
-  }
+  static std::vector<json> Of(const std::vector<json>& ev, const std::string& kind) { return fr::test::EventsOf(ev, kind); }
   static json One(const std::vector<json>& ev, const std::string& kind) {
     const auto all = Of(ev, kind);
     EXPECT_EQ(all.size(), 1u) << kind;

@@ -27,13 +27,7 @@ class StageOutcomesE2E : public ::testing::Test {
                   " --data-dir " + data);
   }
   static std::vector<json> Events(const std::string& out) { return fr::test::EventLines(out); }
-  static std::vector<json> Of(const std::vector<json>& ev, const std::string& kind) {
-    std::vector<json> out;
-    for (const auto& e : ev) {
-      if (e.value("event", "") == kind) out.push_back(e);
-    }
-    return out;
-  }
+  static std::vector<json> Of(const std::vector<json>& ev, const std::string& kind) { return fr::test::EventsOf(ev, kind); }
   static double T(const json& e) { return e.value("t", 0.0); }
   // The position in the summary is a real place: no NaN, not fallen through the ground.
   static void ExpectSanePosition(const json& summary) {

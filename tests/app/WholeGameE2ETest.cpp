@@ -42,13 +42,7 @@ class WholeGameE2E : public ::testing::Test {
   }
   std::string DemoProfile() const { return dir_.Join("xdg") + "/farerush/demo"; }
 
-  static std::vector<json> Of(const std::vector<json>& ev, const std::string& kind) {
-    std::vector<json> out;
-    for (const auto& e : ev) {
-      if (e.value("event", "") == kind) out.push_back(e);
-    }
-    return out;
-  }
+  static std::vector<json> Of(const std::vector<json>& ev, const std::string& kind) { return fr::test::EventsOf(ev, kind); }
   static json One(const std::vector<json>& ev, const std::string& kind) {
     const auto all = Of(ev, kind);
     EXPECT_EQ(all.size(), 1u) << kind;

@@ -72,4 +72,12 @@ std::vector<nlohmann::json> EventLines(const std::string& out) {
   return ev;
 }
 
+std::vector<nlohmann::json> EventsOf(const std::vector<nlohmann::json>& events, const std::string& kind) {
+  std::vector<nlohmann::json> out;
+  for (const auto& e : events) {
+    if (e.is_object() && e.value("event", "") == kind) out.push_back(e);
+  }
+  return out;
+}
+
 }  // namespace fr::test

@@ -26,5 +26,7 @@ std::string Quote(const std::string& text);
 // The JSON object lines of a run's output (a stage run's event stream), in order; other lines
 // (the log) are left out.
 std::vector<nlohmann::json> EventLines(const std::string& out);
+// The lines of `events` whose "event" is `kind`, in order.
+std::vector<nlohmann::json> EventsOf(const std::vector<nlohmann::json>& events, const std::string& kind);
 
 }  // namespace fr::test
