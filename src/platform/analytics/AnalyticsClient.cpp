@@ -171,8 +171,9 @@ void AnalyticsClient::Work() {
         AnalyticsUploader::Post(config_.endpoint, body, config_.requestTimeoutSeconds, &stopFlag_);
     if (r.status >= 200 && r.status < 300) {
       queue.RemoveThrough(batch.back().id);
-      sent_ += static_cast<int64_t>(batch.size());
+      // The count before the sent figure: a caller that waits on sent() then reads queued().
       queued_ = queue.Count();
+      sent_ += static_cast<int64_t>(batch.size());
       backoff = 0.0;
       nextAttempt = Clock::now();
       continue;
