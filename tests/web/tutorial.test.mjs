@@ -1,0 +1,196 @@
+// The web build in Debian's Chromium on a phone-sized page: the first tutorial lessons played
+// with a finger, the HUD on screen, the profile kept over a reload; a browser without WebGL2
+// and a browser that refuses storage.
+import assert from 'node:assert/strict';
+import { after, before, describe, test } from 'node:test';
+import {
+  Finger,
+  GameConsole,
+  fromReference,
+  isEvent,
+  launch,
+  phone,
+  pictureStats,
+  serve,
+  sleep,
+  webDir,
+} from './lib/harness.mjs';
+
+const tutorialStage = '10000';
+const guide = (step, phase) => (e) => e.event === 'guide' && e.step === step && e.phase === phase && e.special === undefined;
+// The first scene after the loading and splash screens: the tutorial's map or the menu.
+const firstPlace = (e) => e.event === 'scene' && e.scene !== 'LoadingScene' && e.scene !== 'Splash';
+const hudUp = isEvent('panel', { push: 'GAME_PANEL' });
+
+// Reference-screen points (1080 x 1920, origin bottom left) of the lessons' touches: the
+// overlay's screen-wide button, a swipe across the middle each way, a hold on the left half,
+// and the nitro button the last driving lesson points at.
+const ref = {
+  overlay: [540, 1100],
+  swipeLeft: [[700, 1000], [300, 980]],
+  swipeRight: [[300, 1000], [700, 980]],
+  holdLeft: [300, 1000],
+  nitro: [790, 140],
+};
+const at = (p) => fromReference(p, phone.viewport);
+
+let server;
+before(async () => {
+  server = await serve(webDir());
+});
+after(async () => {
+  await server?.stop();
+});
+
+// A fresh phone (its own empty storage) on the game's page; `init` runs in the page before the
+// game's own scripts.
+async function openGame(browser, { init, query = '' } = {}) {
+  const context = await browser.newContext({ ...phone });
+  if (init) await context.addInitScript(init);
+  const page = await context.newPage();
+  const game = new GameConsole(page);
+  const finger = await Finger.on(page);
+  await page.goto(server.url + query);
+  return { context, page, game, finger };
+}
+
+// Waits for a lesson's step to show, makes its move, and waits for the step to end (saved).
+async function lesson(game, step, move) {
+  await game.next(guide(step, 'show'), `tutorial step ${step} on screen`, 60000);
+  await move();
+  const done = await game.next(guide(step, 'done'), `tutorial step ${step} ended by its move`, 20000);
+  assert.equal(done.detail, `saved ${step + 1}`, `step ${step} saved the next one`);
+}
+
+// The lane-change lesson: the speech, then a swipe left and a swipe right.
+async function laneChangeLesson(game, finger) {
+  await lesson(game, 0, () => finger.tap(...at(ref.overlay)));
+  await lesson(game, 1, () => finger.swipe(at(ref.swipeLeft[0]), at(ref.swipeLeft[1]), 120));
+  await lesson(game, 2, () => finger.swipe(at(ref.swipeRight[0]), at(ref.swipeRight[1]), 120));
+}
+
+// The save that follows reaches the browser's storage asynchronously; a reload before it lands
+// would lose it, as it would for a player closing the tab that instant.
+async function flushed(game) {
+  await game.next((e) => e.event === 'flushed' && e.ok === true, 'the save written to the browser storage', 15000);
+}
+
+describe('the web build on a phone', { timeout: 240000 }, () => {
+  test('the first lessons with a finger, the HUD on screen, the profile kept over a reload', async () => {
+    const browser = await launch();
+    try {
+      const { context, page, game, finger } = await openGame(browser);
+      const place = await game.next(firstPlace, 'the first scene after the loading screens', 90000);
+      assert.equal(place.scene, 'super_neo4_3', 'a fresh profile starts on the tutorial map');
+      await game.next(isEvent('stage', { stage: tutorialStage }), 'the tutorial stage');
+      await game.next(hudUp, 'the HUD (GAME_PANEL) pushed');
+      // The HUD is still on the stack when the first lesson comes up, and the page shows a
+      // picture, not a blank canvas.
+      await game.next(guide(0, 'show'), 'the first lesson on screen', 60000);
+      game.cursor -= 1;
+      assert.equal(game.count(isEvent('panel', { back: 'GAME_PANEL' })), 0, 'the HUD stays up');
+      const shot = await pictureStats(context, await page.screenshot());
+      assert.equal(shot.width, phone.viewport.width * phone.deviceScaleFactor, 'screenshot at the phone\'s resolution');
+      assert.ok(shot.colours >= 24 && shot.notBackground >= 0.1, `the page shows a picture (${JSON.stringify(shot)})`);
+
+      await laneChangeLesson(game, finger);
+      // The drift and nitro lessons end the driving part: the next launch starts in the menus.
+      await lesson(game, 3, () => finger.tap(...at(ref.overlay)));
+      await lesson(game, 4, async () => {
+        const lift = await finger.press(...at(ref.holdLeft));
+        await game.next(guide(4, 'done'), 'the drift lesson ended by the hold', 20000);
+        game.cursor -= 1;
+        await sleep(1500);
+        await lift();
+      });
+      await lesson(game, 5, () => finger.tap(...at(ref.overlay)));
+      await lesson(game, 6, () => finger.tap(...at(ref.nitro)));
+      await flushed(game);
+      assert.ok(game.find(isEvent('storage', { persistent: true })), 'the game found its storage');
+
+      game.mark();
+      await page.reload();
+      const again = await game.next(firstPlace, 'the first scene after the reload', 90000);
+      assert.equal(again.scene, 'Main', 'the reload resumes past the driving lessons (the saved step 7), not on the tutorial map');
+      await game.next(guide(7, 'show'), 'the stage-select lesson (step 7) resumed', 30000);
+      assert.deepEqual(game.errors, []);
+      await context.close();
+    } finally {
+      await browser.close();
+    }
+  });
+
+  test('without WebGL2 the page says so instead of showing a blank canvas', async () => {
+    const browser = await launch({ webgl2: false });
+    try {
+      const { context, page, game } = await openGame(browser);
+      const message = page.getByText(/WebGL ?2/i).first();
+      await message.waitFor({ state: 'visible', timeout: 30000 });
+      const text = (await message.innerText()).trim();
+      assert.ok(text.length > 20, `a sentence a player can read: "${text}"`);
+      assert.equal(game.count(firstPlace), 0, 'no scene started');
+      await context.close();
+    } finally {
+      await browser.close();
+    }
+  });
+
+  // Storage a browser refuses outright (private windows, blocked site data): the open fails.
+  const refusals = [
+    {
+      name: 'indexedDB.open throws',
+      init: () => {
+        IDBFactory.prototype.open = function () {
+          throw new DOMException('storage refused (test)', 'SecurityError');
+        };
+      },
+    },
+    {
+      name: 'indexedDB.open fails with an error event',
+      init: () => {
+        IDBFactory.prototype.open = function () {
+          const req = {
+            error: new DOMException('storage refused (test)', 'UnknownError'),
+            result: undefined,
+            readyState: 'done',
+            onerror: null,
+            onsuccess: null,
+            onupgradeneeded: null,
+            onblocked: null,
+            addEventListener(type, f) {
+              this[`on${type}`] = f;
+            },
+            removeEventListener() {},
+          };
+          setTimeout(() => req.onerror?.call(req, { type: 'error', target: req, preventDefault() {}, stopPropagation() {} }), 0);
+          return req;
+        };
+      },
+    },
+  ];
+  for (const refusal of refusals) {
+    test(`storage refused (${refusal.name}): the game plays on and says once that progress cannot be saved`, async () => {
+      const browser = await launch();
+      try {
+        const { context, game, finger } = await openGame(browser, { init: refusal.init });
+        const place = await game.next(firstPlace, 'the first scene', 90000);
+        assert.equal(place.scene, 'super_neo4_3');
+        await game.next(hudUp, 'the HUD');
+        // Three save points (each step ended is one).
+        await laneChangeLesson(game, finger);
+        assert.ok(game.find(isEvent('storage', { persistent: false })), 'the game knows it cannot keep anything');
+        const told = game.count(cannotSave);
+        assert.equal(told, 1, `told once that progress cannot be saved (${told} times)`);
+        assert.deepEqual(game.errors, []);
+        await context.close();
+      } finally {
+        await browser.close();
+      }
+    });
+  }
+});
+
+// The player is told that progress cannot be saved: the game's alert with that text.
+function cannotSave(e) {
+  return (e.event === 'alert' && /cannot be saved/i.test(e.text || '')) || (e.event === 'notice' && /cannot be saved/i.test(e.text || ''));
+}
