@@ -180,6 +180,30 @@ export class GameConsole {
     });
   }
 
+  // Resolves to the first truthy value of `fn()`, asked again at every console line.
+  waitFor(fn, what, timeoutMs = 30000) {
+    return new Promise((resolve, reject) => {
+      const check = () => {
+        const v = fn();
+        if (v) {
+          done();
+          resolve(v);
+          return true;
+        }
+        return false;
+      };
+      const timer = setTimeout(() => {
+        done();
+        reject(new Error(`no ${what} within ${timeoutMs / 1000} s; the console's last lines:\n${this.tail()}`));
+      }, timeoutMs);
+      const done = () => {
+        clearTimeout(timer);
+        this.waiters = this.waiters.filter((w) => w !== check);
+      };
+      if (!check()) this.waiters.push(check);
+    });
+  }
+
   tail(n = 25) {
     return this.lines.slice(-n).map((l) => `    ${l}`).join('\n');
   }
