@@ -3,36 +3,8 @@
 // and a browser that refuses storage.
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
-import {
-  Finger,
-  GameConsole,
-  fromReference,
-  isEvent,
-  launch,
-  phone,
-  pictureStats,
-  serve,
-  sleep,
-  webDir,
-} from './lib/harness.mjs';
-
-const tutorialStage = '10000';
-const guide = (step, phase) => (e) => e.event === 'guide' && e.step === step && e.phase === phase && e.special === undefined;
-// The first scene after the loading and splash screens: the tutorial's map or the menu.
-const firstPlace = (e) => e.event === 'scene' && e.scene !== 'LoadingScene' && e.scene !== 'Splash';
-const hudUp = isEvent('panel', { push: 'GAME_PANEL' });
-
-// Reference-screen points (1080 x 1920, origin bottom left) of the lessons' touches: the
-// overlay's screen-wide button, a swipe across the middle each way, a hold on the left half,
-// and the nitro button the last driving lesson points at.
-const ref = {
-  overlay: [540, 1100],
-  swipeLeft: [[700, 1000], [300, 980]],
-  swipeRight: [[300, 1000], [700, 980]],
-  holdLeft: [300, 1000],
-  nitro: [790, 140],
-};
-const at = (p) => fromReference(p, phone.viewport);
+import { Finger, GameConsole, isEvent, launch, phone, pictureStats, serve, webDir } from './lib/harness.mjs';
+import { driftAndNitroLessons, firstPlace, guide, hudUp, laneChangeLesson, tutorialMap, tutorialStage } from './lib/lessons.mjs';
 
 let server;
 before(async () => {
@@ -54,21 +26,6 @@ async function openGame(browser, { init, query = '' } = {}) {
   return { context, page, game, finger };
 }
 
-// Waits for a lesson's step to show, makes its move, and waits for the step to end (saved).
-async function lesson(game, step, move) {
-  await game.next(guide(step, 'show'), `tutorial step ${step} on screen`, 60000);
-  await move();
-  const done = await game.next(guide(step, 'done'), `tutorial step ${step} ended by its move`, 20000);
-  assert.equal(done.detail, `saved ${step + 1}`, `step ${step} saved the next one`);
-}
-
-// The lane-change lesson: the speech, then a swipe left and a swipe right.
-async function laneChangeLesson(game, finger) {
-  await lesson(game, 0, () => finger.tap(...at(ref.overlay)));
-  await lesson(game, 1, () => finger.swipe(at(ref.swipeLeft[0]), at(ref.swipeLeft[1]), 120));
-  await lesson(game, 2, () => finger.swipe(at(ref.swipeRight[0]), at(ref.swipeRight[1]), 120));
-}
-
 // The save that follows reaches the browser's storage asynchronously; a reload before it lands
 // would lose it, as it would for a player closing the tab that instant.
 async function flushed(game) {
@@ -81,7 +38,7 @@ describe('the web build on a phone', { timeout: 240000 }, () => {
     try {
       const { context, page, game, finger } = await openGame(browser);
       const place = await game.next(firstPlace, 'the first scene after the loading screens', 90000);
-      assert.equal(place.scene, 'super_neo4_3', 'a fresh profile starts on the tutorial map');
+      assert.equal(place.scene, tutorialMap, 'a fresh profile starts on the tutorial map');
       await game.next(isEvent('stage', { stage: tutorialStage }), 'the tutorial stage');
       await game.next(hudUp, 'the HUD (GAME_PANEL) pushed');
       // The HUD is still on the stack when the first lesson comes up, and the page shows a
@@ -95,16 +52,7 @@ describe('the web build on a phone', { timeout: 240000 }, () => {
 
       await laneChangeLesson(game, finger);
       // The drift and nitro lessons end the driving part: the next launch starts in the menus.
-      await lesson(game, 3, () => finger.tap(...at(ref.overlay)));
-      await lesson(game, 4, async () => {
-        const lift = await finger.press(...at(ref.holdLeft));
-        await game.next(guide(4, 'done'), 'the drift lesson ended by the hold', 20000);
-        game.cursor -= 1;
-        await sleep(1500);
-        await lift();
-      });
-      await lesson(game, 5, () => finger.tap(...at(ref.overlay)));
-      await lesson(game, 6, () => finger.tap(...at(ref.nitro)));
+      await driftAndNitroLessons(game, finger);
       await flushed(game);
       assert.ok(game.find(isEvent('storage', { persistent: true })), 'the game found its storage');
 
@@ -174,7 +122,7 @@ describe('the web build on a phone', { timeout: 240000 }, () => {
       try {
         const { context, game, finger } = await openGame(browser, { init: refusal.init });
         const place = await game.next(firstPlace, 'the first scene', 90000);
-        assert.equal(place.scene, 'super_neo4_3');
+        assert.equal(place.scene, tutorialMap);
         await game.next(hudUp, 'the HUD');
         // Three save points (each step ended is one).
         await laneChangeLesson(game, finger);
