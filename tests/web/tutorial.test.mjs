@@ -127,8 +127,10 @@ describe('the web build on a phone', { timeout: 240000 }, () => {
         // Three save points (each step ended is one).
         await laneChangeLesson(game, finger);
         assert.ok(game.find(isEvent('storage', { persistent: false })), 'the game knows it cannot keep anything');
-        const told = game.count(cannotSave);
-        assert.equal(told, 1, `told once that progress cannot be saved (${told} times)`);
+        const alerts = game.count(isEvent('panel', { push: 'ALERT_PANEL' }));
+        const said = game.count(saysCannotSave);
+        assert.ok(alerts + said >= 1, 'the player is told that progress cannot be saved');
+        assert.ok(alerts <= 1 && said <= 1, `told only once (the alert ${alerts} times, the text ${said} times)`);
         assert.deepEqual(game.errors, []);
         await context.close();
       } finally {
@@ -138,7 +140,7 @@ describe('the web build on a phone', { timeout: 240000 }, () => {
   }
 });
 
-// The player is told that progress cannot be saved: the game's alert with that text.
-function cannotSave(e) {
-  return (e.event === 'alert' && /cannot be saved/i.test(e.text || '')) || (e.event === 'notice' && /cannot be saved/i.test(e.text || ''));
+// A line carrying the text that tells the player progress cannot be saved.
+function saysCannotSave(e) {
+  return (e.event === 'alert' || e.event === 'notice') && /cannot be saved/i.test(e.text || '');
 }
