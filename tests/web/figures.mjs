@@ -15,7 +15,7 @@ const opt = (name, dflt) => {
 };
 const runs = Number(opt('--runs', '3'));
 const menuQuery = opt('--menu', process.env.FR_WEB_MENU_QUERY || '?tutorial-done');
-const driveQuery = opt('--drive', process.env.FR_WEB_DRIVE_QUERY || '?stage=1&script=assets/demo/stage1.jsonl&bench');
+const driveQuery = opt('--drive', process.env.FR_WEB_DRIVE_QUERY || '?stage=1&script=/game/assets/demo/stage1.jsonl&bench');
 const viewports = args.flatMap((a, i) => (a === '--viewport' ? [args[i + 1]] : []));
 if (viewports.length === 0) viewports.push('390x844@3', '540x960@1');
 
@@ -59,10 +59,10 @@ const pct = (v, p) => {
   return s.length ? s[Math.min(s.length - 1, Math.round(p * (s.length - 1)))] : NaN;
 };
 
-// The menu is interactive at the game's own "interactive" line, else at its first panel or
+// The menu is interactive at the game's own "ready" line, else at its first panel or
 // top bar (what the native cold-start figure waits for).
 const menuReady = (e) =>
-  (e.event === 'interactive' && e.scene === 'Main') || e.event === 'topBar' || (e.event === 'panel' && e.push === 'STAGESELECT_PANEL');
+  ((e.event === 'ready' || e.event === 'interactive') && e.scene === 'Main') || e.event === 'topBar' || (e.event === 'panel' && e.push === 'STAGESELECT_PANEL');
 
 let version = '';
 async function timeToInteractive(url) {

@@ -1,5 +1,5 @@
 // Screenshots of the web build on a phone-sized page (390 x 844 CSS pixels, pictures at that
-// size): the menu of a returning player, the first tutorial lesson, the HUD during the drive.
+// size): the menu of a returning player, the first tutorial lesson, the HUD during a drive.
 //
 //   node screens.mjs [OUT_DIR]        (default: docs/screens of this checkout)
 import path from 'node:path';
@@ -8,6 +8,8 @@ import { at, guide, hudUp, lesson, ref } from './lib/lessons.mjs';
 
 const out = path.resolve(process.argv[2] || path.join(repoRoot, 'docs/screens'));
 const menuQuery = process.env.FR_WEB_MENU_QUERY || '?tutorial-done';
+const driveQuery = process.env.FR_WEB_SHOT_DRIVE_QUERY || '?stage=1&script=/game/assets/demo/stage1.jsonl';
+const hudAfterMs = Number(process.env.FR_WEB_SHOT_HUD_MS || 6000);
 const shot = async (page, name) => {
   await page.screenshot({ path: path.join(out, name), scale: 'css' });
   console.log(`wrote ${path.join(out, name)}`);
@@ -17,7 +19,7 @@ const server = await serve(webDir());
 const browser = await launch();
 try {
   {
-    // A fresh profile: the lesson's finger, then the drive after the lane-change lesson.
+    // A fresh profile: the lane-change lesson's finger on the tutorial map.
     const context = await browser.newContext({ ...phone });
     const page = await context.newPage();
     const game = new GameConsole(page);
@@ -26,12 +28,19 @@ try {
     await game.next(hudUp, 'the HUD', 120000);
     await lesson(game, 0, () => finger.tap(...at(ref.overlay)));
     await game.next(guide(1, 'show'), 'the swipe-left lesson', 60000);
-    game.cursor -= 1;
     await sleep(1200);
     await shot(page, 'web-tutorial.png');
-    await lesson(game, 1, () => finger.swipe(at(ref.swipeLeft[0]), at(ref.swipeLeft[1]), 120));
-    await lesson(game, 2, () => finger.swipe(at(ref.swipeRight[0]), at(ref.swipeRight[1]), 120));
-    await sleep(1500);
+    await context.close();
+  }
+  {
+    // The HUD in the middle of a drive: stage 1 with its demo script, in real time.
+    const context = await browser.newContext({ ...phone });
+    const page = await context.newPage();
+    const game = new GameConsole(page);
+    await page.goto(server.url + driveQuery);
+    await game.next(hudUp, 'the HUD', 120000);
+    await game.next((e) => e.event === 'state' && e.state !== 'Wait', 'the taxi under way', 60000);
+    await sleep(hudAfterMs);
     await shot(page, 'web-hud.png');
     await context.close();
   }
