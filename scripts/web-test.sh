@@ -7,7 +7,7 @@
 # Tests build/web/ (FR_WEB_DIR names another folder). Installs Chromium and the npm packages
 # when missing (scripts/web-setup.sh --test). With --skip-if-missing, a missing web build or a
 # browser that cannot be had prints one line and exits 0 (what CI wants); without it, that is an
-# error. The whole run is bounded to FR_WEB_TEST_TIMEOUT seconds (default 300).
+# error. The whole run is bounded to FR_WEB_TEST_TIMEOUT seconds (default 480).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 skip_ok=0
@@ -36,8 +36,8 @@ rm -f /tmp/farerush-web-setup.$$
 export FR_WEB_DIR="$(cd "$dir" && pwd)"
 start=$(date +%s)
 rc=0
-timeout --kill-after=10 "${FR_WEB_TEST_TIMEOUT:-300}" \
+timeout --kill-after=10 "${FR_WEB_TEST_TIMEOUT:-480}" \
   node --test --test-reporter=spec --test-concurrency=1 tests/web/tutorial.test.mjs || rc=$?
 echo "web-test: $(( $(date +%s) - start )) s"
-[ "$rc" = 124 ] && echo "web-test: stopped after ${FR_WEB_TEST_TIMEOUT:-300} s" >&2
+[ "$rc" = 124 ] && echo "web-test: stopped after ${FR_WEB_TEST_TIMEOUT:-480} s" >&2
 exit "$rc"

@@ -32,8 +32,8 @@ async function flushed(game) {
   await game.next((e) => e.event === 'flushed' && e.ok === true, 'the save written to the browser storage', 15000);
 }
 
-describe('the web build on a phone', { timeout: 240000 }, () => {
-  test('the first lessons with a finger, the HUD on screen, the profile kept over a reload', async () => {
+describe('the web build on a phone', () => {
+  test('the first lessons with a finger, the HUD on screen, the profile kept over a reload', { timeout: 180000 }, async () => {
     const browser = await launch();
     try {
       const { context, page, game, finger } = await openGame(browser);
@@ -68,7 +68,7 @@ describe('the web build on a phone', { timeout: 240000 }, () => {
     }
   });
 
-  test('without WebGL2 the page says so instead of showing a blank canvas', async () => {
+  test('without WebGL2 the page says so instead of showing a blank canvas', { timeout: 60000 }, async () => {
     const browser = await launch({ webgl2: false });
     try {
       const { context, page, game } = await openGame(browser);
@@ -83,7 +83,8 @@ describe('the web build on a phone', { timeout: 240000 }, () => {
     }
   });
 
-  // Storage a browser refuses outright (private windows, blocked site data): the open fails.
+  // Storage a browser refuses outright (private windows, blocked site data: the open fails), or
+  // full storage (the open works, every write is refused).
   const refusals = [
     {
       name: 'indexedDB.open throws',
@@ -115,9 +116,21 @@ describe('the web build on a phone', { timeout: 240000 }, () => {
         };
       },
     },
+    {
+      name: 'the storage is full',
+      opens: true,
+      init: () => {
+        const put = IDBObjectStore.prototype.put;
+        IDBObjectStore.prototype.put = function (...args) {
+          const req = put.apply(this, args);
+          this.transaction.abort(); // what a write over the quota ends in
+          return req;
+        };
+      },
+    },
   ];
   for (const refusal of refusals) {
-    test(`storage refused (${refusal.name}): the game plays on and says once that progress cannot be saved`, async () => {
+    test(`storage refused (${refusal.name}): the game plays on and says once that progress cannot be saved`, { timeout: 120000 }, async () => {
       const browser = await launch();
       try {
         const { context, game, finger } = await openGame(browser, { init: refusal.init });
@@ -126,7 +139,7 @@ describe('the web build on a phone', { timeout: 240000 }, () => {
         await game.next(hudUp, 'the HUD');
         // Three save points (each step ended is one).
         await laneChangeLesson(game, finger);
-        assert.ok(game.find(isEvent('storage', { persistent: false })), 'the game knows it cannot keep anything');
+        if (!refusal.opens) assert.ok(game.find(isEvent('storage', { persistent: false })), 'the game knows it cannot keep anything');
         const alerts = game.count(isEvent('panel', { push: 'ALERT_PANEL' }));
         const said = game.count(saysCannotSave);
         assert.ok(alerts + said >= 1, 'the player is told that progress cannot be saved');
