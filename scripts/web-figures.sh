@@ -48,22 +48,27 @@ native_menu="nan"
 native_sim="nan"
 native_draw="nan"
 native_frames="nan"
+native_wall="nan"
 if [ -x "$game" ]; then
   native_menu=$(bench/cold_start_menu.sh "$native" 2>/dev/null | awk '/offscreen GL/ { for (i = 1; i <= NF; ++i) if ($i == "median") print $(i + 1) }')
   data=$(mktemp -d)
+  t0=$(date +%s%N)
   block=$(SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=offscreen "$game" --bench --stage 1 --script assets/demo/stage1.jsonl \
     --data-dir "$data" 2>&1 >/dev/null || true)
+  t1=$(date +%s%N)
   rm -rf "$data"
   native_frames=$(sed -n 's/^bench: [^,]*, \([0-9]*\) frames.*/\1/p' <<<"$block")
   native_sim=$(awk '/^  simulation/ { print $3 }' <<<"$block")
   native_draw=$(awk '/^  rendering/ { print $3 }' <<<"$block")
+  # The process's whole run (start-up and loading included) over its frames.
+  native_wall=$(awk -v a="$t0" -v b="$t1" -v n="$native_frames" 'BEGIN { if (n > 0) printf "%.2f", (b - a) / 1e6 / n; else print "nan" }')
   native_gl=$(grep -m1 '^OpenGL' <<<"$block" | sed 's/,.*//' || true)
 else
   echo "web-figures: no native game at $game; the native column is empty" >&2
 fi
 
 BROWSER="$browser_json" NMENU="${native_menu:-nan}" NSIM="${native_sim:-nan}" NDRAW="${native_draw:-nan}" \
-  NFRAMES="${native_frames:-nan}" node --input-type=module -e '
+  NFRAMES="${native_frames:-nan}" NWALL="${native_wall:-nan}" node --input-type=module -e '
 const lines = process.env.BROWSER.trim().split("\n").map((l) => JSON.parse(l));
 const tti = lines.find((l) => l.figure === "interactive");
 const drives = lines.filter((l) => l.figure === "drive");
@@ -76,12 +81,13 @@ row("", `browser (headless Chromium ${tti.chromium}, WebGL2 on SwiftShader)`, "n
 row("---", "---:", "---:");
 row("median of 3", `${ms(tti.medianMs)} (runs ${tti.runsMs.join(", ")})`, ms(process.env.NMENU));
 console.log();
-console.log("## A scripted drive (stage 1, assets/demo/stage1.jsonl), CPU time per frame, median");
+console.log("## A scripted drive (stage 1, assets/demo/stage1.jsonl, fixed clock)");
 console.log();
 row("", ...drives.map((d) => `browser ${d.viewport}`), "native 540x960");
 row("---", ...drives.map(() => "---:"), "---:");
 row("frames", ...drives.map((d) => d.frames), process.env.NFRAMES);
-row("simulation", ...drives.map((d) => us(d.simMedianUs)), us(process.env.NSIM));
-row("rendering", ...drives.map((d) => us(d.drawMedianUs)), us(process.env.NDRAW));
-row("browser frame interval, median / p99", ...drives.map((d) => `${ms(d.rafMedianMs)} / ${ms(d.rafP99Ms)}`), "n/a");
+row("wall time per frame (the whole drive / frames)", ...drives.map((d) => ms(d.wallPerFrameMs)), ms(process.env.NWALL));
+row("simulation CPU per frame, median", ...drives.map((d) => us(d.simMedianUs)), us(process.env.NSIM));
+row("rendering CPU per frame, median", ...drives.map((d) => us(d.drawMedianUs)), us(process.env.NDRAW));
+row("display frames (page frame interval median / p99)", ...drives.map((d) => `${d.rafFrames} (${ms(d.rafMedianMs)} / ${ms(d.rafP99Ms)})`), "n/a");
 '

@@ -95,12 +95,14 @@ async function drive(url, device) {
     await page.goto(url);
     await game.next(isEvent('stage'), 'the stage', 180000);
     await page.evaluate(() => (window.__frRafOn = true));
+    const started = performance.now();
     // The game's bench line, or the end of its printed block, or its summary.
     await game.waitFor(
       () => game.find((e) => e.event === 'bench' || e.event === 'summary') || game.lines.some((l) => /memory\s+peak RSS/.test(l)),
       'the end of the drive',
       900000,
     );
+    const wallMs = performance.now() - started;
     const bench = game.find((e) => e.event === 'bench');
     await page.evaluate(() => (window.__frRafOn = false));
     const raf = await page.evaluate(() => window.__frRaf);
@@ -111,10 +113,15 @@ async function drive(url, device) {
       const m = text.match(re);
       return m ? Number(m[1]) : NaN;
     };
+    const frames = bench?.frames ?? num(/bench: [^,]*, (\d+) frames/);
     return {
       figure: 'drive',
       viewport: `${device.viewport.width}x${device.viewport.height}@${device.deviceScaleFactor}`,
-      frames: bench?.frames ?? num(/bench: [^,]*, (\d+) frames/),
+      frames,
+      // The whole drive's wall time per game frame: what the page really costs, GPU process and
+      // presentation included (the game's own timers see only the calls it makes, and the
+      // browser coarsens them to 0.1 ms).
+      wallPerFrameMs: +(wallMs / frames).toFixed(2),
       simMedianUs: bench?.simMedianUs ?? num(/simulation\s+median\s+([\d.]+) us/),
       drawMedianUs: bench?.drawMedianUs ?? num(/rendering\s+median\s+([\d.]+) us/),
       drawP99Us: num(/rendering\s+median\s+[\d.]+ us\s+p99\s+([\d.]+) us/),

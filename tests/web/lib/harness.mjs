@@ -111,7 +111,9 @@ export class GameConsole {
     this.waiters = [];
     page.on('console', (msg) => this.take(msg.text(), msg.type()));
     page.on('pageerror', (e) => {
-      this.errors.push(String(e?.stack || e));
+      // The page's own frames only (the rest is this process's stack).
+      const stack = String(e?.stack || e).split('\n').filter((l) => !/file:\/\/|node_modules|node:internal/.test(l));
+      this.errors.push(stack.join('\n'));
       this.lines.push(`[pageerror] ${e}`);
       this.wake();
     });
@@ -180,27 +182,43 @@ export class GameConsole {
     });
   }
 
-  // Resolves to the first truthy value of `fn()`, asked again at every console line.
-  waitFor(fn, what, timeoutMs = 30000) {
+  // Resolves to the first truthy value of `fn()` (which may return a promise), asked again at
+  // every console line, and every `pollMs` when given.
+  waitFor(fn, what, timeoutMs = 30000, pollMs = 0) {
     return new Promise((resolve, reject) => {
-      const check = () => {
-        const v = fn();
-        if (v) {
-          done();
-          resolve(v);
-          return true;
+      let over = false;
+      let busy = false;
+      const check = async () => {
+        if (over || busy) return;
+        busy = true;
+        try {
+          const v = await fn();
+          if (v && !over) {
+            done();
+            resolve(v);
+          }
+        } catch (e) {
+          if (!over) {
+            done();
+            reject(e);
+          }
+        } finally {
+          busy = false;
         }
-        return false;
       };
       const timer = setTimeout(() => {
         done();
         reject(new Error(`no ${what} within ${timeoutMs / 1000} s; the console's last lines:\n${this.tail()}`));
       }, timeoutMs);
+      const poll = pollMs > 0 ? setInterval(check, pollMs) : null;
       const done = () => {
+        over = true;
         clearTimeout(timer);
+        if (poll) clearInterval(poll);
         this.waiters = this.waiters.filter((w) => w !== check);
       };
-      if (!check()) this.waiters.push(check);
+      this.waiters.push(check);
+      check();
     });
   }
 
