@@ -166,6 +166,7 @@ ninja_install() { cmake --build "$BUILD/$1/b" -j "$JOBS" && cmake --install "$BU
 # write_pc NAME DESCRIPTION VERSION REQUIRES LIBS [CFLAGS]: a pkg-config file for projects whose
 # CMake writes one only for shared builds.
 write_pc() {
+  local cflags=${6:-"-I\${includedir}"}
   mkdir -p "$PREFIX/lib/pkgconfig"
   cat >"$PREFIX/lib/pkgconfig/$1.pc" <<EOF
 prefix=$PREFIX
@@ -177,7 +178,7 @@ Description: $2
 Version: $3
 Requires: $4
 Libs: -L\${libdir} $5
-Cflags: ${6:--I\${includedir}}
+Cflags: $cflags
 EOF
 }
 
@@ -266,7 +267,10 @@ build_sdl2_mixer() {
     -DSDL2MIXER_CMD=OFF -DSDL2MIXER_WAVE=ON -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_MOD=OFF \
     -DSDL2MIXER_MP3=OFF -DSDL2MIXER_MIDI=OFF -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_VORBIS=OFF
   ninja_install sdl2_mixer
-  write_pc SDL2_mixer "mixer library for SDL (WAV only)" 2.6.2 sdl2 -lSDL2_mixer "-I\${includedir}/SDL2"
+  # By path, not -lSDL2_mixer: emcc takes that flag to mean its own SDL2_mixer port (with Ogg),
+  # which it would try to download.
+  write_pc SDL2_mixer "mixer library for SDL (WAV only)" 2.6.2 sdl2 "\${libdir}/libSDL2_mixer.a" \
+    "-I\${includedir}/SDL2"
 }
 
 build_bullet() {
@@ -357,13 +361,23 @@ build_libzip() {
   ninja_install libzip
 }
 
+# SDL2's emscripten code calls two JS library functions that emcc only includes when asked; its
+# own SDL2 port asks for them, so a program linking this SDL2 must pass this flag.
+SDL2_LINK_FLAG="-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=['\$autoResumeAudioContext','\$dynCall']"
+
 ORDER=(zlib sdl2 libpng sdl2_image freetype sdl2_ttf sdl2_mixer bullet sqlite3 botan libzip)
 
 # What a library's build depends on: its pins, its recipe, the flags, the compiler.
 stamp_key() {
+  local body h
+  body=$(declare -f "build_$1")
   {
     pin_of "$1"
-    declare -f "build_$1"
+    echo "$body"
+    # The shared helpers it calls are part of its recipe too.
+    for h in unpack cmake_build ninja_install write_pc; do
+      [[ $body == *"$h "* ]] && declare -f "$h"
+    done
     echo "$RECIPE $OPT $EH ${SKIP_PATCHES[$1]:-}"
     echo "$EMCC_VERSION"
   } | sha256sum | cut -d' ' -f1
@@ -406,7 +420,7 @@ build_one() {
 
 check() {
   local key t0 dir="$CACHE/check" log="$LOGS/check.log"
-  key=$({ cat "$STAMPS"/* 2>/dev/null; cat "$HERE/web/deps-check.cpp"; } | sha256sum | cut -d' ' -f1)
+  key=$({ cat "$STAMPS"/* "$HERE/web/deps-check.cpp" "$HERE/web/deps-check-pre.js"; } | sha256sum | cut -d' ' -f1)
   if [[ ${1:-} != force && -f $STAMPS/.check && $(<"$STAMPS/.check") == "$key" ]]; then
     printf '  %-11s passed before\n' check
     return
@@ -428,7 +442,7 @@ check() {
     em++ -std=c++20 $OPT $EH "$HERE/web/deps-check.cpp" -o check.js \
       $(pkg-config --cflags --libs SDL2_image SDL2_ttf SDL2_mixer sdl2 libpng freetype2 bullet sqlite3 botan-2 libzip zlib) \
       -sENVIRONMENT=node -sWASM_ASYNC_COMPILATION=0 -sEXIT_RUNTIME=1 -sALLOW_MEMORY_GROWTH=1 \
-      --embed-file font.ttf@/font.ttf
+      "$SDL2_LINK_FLAG" --pre-js "$HERE/web/deps-check-pre.js" --embed-file font.ttf@/font.ttf
     node check.js
   ) >"$log" 2>&1
   rc=$?

@@ -9,6 +9,8 @@
 #include <sqlite3.h>
 #include <zip.h>
 
+#include <emscripten.h>
+
 #include <botan/block_cipher.h>
 #include <botan/system_rng.h>
 
@@ -172,8 +174,7 @@ void PutLe(std::vector<uint8_t>& v, uint32_t x, int bytes) {
 }
 
 void CheckMixer() {
-  // No sound device under node: the dummy driver stands in, the decoding path is the same.
-  SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
+  // Under node the Web Audio stand-in from deps-check-pre.js plays the browser's part.
   bool ok = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 && Mix_OpenAudio(22050, AUDIO_S16SYS, 1, 512) == 0;
   std::string detail = ok ? "" : Mix_GetError();
   if (ok) {
@@ -189,7 +190,11 @@ void CheckMixer() {
     for (uint32_t i = 0; i < samples; ++i) PutLe(wav, uint16_t((i % 50) < 25 ? 8000 : -8000), 2);
     Mix_Chunk* chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(wav.data(), int(wav.size())), 1);
     ok = chunk && chunk->alen > 0 && Mix_PlayChannel(-1, chunk, 0) >= 0;
-    detail = chunk ? std::to_string(chunk->alen) + " bytes decoded, driver " + SDL_GetCurrentAudioDriver()
+    // The square wave is at 8000/32768 of full scale: the mixed output must reach about that.
+    const double peak = ok ? EM_ASM_DOUBLE({ return Module.pullAudio(); }) : -1;
+    ok = ok && peak > 0.2 && peak < 0.3;
+    detail = chunk ? std::to_string(chunk->alen) + " bytes decoded, driver " + SDL_GetCurrentAudioDriver() +
+                         ", output peak " + std::to_string(peak)
                    : std::string(Mix_GetError());
     Mix_HaltChannel(-1);
     Mix_FreeChunk(chunk);
