@@ -367,6 +367,30 @@ SDL2_LINK_FLAG="-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=['\$autoResumeAudioContext','
 
 ORDER=(zlib sdl2 libpng sdl2_image freetype sdl2_ttf sdl2_mixer bullet sqlite3 botan libzip)
 
+# nlohmann-json is header-only and the same for every target: Debian's own package
+# (nlohmann-json3-dev, which scripts/setup.sh installs) is copied in, so the web build never
+# needs -I/usr/include (which would mix glibc's headers into a wasm build).
+JSON_HEADERS=/usr/include/nlohmann
+install_json() {
+  local key
+  [[ -f $JSON_HEADERS/json.hpp ]] || die "no $JSON_HEADERS/json.hpp (apt-get install nlohmann-json3-dev)"
+  key=$(find "$JSON_HEADERS" -type f -print0 | sort -z | xargs -0 cat | sha256sum | cut -d' ' -f1)
+  if [[ -f $STAMPS/nlohmann_json && $(<"$STAMPS/nlohmann_json") == "$key" ]]; then
+    printf '  %-11s cached\n' nlohmann_json
+  else
+    rm -rf "$PREFIX/include/nlohmann"
+    mkdir -p "$PREFIX/include" "$STAMPS"
+    cp -r "$JSON_HEADERS" "$PREFIX/include/nlohmann"
+    local version
+    version=$(sed -n 's/^#define NLOHMANN_JSON_VERSION_\(MAJOR\|MINOR\|PATCH\) \([0-9]*\).*/\2/p' \
+      "$JSON_HEADERS/detail/abi_macros.hpp" 2>/dev/null | paste -sd.)
+    write_pc nlohmann_json "JSON for Modern C++ (header-only, from $JSON_HEADERS)" "${version:-3}" "" ""
+    echo "$key" >"$STAMPS/nlohmann_json"
+    printf '  %-11s copied from %s\n' nlohmann_json "$JSON_HEADERS"
+  fi
+  status "nlohmann_json ok"
+}
+
 # What a library's build depends on: its pins, its recipe, the flags, the compiler.
 stamp_key() {
   local body h
@@ -440,7 +464,8 @@ check() {
     export PKG_CONFIG_LIBDIR="$PREFIX/lib/pkgconfig"
     # shellcheck disable=SC2046
     em++ -std=c++20 $OPT $EH "$HERE/web/deps-check.cpp" -o check.js \
-      $(pkg-config --cflags --libs SDL2_image SDL2_ttf SDL2_mixer sdl2 libpng freetype2 bullet sqlite3 botan-2 libzip zlib) \
+      $(pkg-config --cflags --libs SDL2_image SDL2_ttf SDL2_mixer sdl2 libpng freetype2 bullet sqlite3 botan-2 \
+        libzip zlib nlohmann_json) \
       -sENVIRONMENT=node -sWASM_ASYNC_COMPILATION=0 -sEXIT_RUNTIME=1 -sALLOW_MEMORY_GROWTH=1 \
       "$SDL2_LINK_FLAG" --pre-js "$HERE/web/deps-check-pre.js" --embed-file font.ttf@/font.ttf
     node check.js
@@ -496,6 +521,7 @@ main() {
   echo "web-deps: prefix $PREFIX"
   local n
   for n in "${ORDER[@]}"; do build_one "$n"; done
+  install_json
   check
   status "all ok"
   echo "web-deps: all libraries ready in $(secs "$t0")s"

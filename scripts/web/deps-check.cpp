@@ -11,6 +11,8 @@
 
 #include <emscripten.h>
 
+#include <nlohmann/json.hpp>
+
 #include <botan/block_cipher.h>
 #include <botan/system_rng.h>
 
@@ -251,6 +253,8 @@ int main() {
   CheckTtf();
   CheckMixer();
   CheckZip();
+  const nlohmann::json j = nlohmann::json::parse(R"({"fare": 12.5, "stops": [1, 2]})");
+  Report("json", j["fare"].get<double>() == 12.5 && j["stops"].size() == 2, j.dump());
   SDL_Quit();
   std::printf(failures ? "%d FAILED\n" : "all passed\n", failures);
   return failures ? 1 : 0;
