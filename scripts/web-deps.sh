@@ -444,7 +444,8 @@ build_one() {
 
 check() {
   local key t0 dir="$CACHE/check" log="$LOGS/check.log"
-  key=$({ cat "$STAMPS"/* "$HERE/web/deps-check.cpp" "$HERE/web/deps-check-pre.js"; } | sha256sum | cut -d' ' -f1)
+  key=$({ cat "$STAMPS"/* "$HERE/web/deps-check.cpp" "$HERE/web/deps-check-pre.js"; declare -f check; } |
+    sha256sum | cut -d' ' -f1)
   if [[ ${1:-} != force && -f $STAMPS/.check && $(<"$STAMPS/.check") == "$key" ]]; then
     printf '  %-11s passed before\n' check
     return
@@ -463,7 +464,9 @@ check() {
     cd "$dir"
     export PKG_CONFIG_LIBDIR="$PREFIX/lib/pkgconfig"
     # shellcheck disable=SC2046
-    em++ -std=c++20 $OPT $EH "$HERE/web/deps-check.cpp" -o check.js \
+    # libzip's zip.h mixes annotated and plain pointers, which clang flags when it is not
+    # included as a system header.
+    em++ -std=c++20 $OPT $EH -Wall -Wextra -Wno-nullability-completeness "$HERE/web/deps-check.cpp" -o check.js \
       $(pkg-config --cflags --libs SDL2_image SDL2_ttf SDL2_mixer sdl2 libpng freetype2 bullet sqlite3 botan-2 \
         libzip zlib nlohmann_json) \
       -sENVIRONMENT=node -sWASM_ASYNC_COMPILATION=0 -sEXIT_RUNTIME=1 -sALLOW_MEMORY_GROWTH=1 \
@@ -485,7 +488,7 @@ main() {
   local mode=${1:-build}
   case $mode in
     build | --fetch | --check | --clean) ;;
-    -h | --help) sed -n '2,22p' "$0"; exit 0 ;;
+    -h | --help) sed -n '2,21p' "$0"; exit 0 ;;
     *) die "unknown argument $mode (try --help)" ;;
   esac
   if [[ $mode == --clean ]]; then
