@@ -36,7 +36,9 @@ class GuideManager : public Behaviour {
     bool special = false;
     std::string detail;  // what is shown ("speech", "finger zuo", ...) or why a follow-up was skipped
     std::string highlight;  // the name of the copied element, if any
-    // The event-stream line: {"event":"guide","step":N,"phase":...,"detail":...,"highlight":...}
+    int32_t copyParts = 0;  // pictures and words the copy draws (0: the player sees an empty copy)
+    // The event-stream line: {"event":"guide","step":N,"phase":...,"detail":...,"highlight":...,
+    // "copyParts":...}
     nlohmann::json Line() const;
   };
   static inline std::function<void(const Report&)> onReport;
