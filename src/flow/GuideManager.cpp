@@ -123,6 +123,21 @@ int32_t GuideManager::CurrentStep() {
   return std::clamp(PlayerPersistentData::Instance().GuideStep(), kFirstStep, kDoneStep);
 }
 
+bool GuideManager::ResumeDrivingLessons() {
+  const int32_t step = CurrentStep();
+  const auto stageLesson = static_cast<int32_t>(Step::guide_stage_1);
+  if (step >= stageLesson) return false;
+  PlayerPersistentData& profile = PlayerPersistentData::Instance();
+  // Below the nitro lesson's finger the locks of the lessons still hold (IsGuide): in the menus
+  // they would stay on for every stage until the next launch.
+  const bool again = step < static_cast<int32_t>(Step::guide_nitrogen_2);
+  profile.SetGuideStep(again ? kFirstStep : stageLesson);
+  profile.Save();
+  Log::Info(std::string("GuideManager: the tutorial stage ended at step ") + std::to_string(step) +
+            (again ? "; its driving lesson starts again" : "; the stage lesson is next"));
+  return again;
+}
+
 UIGuidePanel* GuideManager::Overlay() const {
   GameObject* go = mask.get();
   return go ? go->GetComponent<UIGuidePanel>() : nullptr;
