@@ -4,6 +4,7 @@
 // alert's text, action and slide.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "flow/AndroidEventListener.h"
@@ -18,6 +19,7 @@
 #include "screens/ScreensFixture.h"
 #include "screens/UIPausePanel.h"
 #include "screens/UISetPanel.h"
+#include "world/Utils.h"
 
 namespace fr::test {
 namespace {
@@ -144,6 +146,37 @@ TEST_F(StagePanelsTest, RestartReplaysTheStageEvenWithoutFuelAndExitGoesToTheMen
   Tap(pause, "Card/Exit");
   EXPECT_EQ(GlobalStaticData::curSceneName, "Main");
   EXPECT_EQ(Time::timeScale(), 1.0f);
+}
+
+TEST_F(StagePanelsTest, RestartOfTheCrushStageWaitsOutItsCooldownAndThenStartsItAgain) {
+  auto crush = std::make_shared<ConfigStage>(*GlobalStaticData::curStageConfig);
+  crush->id = "10001";
+  crush->map = "crush_ring";
+  crush->type = "3";
+  GlobalStaticData::curStageConfig = crush;
+  PlayerPersistentData& profile = PlayerPersistentData::Instance();
+  const int64_t now = Utils::GetTimeStamp(true);
+  // The run under way started 54 min 51 s ago: 2 h 5 min 9 s of the 3 h cooldown are left.
+  profile.SetLastCryshTime(now - (10800 - (2 * 3600 + 5 * 60 + 9)));
+  auto* pause = Push<UIPausePanel>(UIPanelType::GAME_PANEL, UIPanelType::GAME_PAUSE_PANEL);
+  Tap(pause, "Card/Restart");
+  ASSERT_EQ(alerts_.size(), 1u);
+  // The stage list's alert, give or take the second the test may take.
+  EXPECT_TRUE(alerts_.back() == "2:5:9  left until the next opening." || alerts_.back() == "2:5:8  left until the next opening.")
+      << alerts_.back();
+  EXPECT_EQ(GlobalStaticData::curSceneName, "");
+  EXPECT_TRUE(GlobalStaticData::isPause) << "the game stays paused under the alert";
+  Frames(1);
+  EXPECT_TRUE(scenes_.empty());
+
+  // Once the 3 hours are over, the restart is a new crush start.
+  profile.SetLastCryshTime(now - 10800);
+  Tap(pause, "Card/Restart");
+  EXPECT_EQ(GlobalStaticData::curSceneName, "crush_ring");
+  EXPECT_GE(profile.LastCryshTime(), now);
+  EXPECT_GE(Relaunch().LastCryshTime(), now) << "the new start is saved";
+  Frames(1);
+  EXPECT_EQ(scenes_, (std::vector<std::string>{"Splash"}));
 }
 
 TEST_F(StagePanelsTest, TheSoundSwitchTurnsBothVolumesOffAndBackToTheTunedMix) {
