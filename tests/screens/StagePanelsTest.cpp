@@ -13,7 +13,10 @@
 #include "platform/scene/Transform.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
+#include "platform/render/Texture.h"
 #include "platform/ui/Slider.h"
+#include "platform/ui/Sprite.h"
+#include "platform/ui/SpriteRegistry.h"
 #include "platform/ui/Text.h"
 #include "screens/AlertPanel.h"
 #include "screens/ScreensFixture.h"
@@ -61,10 +64,12 @@ std::string SetTemplate() {
 std::string AlertTemplate() {
   return R"({"name": "Alert", "components": [{"type": "RectTransform"}, {"type": "CanvasGroup"},
     {"type": "AlertPanel", "alertText": {"ref": "./Box/Text"}, "confirmButton": {"ref": "./Box/Confirm"},
+     "icon": {"ref": "./Box/Icon"},
      "cancelButton": {"ref": "./Box/Cancel"}, "parentPanel": {"ref": "./Box"}}],
    "children": [{"name": "Box", "position": [1200, 40, 0], "components": [{"type": "RectTransform",
      "anchoredPosition": [1200, 40]}, {"type": "Image"}], "children": [)" +
-         Label("Text") + "," + Btn("Confirm", "Alert", "ClosePanel") + "," + Btn("Cancel", "Alert", "ClosePanel") +
+         Label("Text") + "," + R"({"name": "Icon", "components": [{"type": "RectTransform"}, {"type": "Image", "sprite": "UI/icon_clock"}]},)" +
+         Btn("Confirm", "Alert", "ClosePanel") + "," + Btn("Cancel", "Alert", "ClosePanel") +
          "]}]}";
 }
 
@@ -279,6 +284,26 @@ TEST_F(StagePanelsTest, TheAlertShowsItsTextRunsItsActionOnceAndCloses) {
   GlobalStaticData::ShowAlert("Not enough fuel,5 minute Recovery 1 Point.");
   Tap(alert, "Box/Cancel");
   EXPECT_EQ(Top(), UIPanelType::STAGESELECT_PANEL);
+}
+
+TEST_F(StagePanelsTest, TheAlertsPictureFitsItsMessage) {
+  auto tex = std::make_shared<Texture>(4, 4);
+  for (const char* name : {"Icons/fuel", "Icons/coin", "UI/icon_clock"}) {
+    SpriteRegistry::Add(std::make_shared<Sprite>(name, tex, Rect{0, 0, 4, 4}));
+  }
+  AlertPanel::Install();
+  UIManager::GetInstance()->PushPanel(UIPanelType::STAGESELECT_PANEL);
+  const auto shown = [&](const std::string& msg) {
+    GlobalStaticData::ShowAlert(msg);
+    auto* alert = dynamic_cast<AlertPanel*>(UIManager::GetInstance()->GetCurrentPanel());
+    const std::shared_ptr<Sprite> s = alert && alert->icon ? alert->icon->sprite() : nullptr;
+    if (alert) alert->ClosePanel();
+    return s ? s->name() : std::string("(none)");
+  };
+  EXPECT_EQ(shown("2:5:9  left until the next opening."), "UI/icon_clock");  // the template's
+  EXPECT_EQ(shown("Not enough fuel,5 minute Recovery 1 Point."), "Icons/fuel");
+  EXPECT_EQ(shown("Gold Is Not Enough！you can get it through stages or quests."), "Icons/coin");
+  EXPECT_EQ(shown("Please choose a stage first."), "UI/icon_clock");
 }
 
 TEST_F(StagePanelsTest, TheAlertBoxSlidesInAndGoesBackToItsPlaceEvenWhenClosedMidway) {
