@@ -19,7 +19,7 @@ double ToSeconds(int64_t ticks) { return static_cast<double>(ticks) / kTicksPerS
 
 struct Clock {
   int64_t time = 0, unscaledTime = 0, fixedTime = 0, realtime = 0;
-  int64_t deltaTicks = 0;
+  int64_t deltaTicks = 0, unscaledDeltaTicks = 0;
   float deltaTime = 0, unscaledDeltaTime = 0;
   float fixedDeltaAsked = 0.02f, fixedDeltaTime = 0.02f, maxPhysicsStep = 0.02f;
   float timeScale = 1, maxDelta = 1.0f / 3.0f;
@@ -51,6 +51,7 @@ float Time::maximumPhysicsStep() { return C().maxPhysicsStep; }
 double Time::timeAsDouble() { return ToSeconds(C().time); }
 double Time::unscaledTimeAsDouble() { return ToSeconds(C().unscaledTime); }
 double Time::deltaTimeAsDouble() { return ToSeconds(C().deltaTicks); }
+double Time::unscaledDeltaTimeAsDouble() { return ToSeconds(C().unscaledDeltaTicks); }
 int64_t Time::deltaTicks() { return C().deltaTicks; }
 int64_t Time::fixedDeltaTicks() { return ToTicks(C().fixedDeltaTime); }
 
@@ -88,6 +89,7 @@ void Time::BeginFrame(float unscaledDt) {
   // The frame's step in whole nanoseconds first (a float 0.02 is 0.45 ns short of 0.02 s, which a
   // raised scale would multiply), then scaled: a 0.02 s frame at scale 4 adds exactly 0.08 s.
   const int64_t step = ToTicks(dt);
+  c.unscaledDeltaTicks = step;
   c.unscaledTime += step;
   c.deltaTicks = std::llround(static_cast<double>(step) * static_cast<double>(c.timeScale));
   c.time += c.deltaTicks;

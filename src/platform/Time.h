@@ -33,6 +33,7 @@ class Time {
   static double timeAsDouble();
   static double unscaledTimeAsDouble();
   static double deltaTimeAsDouble();  // this frame's scaled step (not the physics step)
+  static double unscaledDeltaTimeAsDouble();
   static int64_t deltaTicks();        // this frame's scaled step in nanoseconds
   static int64_t fixedDeltaTicks();   // the physics step in nanoseconds
 
