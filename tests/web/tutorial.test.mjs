@@ -115,6 +115,30 @@ describe('the web build on a phone', () => {
     }
   });
 
+  test('a returning player\'s profile is kept over a reload: the menu again, under the same name', { timeout: 90000 }, async () => {
+    const browser = await launch();
+    try {
+      // Past the tutorial, straight into the menus; the profile (name, tutorial done) is saved.
+      const { context, page, game } = await openGame(browser, { query: '?tutorial-done' });
+      const place = await game.next(firstPlace, 'the first scene', 90000);
+      assert.equal(place.scene, 'Main');
+      const bar = await game.next(isEvent('topBar'), 'the top bar with the player\'s name', 30000);
+      game.savedAt = bar.at;
+      await flushed(game, page);
+      // A plain visit now: only the kept profile can skip the tutorial.
+      game.mark();
+      await page.goto(server.url);
+      const again = await game.next(firstPlace, 'the first scene after the reload', 90000);
+      assert.equal(again.scene, 'Main', 'the kept profile has the tutorial done');
+      const barAgain = await game.next(isEvent('topBar'), 'the top bar after the reload', 30000);
+      assert.equal(barAgain.name, bar.name, 'the same player');
+      assert.deepEqual(game.errors, []);
+      await context.close();
+    } finally {
+      await browser.close();
+    }
+  });
+
   test('without WebGL2 the page says so instead of showing a blank canvas', { timeout: 60000 }, async () => {
     const browser = await launch({ webgl2: false });
     try {
