@@ -11,8 +11,8 @@
 #include "platform/physics/BodyMass.h"
 #include "platform/physics/BulletConvert.h"
 #include "platform/physics/Collider.h"
-#include "platform/physics/PhysicsHeap.h"
 #include "platform/physics/ContactTracker.h"
+#include "platform/physics/PhysicsHeap.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/TriggerMeshAlgorithm.h"
 #include "platform/physics/WheelCollider.h"
@@ -57,8 +57,9 @@ class ScratchCopy {
 namespace {
 
 // Room made while the world is built for what a busy stage has in contact at once, so that a
-// new contact in the middle of a stage finds its place ready (a stage with 40 agents peaks at a
-// few hundred pairs). Past these the engine grows its lists as before.
+// new contact in the middle of a stage finds its place ready (the crush stage, with 40 agents,
+// stays inside it: its benchmark runs allocate nothing). Past these the engine grows its lists
+// as before.
 constexpr int kPairRoom = 2048;      // a power of two: the pair cache's hash follows its capacity
 constexpr int kManifoldRoom = 1024;
 constexpr size_t kSmallBlockRoom = 256;
@@ -84,9 +85,6 @@ void MakePairRoom(btOverlappingPairCache& cache, int room) {
   for (int i = 1; i <= room; ++i) cache.addOverlappingPair(&proxies[0], &proxies[static_cast<size_t>(i)]);
   for (int i = 1; i <= room; ++i) cache.removeOverlappingPair(&proxies[0], &proxies[static_cast<size_t>(i)], nullptr);
 }
-}  // namespace
-
-namespace {
 
 // Decides which pairs of objects the engine looks at closely; see PhysicsWorld::ShouldPair.
 class PairFilter : public btOverlapFilterCallback {
