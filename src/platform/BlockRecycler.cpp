@@ -21,6 +21,15 @@ size_t ClassOf(size_t bytes) {
 
 static_assert(kLarge == BlockRecycler::kClasses, "one free list per class");
 
+BlockRecycler::~BlockRecycler() {
+  for (FreeBlock*& head : free_) {
+    while (FreeBlock* b = head) {
+      head = b->next;
+      ::operator delete(reinterpret_cast<char*>(b) - kHeader);
+    }
+  }
+}
+
 void* BlockRecycler::FromHeap(size_t total, size_t cls) {
   void* raw = ::operator new(total, std::nothrow);
   if (!raw) return nullptr;

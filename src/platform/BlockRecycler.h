@@ -14,11 +14,13 @@ namespace fr {
 // blocks go straight to the heap. Memory on the lists is kept until the program ends.
 //
 // Blocks come from operator new (so the allocation counter sees each one taken from the heap)
-// and are 16-byte aligned. Safe from any thread. Instances are constant-initialised, so a
-// static one may be used before any dynamic initialiser has run.
+// and are 16-byte aligned. Safe from any thread. Destroying a recycler frees its free lists; the
+// blocks still out must not come back to it, which is why the ones behind the physics engine
+// and the tweens are made once and never destroyed.
 class BlockRecycler {
  public:
-  constexpr BlockRecycler() = default;
+  BlockRecycler() = default;
+  ~BlockRecycler();
   BlockRecycler(const BlockRecycler&) = delete;
   BlockRecycler& operator=(const BlockRecycler&) = delete;
 

@@ -19,9 +19,13 @@ TEST(BlockRecycler, AFreedBlockIsHandedOutAgainForItsSizeClassOnly) {
   ASSERT_NE(a, nullptr);
   r.Free(a);
   // 40 and 30 bytes share a class; 100 bytes does not.
-  EXPECT_NE(r.Allocate(100), a);
-  EXPECT_EQ(r.Allocate(30), a);
+  void* b = r.Allocate(100);
+  void* c = r.Allocate(30);
+  EXPECT_NE(b, a);
+  EXPECT_EQ(c, a);
   EXPECT_EQ(r.heapBlocks(), 2u);
+  r.Free(b);
+  r.Free(c);
 }
 
 TEST(BlockRecycler, LargeBlocksGoToTheHeapEachTime) {

@@ -5,12 +5,17 @@
 namespace fr {
 
 namespace {
-constinit BlockRecycler g_blocks;  // the hook may run before any dynamic initialiser
+// Made on first use (the hook may run before other initialisers) and never destroyed: the
+// engine frees blocks until the very end.
+BlockRecycler& Blocks() {
+  static BlockRecycler* blocks = new BlockRecycler();
+  return *blocks;
+}
 }  // namespace
 
-void* PhysicsHeap::Allocate(size_t bytes) { return g_blocks.Allocate(bytes); }
-void PhysicsHeap::Free(void* block) { g_blocks.Free(block); }
-void PhysicsHeap::Reserve(size_t blocksPerClass) { g_blocks.Reserve(blocksPerClass, 512); }
-uint64_t PhysicsHeap::heapBlocks() { return g_blocks.heapBlocks(); }
+void* PhysicsHeap::Allocate(size_t bytes) { return Blocks().Allocate(bytes); }
+void PhysicsHeap::Free(void* block) { Blocks().Free(block); }
+void PhysicsHeap::Reserve(size_t blocksPerClass) { Blocks().Reserve(blocksPerClass, 512); }
+uint64_t PhysicsHeap::heapBlocks() { return Blocks().heapBlocks(); }
 
 }  // namespace fr

@@ -65,11 +65,14 @@ void TweenRunner::EnsureHooked() {
 }
 
 BlockRecycler& TweenRunner::NodeBlocks() {
-  static constinit BlockRecycler blocks;
-  // Stocked once, when the first tween is made (a stage's opening tweens come before any hit).
-  static const bool stocked = (blocks.Reserve(kStockedNodes, 2048), true);
-  (void)stocked;
-  return blocks;
+  // Never destroyed (tweens may outlive static destruction, like the runner); stocked once, when
+  // the first tween is made (a stage's opening tweens come before any hit).
+  static BlockRecycler* blocks = [] {
+    auto* b = new BlockRecycler();
+    b->Reserve(kStockedNodes, 2048);
+    return b;
+  }();
+  return *blocks;
 }
 
 void TweenRunner::Add(std::shared_ptr<TweenNode> node) {
