@@ -53,38 +53,7 @@ class ScratchCopy {
 };
 }  // namespace
 
-
 namespace {
-
-// Room made while the world is built for what a busy stage has in contact at once, so that a
-// new contact in the middle of a stage finds its place ready (the crush stage, with 40 agents,
-// stays inside it: its benchmark runs allocate nothing). Past these the engine grows its lists
-// as before.
-constexpr int kPairRoom = 2048;      // a power of two: the pair cache's hash follows its capacity
-constexpr int kManifoldRoom = 1024;
-constexpr size_t kSmallBlockRoom = 256;
-
-// The engine's dispatcher with room for the list of live contact manifolds.
-class RoomyDispatcher : public btCollisionDispatcher {
- public:
-  explicit RoomyDispatcher(btCollisionConfiguration* config) : btCollisionDispatcher(config) {
-    m_manifoldsPtr.reserve(kManifoldRoom);
-  }
-};
-
-// Grows the pair cache's list and hash tables to `room` pairs by adding as many pairs of
-// stand-in proxies and taking them out again; the engine grows them only that way. The cache is
-// empty again afterwards (and its pairs' order is that of their arrival, whatever the room).
-void MakePairRoom(btOverlappingPairCache& cache, int room) {
-  if (cache.getNumOverlappingPairs() != 0 || cache.getOverlappingPairArray().capacity() >= room) return;
-  std::vector<btBroadphaseProxy> proxies(static_cast<size_t>(room) + 1);
-  for (size_t i = 0; i < proxies.size(); ++i) {
-    proxies[i].m_uniqueId = static_cast<int>(i) + 1;
-    proxies[i].m_collisionFilterGroup = proxies[i].m_collisionFilterMask = -1;
-  }
-  for (int i = 1; i <= room; ++i) cache.addOverlappingPair(&proxies[0], &proxies[static_cast<size_t>(i)]);
-  for (int i = 1; i <= room; ++i) cache.removeOverlappingPair(&proxies[0], &proxies[static_cast<size_t>(i)], nullptr);
-}
 
 // Decides which pairs of objects the engine looks at closely; see PhysicsWorld::ShouldPair.
 class PairFilter : public btOverlapFilterCallback {
@@ -161,8 +130,8 @@ PhysicsWorld::PhysicsWorld() {
 
 void PhysicsWorld::CreateWorld() {
   config_ = std::make_unique<btDefaultCollisionConfiguration>();
-  PhysicsHeap::Reserve(kSmallBlockRoom);
-  dispatcher_ = std::make_unique<RoomyDispatcher>(config_.get());
+  PhysicsHeap::Reserve();
+  dispatcher_ = PhysicsHeap::NewDispatcher(*config_);
   auto convexFirst = std::make_unique<TriggerMeshAlgorithm::CreateFunc>();
   auto meshFirst = std::make_unique<TriggerMeshAlgorithm::CreateFunc>();
   TriggerMeshAlgorithm::Install(*dispatcher_, *convexFirst, *meshFirst);
@@ -171,7 +140,7 @@ void PhysicsWorld::CreateWorld() {
   broadphase_ = std::make_unique<btDbvtBroadphase>();
   solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
   world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get());
-  MakePairRoom(*world_->getPairCache(), kPairRoom);  // before the filter, which would ask the stand-ins' owners
+  PhysicsHeap::MakePairRoom(*world_->getPairCache());  // before the filter, which would ask the stand-ins' owners
   filter_ = std::make_unique<PairFilter>(*this);
   world_->getPairCache()->setOverlapFilterCallback(filter_.get());
   world_->setGravity(ToBt(gravity_));
