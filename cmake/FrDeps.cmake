@@ -1,4 +1,9 @@
-# Third-party libraries, all from Debian's packages (scripts/setup.sh installs them).
+# Third-party libraries, all from Debian's packages (scripts/setup.sh installs them). The
+# browser build takes its own (FrWebDeps).
+if(EMSCRIPTEN)
+  include(FrWebDeps)
+  return()
+endif()
 find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
 find_package(SQLite3 REQUIRED)

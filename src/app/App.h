@@ -1,4 +1,7 @@
 #pragma once
+#include <memory>
+
+#include "app/FrameRun.h"
 #include "app/Options.h"
 
 namespace fr {
@@ -9,6 +12,12 @@ class App {
  public:
   explicit App(const Options& opt) : opt_(opt) {}
   int Run();
+
+  // For a caller that runs the frames itself (the browser's frame callback): the whole game or
+  // a stage, started, with the same fall-back to headless as Run when no window opens. Null, with
+  // the exit code in `rc`, when the run ended before its first frame or is a mode without frames
+  // of its own (those run to their end here).
+  std::unique_ptr<FrameRun> StartFrameRun(int& rc);
 
  private:
   int RunHeadless();
