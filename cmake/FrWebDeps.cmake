@@ -28,6 +28,11 @@ foreach(h nlohmann GL/glcorearb.h)
 endforeach()
 file(COPY /usr/include/nlohmann DESTINATION ${FR_WEB_INCLUDE})
 file(COPY /usr/include/GL/glcorearb.h DESTINATION ${FR_WEB_INCLUDE}/GL)
+# Every target sees them (the configuration codec links no library but reads the JSON library),
+# with the stand-ins for C++20 library pieces emscripten's C++ library lacks (cmake/web).
+include_directories(SYSTEM ${CMAKE_CURRENT_LIST_DIR}/web ${FR_WEB_INCLUDE})
+add_compile_options("SHELL:-include ${CMAKE_CURRENT_LIST_DIR}/web/fr_web_compat.h"
+  -Wno-deprecated-experimental-coroutine -Wno-unknown-warning-option)
 
 add_library(fr_thirdparty INTERFACE)
 add_library(fr::thirdparty ALIAS fr_thirdparty)

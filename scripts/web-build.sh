@@ -38,16 +38,24 @@ die() { echo "web-build: error: $*" >&2; exit 1; }
 
 command -v emcc >/dev/null || die "emcc is missing: install Debian's emscripten (apt-get install emscripten)"
 command -v pkg-config >/dev/null || die "pkg-config is missing: run scripts/setup.sh"
+# emcc's JavaScript optimizer needs node's acorn, which Debian keeps in /usr/share/nodejs; a node
+# from elsewhere does not look there by itself.
+if [[ -d /usr/share/nodejs/acorn && :${NODE_PATH:-}: != *:/usr/share/nodejs:* ]]; then
+  export NODE_PATH="${NODE_PATH:+$NODE_PATH:}/usr/share/nodejs"
+fi
 
 # 1. The libraries.
+if [ "$deps" = 1 ] && [ ! -x scripts/web-deps.sh ]; then
+  echo "web-build: scripts/web-deps.sh is not in this tree; using the libraries already in $PREFIX" >&2
+  deps=0
+fi
 if [ "$deps" = 1 ]; then
-  [ -x scripts/web-deps.sh ] || die "scripts/web-deps.sh is missing (it builds the libraries)"
   step "libraries (scripts/web-deps.sh; the first run builds them from source, later runs check them)"
   FR_WEB_CACHE="$CACHE" FR_WEB_JOBS="$JOBS" scripts/web-deps.sh || die "scripts/web-deps.sh failed (its log says why)"
 fi
 for pc in sdl2 SDL2_mixer SDL2_image SDL2_ttf bullet libzip sqlite3 botan-2; do
   PKG_CONFIG_LIBDIR="$PREFIX/lib/pkgconfig" pkg-config --exists "$pc" ||
-    die "library $pc is not in $PREFIX (run scripts/web-deps.sh)"
+    die "library $pc is not in $PREFIX (scripts/web-deps.sh builds it)"
 done
 
 # 2. The native build's generated content (the tools that make it run on this machine).
