@@ -92,7 +92,10 @@ std::unique_ptr<FrameRun> App::StartFrameRun(int& rc) {
       early = game->Start(inWindow);
       run = std::move(game);
     }
-    if (!early) return run;
+    if (!early) {
+      windowed_ = inWindow;
+      return run;
+    }
     if (*early == -1 && inWindow) {
       std::printf("No window could be opened: playing headless instead.\n");
       opt_.headless = true;

@@ -18,6 +18,9 @@ class App {
   // the exit code in `rc`, when the run ended before its first frame or is a mode without frames
   // of its own (those run to their end here).
   std::unique_ptr<FrameRun> StartFrameRun(int& rc);
+  // Whether the run StartFrameRun gave plays on the real clock in a window (else on the fixed
+  // clock, as fast as it can).
+  bool windowed() const { return windowed_; }
 
  private:
   int RunHeadless();
@@ -29,6 +32,7 @@ class App {
   int LoadContent();
 
   Options opt_;
+  bool windowed_ = false;
 };
 
 }  // namespace fr

@@ -90,7 +90,14 @@ void End(WebLaunch& w, int rc) {
 void WebFrame(void* arg) {
   auto& w = *static_cast<WebLaunch*>(arg);
   if (!w.run) return;
-  if (w.run->Frame()) return;
+  // A run on the fixed clock (headless, a benchmark) plays as many frames as fit in most of a
+  // display frame; a window's run plays one.
+  const double start = emscripten_get_now();
+  bool more = true;
+  do {
+    more = w.run->Frame();
+  } while (more && !w.app->windowed() && emscripten_get_now() - start < 12.0);
+  if (more) return;
   emscripten_cancel_main_loop();
   End(w, w.run->Finish());
 }
