@@ -56,6 +56,23 @@ void BM_Frame(benchmark::State& state) {
   World::Reset();
 }
 BENCHMARK(BM_Frame)->Args({1000, 0})->Args({1000, 200})->Unit(benchmark::kMicrosecond);
+
+// The clock alone, one frame of it: the frame, its physics step and the readings game code takes
+// (the clocks are nanosecond counts; the readings convert them).
+void BM_ClockFrame(benchmark::State& state) {
+  Time::Reset();
+  float sink = 0;
+  for (auto _ : state) {
+    Time::BeginFrame(0.02f);
+    Time::BeginFixedStep();
+    sink += Time::deltaTime() + Time::fixedTime();
+    Time::EndFixedStep();
+    sink += Time::time() + Time::unscaledTime();
+    benchmark::DoNotOptimize(sink);
+  }
+  Time::Reset();
+}
+BENCHMARK(BM_ClockFrame);
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -22,7 +22,8 @@ struct DynamicStageInfo {
   int32_t hitSmallCarFlyTimes = 0; // small traffic cars knocked flying
   int32_t rank = 0;                // StageRank of a won run (1 = best), 0 until set
   bool bSuccess = true;            // whether the run was won
-  float time = 0;                  // remaining mission time in seconds, never below 0
+  double time = 0;                 // remaining mission time in seconds, never below 0 (a double:
+                                   // it counts down a frame at a time without drifting)
   float nirPercent = 1;
 };
 

@@ -201,7 +201,7 @@ void UIGamePanel::LateUpdate() {
   const bool crush = GlobalStaticData::IsCrysh();
   if (!crush && firstDay_) return;  // a normal stage has no clock on the registration day
   DynamicStageInfo& run = GlobalStaticData::curStateInfo;
-  run.time -= Time::deltaTime();
+  run.time -= Time::deltaTimeAsDouble();
   if (run.time < 0.0f) {
     run.time = 0;
     isTiming = false;

@@ -34,9 +34,8 @@ TEST(Launcher, HeadlessDemoReportsTheRunInOrder) {
   EXPECT_LT(at("Taxi: Awake"), at("Taxi: Start"));
   EXPECT_LT(at("Taxi: Start"), at("Taxi: first Update"));
   // The delayed call is due 2 s of game time after Start (at 0.02 s), with half speed from
-  // 1.02 s: it fires in the first frame at or past game time 2.02 s, 3.02 s of real time (the
-  // float game clock reads that frame as 2.03 s).
-  EXPECT_NE(at("game  2.03s  real  3.02s]  director: Announce fired"), std::string::npos) << r.out;
+  // 1.02 s: it fires in the first frame at or past game time 2.02 s, 3.02 s of real time.
+  EXPECT_NE(at("[frame  151  game  2.02s  real  3.02s]  director: Announce fired"), std::string::npos) << r.out;
   EXPECT_NE(at("routine: go!"), std::string::npos);
   EXPECT_LT(at("tween: the taxi sets off"), at("tween: the taxi arrived at z = 20"));
   EXPECT_LT(at("destroying Coin"), at("Coin: OnDestroy"));

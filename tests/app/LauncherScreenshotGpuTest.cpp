@@ -67,7 +67,7 @@ TEST(Launcher, EngineDemoScreenshotIsTakenAtGameTime) {
   EXPECT_TRUE(std::filesystem::exists(png));
   Outcome late = Launch("--engine-demo --screenshot " + dir.Join("late.png") + " --at 3 --data-dir " + dir.path());
   EXPECT_EQ(late.code, 2) << late.out;
-  EXPECT_NE(late.out.find("ends at 2.72 s of game time, before the screenshot"), std::string::npos) << late.out;
+  EXPECT_NE(late.out.find("ends at 2.71 s of game time, before the screenshot"), std::string::npos) << late.out;
   EXPECT_FALSE(std::filesystem::exists(dir.Join("late.png")));
 }
 

@@ -49,7 +49,7 @@ TEST_F(DeterminismTest, SameScriptSameStateAfterThirtySeconds) {
   EXPECT_EQ(a.road, b.road);
   // Pinned: the release and sanitizer builds reach this very state. A change that moves it changes
   // how the taxi drives; say so in its commit and pin the new value.
-  EXPECT_EQ(a.hash, 0x4bb16533b5086892ull) << std::hex << a.hash;
+  EXPECT_EQ(a.hash, 0xa4f5b0bf2824017aull) << std::hex << a.hash;
   // The run did drive: off the start, through the crossing with the drift, onto W.
   EXPECT_GT(a.distance, 200.0f);
   EXPECT_EQ(a.road, "W");

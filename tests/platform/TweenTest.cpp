@@ -18,7 +18,7 @@ TEST_F(TweenTest, MoveLandsExactlyOnTheEndAndIsDropped) {
   Frames(25);
   ExpectVec(t->position(), {1.05f, -2.65f, 1.65f});
   EXPECT_NEAR(tw.Elapsed(), 0.5f, 1e-5f);
-  // 50 frames of 0.02 s sum to a hair under 1 s in float: it must still finish, on the dot.
+  // 50 frames of 0.02 s sum to a hair either side of 1 s: it must finish, on the dot.
   Frames(25);
   EXPECT_EQ(t->position(), Vector3(1.1f, -7.3f, 0.3f));
   EXPECT_EQ(completes, 1);

@@ -18,7 +18,8 @@ class UIGamePanelTest : public HudPanelFixture {};
 
 // What the player can see of the HUD, to tell that a message changed nothing.
 struct Seen {
-  float fill, runTime;
+  float fill;
+  double runTime;
   std::string speed, time, green, red, name, route, combo, gold;
   bool timing, comboShown, goldShown, midShown;
   int comboCount;

@@ -101,9 +101,10 @@ TEST_F(WidgetsTest, TheJetAndTheShakeTakeTurnsOnlyWhileTheJetIsOn) {
   EXPECT_TRUE(jet->jet());
   jet->JetEnd();  // the clip's end: the shake runs, the jet waits
   EXPECT_FALSE(jet->jet());
-  Frames(10);
+  // Looked at mid-swing: the shake's ten swings a second pass through rest at each tenth.
+  Frames(12);
   EXPECT_NE(boost->transform()->localRotation(), Quaternion::identity());
-  Frames(50);
+  Frames(48);
   EXPECT_TRUE(jet->jet());  // the shake ended and the jet plays again
 
   // Stopped while shaking: the shake is dropped and the jet stays off.

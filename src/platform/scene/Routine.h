@@ -17,7 +17,7 @@ class Routine {
 
   struct promise_type {
     WaitKind kind = WaitKind::None;
-    float until = 0;  // scaled or unscaled time at which to resume
+    double until = 0;  // scaled or unscaled time at which to resume
     std::function<bool()> pred;
     std::coroutine_handle<promise_type> child;
     std::exception_ptr error;

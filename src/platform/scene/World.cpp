@@ -12,6 +12,10 @@
 namespace fr {
 
 namespace {
+// Delays and waits are floats, which carry rounding of up to a microsecond below 16 s: a call
+// due within that of the clock is due, so a 0.1 s delay fires on the frame 0.1 s later.
+constexpr double kDueSlack = 1e-6;
+
 bool LifeAlive(const std::weak_ptr<char>& w) {
   auto p = w.lock();
   return p && *p;
@@ -20,12 +24,12 @@ bool LifeAlive(const std::weak_ptr<char>& w) {
 
 void WaitForSeconds::await_suspend(Routine::Handle h) const noexcept {
   h.promise().kind = Routine::WaitKind::Seconds;
-  h.promise().until = Time::time() + seconds;
+  h.promise().until = Time::timeAsDouble() + seconds;
 }
 
 void WaitForSecondsRealtime::await_suspend(Routine::Handle h) const noexcept {
   h.promise().kind = Routine::WaitKind::Realtime;
-  h.promise().until = Time::unscaledTime() + seconds;
+  h.promise().until = Time::unscaledTimeAsDouble() + seconds;
 }
 
 World& World::Get() {
@@ -238,7 +242,7 @@ void World::RunStarts() {
 void World::Destroy(Object* obj, float delay) {
   if (!obj || !obj->alive()) return;
   if (delay > 0.0f) {
-    timedDestroy_.push_back({obj, obj->lifeToken(), Time::time() + delay});
+    timedDestroy_.push_back({obj, obj->lifeToken(), Time::timeAsDouble() + delay});
     return;
   }
   if (std::find(pendingDestroy_.begin(), pendingDestroy_.end(), obj) == pendingDestroy_.end()) {
@@ -343,7 +347,7 @@ void World::AdoptIntoCurrentScene(GameObject* root) {
 
 void World::Invoke(Component* target, const std::string& method, float delay, float repeatRate) {
   if (!target || !target->alive()) return;
-  invokes_.push_back({target, target->lifeToken(), method, Time::time() + std::max(0.0f, delay), repeatRate, ++invokeSeq_});
+  invokes_.push_back({target, target->lifeToken(), method, Time::timeAsDouble() + std::max(0.0f, delay), repeatRate, ++invokeSeq_});
 }
 
 void World::CancelInvoke(Component* target, const std::string* method) {
@@ -360,12 +364,12 @@ bool World::IsInvoking(const Component* target, const std::string* method) const
 }
 
 void World::RunInvokes() {
-  const float now = Time::time();
+  const double now = Time::timeAsDouble() + kDueSlack;
   // Fire in due order; calls made from a fired method wait for the next frame. The list of
   // due calls keeps its buffer from frame to frame (a nested run, from a fired method that
   // steps the world, takes its own).
-  std::vector<std::pair<float, uint64_t>> nested;
-  std::vector<std::pair<float, uint64_t>>& due = runningInvokes_ ? nested : dueInvokes_;
+  std::vector<std::pair<double, uint64_t>> nested;
+  std::vector<std::pair<double, uint64_t>>& due = runningInvokes_ ? nested : dueInvokes_;
   const bool outer = !runningInvokes_;
   runningInvokes_ = true;
   struct Done {
@@ -484,8 +488,8 @@ bool Ready(const Routine::promise_type& p, bool fixedStep) {
     case K::None: return true;
     case K::Frame: return !fixedStep;
     case K::FixedStep: return fixedStep;
-    case K::Seconds: return !fixedStep && Time::time() >= p.until;
-    case K::Realtime: return !fixedStep && Time::unscaledTime() >= p.until;
+    case K::Seconds: return !fixedStep && Time::timeAsDouble() + kDueSlack >= p.until;
+    case K::Realtime: return !fixedStep && Time::unscaledTimeAsDouble() + kDueSlack >= p.until;
     case K::Until: return !fixedStep && (!p.pred || p.pred());
     case K::Child: return false;
   }
@@ -557,7 +561,7 @@ void World::Step(float unscaledDt) {
 
   // Timed destroys come due in scaled time.
   if (!timedDestroy_.empty()) {
-    const float now = Time::time();
+    const double now = Time::timeAsDouble() + kDueSlack;
     for (auto& t : timedDestroy_) {
       if (t.due <= now && LifeAlive(t.life)) Destroy(t.obj, 0.0f);
     }
@@ -571,10 +575,10 @@ void World::Step(float unscaledDt) {
   // Fixed steps: as many as the scaled time owes. A small tolerance keeps a 0.02 s frame from
   // alternating between zero and two steps through rounding.
   fixedStepsLastFrame_ = 0;
-  fixedAccumulator_ += Time::deltaTime();
+  fixedAccumulator_ += Time::deltaTicks();
   for (;;) {
-    const float fdt = Time::fixedDeltaTime();
-    if (fixedAccumulator_ + fdt * 1e-3f < fdt) break;
+    const int64_t fdt = Time::fixedDeltaTicks();
+    if (fixedAccumulator_ + fdt / 1000 < fdt) break;
     if (fixedStepsLastFrame_ >= 200) {
       fixedAccumulator_ = 0;  // cannot catch up; drop the debt rather than freeze
       break;

@@ -94,7 +94,7 @@ class World {
     Component* target;
     std::weak_ptr<char> life;
     std::string method;
-    float due;
+    double due;
     float rate;  // <= 0: once
     uint64_t seq;
     bool cancelled = false;
@@ -132,7 +132,7 @@ class World {
   struct TimedDestroy {
     Object* obj;
     std::weak_ptr<char> life;
-    float due;
+    double due;
   };
   std::vector<TimedDestroy> timedDestroy_;
   std::vector<HookEntry> hooks_;
@@ -140,7 +140,7 @@ class World {
   bool hookPass_ = false;
   std::vector<Hook> resetHooks_;
   std::vector<InvokeEntry> invokes_;
-  std::vector<std::pair<float, uint64_t>> dueInvokes_;  // RunInvokes' scratch list
+  std::vector<std::pair<double, uint64_t>> dueInvokes_;  // RunInvokes' scratch list
   bool runningInvokes_ = false;
   std::vector<RoutineEntry> routines_;
   std::vector<std::function<void()>> endOfFrame_;
@@ -149,7 +149,7 @@ class World {
   int nextRoutineId_ = 1;
   uint64_t invokeSeq_ = 0;
   uint64_t sceneId_ = 1;
-  float fixedAccumulator_ = 0;
+  int64_t fixedAccumulator_ = 0;  // scaled nanoseconds owed to the physics steps
   int fixedStepsLastFrame_ = 0;
   bool clearing_ = false;
   bool inRoutinePass_ = false;

@@ -5,6 +5,10 @@
 
 namespace fr {
 
+namespace {
+constexpr double kKeySlack = 1e-6;  // seconds; far below any frame
+}  // namespace
+
 AnimationState::AnimationState(std::shared_ptr<const SkeletonData> data) : data_(std::move(data)) {}
 
 AnimationState::Track& AnimationState::TrackAt(int track) {
@@ -83,7 +87,7 @@ std::string AnimationState::currentAnimation(int track) const {
 float AnimationState::trackTime(int track) const {
   if (track < 0 || static_cast<size_t>(track) >= tracks_.size()) return 0;
   const Track& t = tracks_[static_cast<size_t>(track)];
-  return t.current ? t.current->time : 0;
+  return t.current ? static_cast<float>(t.current->time) : 0;
 }
 
 bool AnimationState::isLooping(int track) const {
@@ -102,17 +106,21 @@ float AnimationState::mixWeight(int track) const {
 float AnimationState::AnimationTime(const Entry& e) {
   const float d = e.animation->duration;
   if (d <= 0) return 0;
-  if (!e.loop) return std::min(e.time, d);
-  return std::fmod(e.time, d);
+  if (!e.loop) return static_cast<float>(std::min(e.time, static_cast<double>(d)));
+  return static_cast<float>(std::fmod(e.time, static_cast<double>(d)));
 }
 
-void AnimationState::Advance(int trackIndex, Entry& e, float t0, float t1) {
+void AnimationState::Advance(int trackIndex, Entry& e, double t0, double t1) {
   // Event keys fire for the run time interval (t0, t1], the first frame also taking keys at 0:
   // a key exactly on a frame boundary belongs to the frame that ends there, so it never fires
   // twice. A loop's end and the next pass's start are the same instant, and both fire then.
+  // The bounds are taken a microsecond late: frame steps carry rounding (fifty steps of 0.02 s end
+  // a hair either side of 1 s), and a key on a frame's boundary must fire on that frame.
   if (t1 <= t0) return;
   const bool firstFrame = t0 <= 0;
-  auto after = [&](float at) { return at > t0 || (firstFrame && at >= t0); };
+  t0 += kKeySlack;
+  t1 += kKeySlack;
+  auto after = [&](double at) { return at > t0 || (firstFrame && at >= 0); };
   const SkeletonAnimation& a = *e.animation;
   const float d = a.duration;
   auto fire = [&](const SkeletonEventKey& k) {
@@ -148,9 +156,9 @@ void AnimationState::Advance(int trackIndex, Entry& e, float t0, float t1) {
     pendingCompletes_.push_back({trackIndex, {a.name, e.loops}});
   }
   for (long pass = std::max(first, last - kMaxFiredPasses); pass <= last; ++pass) {
-    const float base = static_cast<float>(pass) * d;
+    const double base = static_cast<double>(pass) * d;
     for (const SkeletonEventKey& k : a.events) {
-      const float at = base + k.time;
+      const double at = base + k.time;
       if (after(at) && at <= t1) fire(k);
     }
     if (pass > first) {
@@ -160,32 +168,32 @@ void AnimationState::Advance(int trackIndex, Entry& e, float t0, float t1) {
   }
 }
 
-void AnimationState::Update(float dt) {
-  dt = std::max(0.0f, dt * timeScale);
+void AnimationState::Update(double dt) {
+  dt = std::max(0.0, dt * timeScale);
   for (size_t i = 0; i < tracks_.size(); ++i) {
     Track& t = tracks_[i];
     if (!t.current) continue;
     if (t.from) {
       t.from->time += dt;
-      t.mixTime += dt;
+      t.mixTime += static_cast<float>(dt);
       if (t.mixTime >= t.mixDuration) t.from.reset();
     }
     Entry& e = *t.current;
-    const float t0 = e.time;
-    const float t1 = t0 + dt;
+    const double t0 = e.time;
+    const double t1 = t0 + dt;
     e.time = t1;
     // A first update from 0 includes keys at 0; later ones start where the last one ended.
     Advance(static_cast<int>(i), e, t0, t1);
     if (!t.queue.empty()) {
       const Entry& q = t.queue.front();
       const float d = e.animation->duration;
-      const float passEnd = e.loop && d > 0 ? (std::floor(q.queuedAt / d) + 1) * d : d;
-      const float startAt = std::max(0.0f, passEnd + q.delay);
-      if (t1 >= startAt) {
+      const double passEnd = e.loop && d > 0 ? (std::floor(q.queuedAt / d) + 1) * d : d;
+      const double startAt = std::max(0.0, passEnd + q.delay);
+      if (t1 + kKeySlack >= startAt) {
         Entry next = t.queue.front();
         t.queue.pop_front();
         next.time = 0;
-        const float over = t1 - startAt;
+        const double over = t1 - startAt;
         Start(static_cast<int>(i), next);
         // What waits behind it counts from the new entry's start.
         if (!t.queue.empty()) t.queue.front().queuedAt = 0;

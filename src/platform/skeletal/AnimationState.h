@@ -59,7 +59,8 @@ class AnimationState {
   EventCallback onEvent;
   CompleteCallback onComplete;
 
-  void Update(float dt);
+  // Steps are doubles so that exact frame steps (Time::deltaTimeAsDouble) add up exactly.
+  void Update(double dt);
   // Poses `skeleton` (its setup pose, then every track in order) and updates its world transform.
   void Apply(Skeleton& skeleton) const;
 
@@ -70,9 +71,11 @@ class AnimationState {
   struct Entry {
     const SkeletonAnimation* animation = nullptr;
     bool loop = false;
-    float time = 0;    // seconds played
+    // Seconds played. A double: a loop left running for hours keeps adding whole frames (a
+    // float at 36 hours could no longer add a 0.02 s frame, and the animation would stall).
+    double time = 0;
     float delay = 0;   // queued entries: after the previous one's pass ends
-    float queuedAt = 0;  // queued entries: the run time of the one before when queued
+    double queuedAt = 0;  // queued entries: the run time of the one before when queued
     int loops = 0;     // passes finished
   };
   struct Track {
@@ -84,7 +87,7 @@ class AnimationState {
 
   static float AnimationTime(const Entry& e);
   void Start(int track, Entry e);
-  void Advance(int trackIndex, Entry& e, float t0, float t1);
+  void Advance(int trackIndex, Entry& e, double t0, double t1);
   Track& TrackAt(int track);
 
   std::shared_ptr<const SkeletonData> data_;

@@ -100,7 +100,7 @@ void SkeletonGraphic::SetCompleteCallback(AnimationState::CompleteCallback cb) {
   if (state_) state_->onComplete = onComplete_;
 }
 
-void SkeletonGraphic::Advance(float dt) {
+void SkeletonGraphic::Advance(double dt) {
   if (!state_) return;
   state_->Update(dt);
   // A callback may have emptied the graphic (a new file, say).
@@ -109,7 +109,7 @@ void SkeletonGraphic::Advance(float dt) {
   SetVerticesDirty();
 }
 
-void SkeletonGraphic::Update() { Advance(unscaledTime ? Time::unscaledDeltaTime() : Time::deltaTime()); }
+void SkeletonGraphic::Update() { Advance(unscaledTime ? Time::unscaledDeltaTimeAsDouble() : Time::deltaTimeAsDouble()); }
 
 Texture* SkeletonGraphic::mainTexture() const {
   for (const auto& s : sprites_) {

@@ -48,7 +48,7 @@ class SkeletonGraphic : public Graphic {
   Skeleton* skeleton() { return skeleton_.get(); }
 
   // Moves the animation on by `dt` seconds (Update does this with the frame's time).
-  void Advance(float dt);
+  void Advance(double dt);
 
   void Awake() override;
   void Update() override;

@@ -70,8 +70,10 @@ void TweenRunner::Add(std::shared_ptr<TweenNode> node) {
 
 void TweenRunner::Update() {
   auto& s = S();
-  const double dt = Time::deltaTime();
-  const double udt = Time::unscaledDeltaTime();
+  // The clock's exact frame steps, so that a tween's elapsed time is the game clock's (not a sum
+  // of float steps, each 0.45 ns short of 0.02 s).
+  const double dt = Time::deltaTimeAsDouble();
+  const double udt = Time::unscaledDeltaTimeAsDouble();
   ++s.passDepth;
   // Tweens made during the pass (in callbacks) wait for the next frame.
   const size_t n = s.nodes.size();

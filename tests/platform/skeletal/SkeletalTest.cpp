@@ -189,6 +189,31 @@ TEST(AnimationStateTest, EventsFireOncePerLoopEvenAcrossTheEnd) {
   EXPECT_EQ(once.currentAnimation(), "move");
 }
 
+// A loop left running for days keeps its pace: at 200,000 s in, a float clock of the loop could add
+// a 0.02 s frame only as 0.0156 s: the key half a pass on came seven frames late and the pass
+// never ended.
+TEST(AnimationStateTest, ALoopRunningForDaysKeepsItsPace) {
+  auto d = Load(Rig("\"linear\""));
+  ASSERT_TRUE(d);
+  AnimationState st(d);
+  Recorder r;
+  r.Attach(st);
+  ASSERT_TRUE(st.SetAnimation(0, "move", true));
+  st.Update(200000.0);  // a pass begins at 200,000 s
+  r.events.clear();
+  int halfway = -1, complete = -1;
+  for (int frame = 1; frame <= 50; ++frame) {
+    const size_t before = r.events.size(), completes = r.completes.size();
+    st.Update(0.02);
+    for (size_t i = before; i < r.events.size(); ++i) {
+      if (r.events[i] == "hit:7" && halfway < 0) halfway = frame;
+    }
+    if (r.completes.size() > completes && complete < 0) complete = frame;
+  }
+  EXPECT_EQ(halfway, 25);   // the key at 0.5 s of the pass
+  EXPECT_EQ(complete, 50);  // the pass ends at 1 s
+}
+
 TEST(AnimationStateTest, CrossFadeWeightsOverTheMixTime) {
   auto d = Load(Rig("\"linear\""));
   ASSERT_TRUE(d);
