@@ -28,6 +28,7 @@
 #include "core/GlobalStaticData.h"
 #include "core/PlayerPersistentData.h"
 #include "driving/PlayerDrive.h"
+#include "driving/PlayerListen.h"
 #include "driving/TaxiEngine.h"
 #include "flow/GuideManager.h"
 #include "flow/SoundManager.h"
@@ -259,6 +260,8 @@ struct StageRun::Live {
   size_t next = 0;
   FramePacer pacer;
   FrameStats stats;
+  Ref<PlayerListen> listen;  // for the report's hits on cars
+  int carHitsSeen = 0;
   int frames = 0;
   float distance = 0;
   Vector3 last;
@@ -551,6 +554,7 @@ std::optional<int> StageRun::Live::Start(bool inWindow) {
   };
 
   state = drive->taxiState;
+  listen = taxi->GetComponent<PlayerListen>();
   last = taxi->transform()->position();
   Emit({{"event", "state"}, {"state", StageTrace::StateName(state)}});
   if (GameObject* t = GameObject::Find("Traffic")) traffic = t->GetComponent<TrafficManager>();
@@ -583,6 +587,10 @@ bool StageRun::Live::Frame() {
     pacer.EndFrame();
   } else if (opt_.bench) {
     stats.TimedFrame(0.02f);
+    if (const PlayerListen* l = listen.get(); l && l->carHits() != carHitsSeen) {
+      carHitsSeen = l->carHits();
+      stats.MarkHit();
+    }
   } else {
     World::Get().Step(0.02f);
   }
