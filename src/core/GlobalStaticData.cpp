@@ -108,12 +108,10 @@ void GlobalStaticData::AnalyticsEvent(const std::string& name, const std::string
   }
 }
 
-void GlobalStaticData::ShowAlert(const std::string& msg, std::function<void()> confirmAction) {
-  if (alertHandler_) {
-    alertHandler_(msg, std::move(confirmAction));
-  } else {
-    Log::Warning("alert (no alert panel): " + msg);
-  }
+bool GlobalStaticData::ShowAlert(const std::string& msg, std::function<void()> confirmAction) {
+  if (alertHandler_) return alertHandler_(msg, std::move(confirmAction));
+  Log::Warning("alert (no alert panel): " + msg);
+  return false;
 }
 
 void GlobalStaticData::SetAlertHandler(AlertHandler handler) { alertHandler_ = std::move(handler); }

@@ -27,8 +27,9 @@ class GlobalStaticData : public Behaviour {
  public:
   template <class T>
   using Table = OrderedMap<std::string, std::shared_ptr<T>>;
-  // The text of an alert and the action of its confirm button (may be empty).
-  using AlertHandler = std::function<void(const std::string& msg, std::function<void()> confirmAction)>;
+  // The text of an alert and the action of its confirm button (may be empty); true when the alert
+  // is on screen (a scene without panels has nowhere to show it).
+  using AlertHandler = std::function<bool(const std::string& msg, std::function<void()> confirmAction)>;
   using AnalyticsHandler =
       std::function<void(const std::string& name, const std::map<std::string, std::string>& data)>;
 
@@ -78,8 +79,9 @@ class GlobalStaticData : public Behaviour {
 
   // One analytics event: `analyticsData` becomes {key: velue} and goes to the analytics client.
   static void AnalyticsEvent(const std::string& name, const std::string& key, const std::string& velue);
-  // The alert panel with `msg` and `confirmAction` on its confirm button.
-  static void ShowAlert(const std::string& msg, std::function<void()> confirmAction = {});
+  // The alert panel with `msg` and `confirmAction` on its confirm button; false when it could not
+  // be shown (no handler yet, or no panels in this scene).
+  static bool ShowAlert(const std::string& msg, std::function<void()> confirmAction = {});
 
   static void SetAlertHandler(AlertHandler handler);
   static void SetAnalyticsHandler(AnalyticsHandler handler);

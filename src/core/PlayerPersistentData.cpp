@@ -238,11 +238,14 @@ void PlayerPersistentData::SaveQuest() {
 void PlayerPersistentData::Flush() {
   if (EP::Save()) return;
   // The store keeps the changes in memory and tries again at the next save point; the player
-  // hears about it once per run, not at every save.
+  // hears about it once per run, not at every save. A save before any panel can show (the
+  // loading screen's) leaves the telling to the next one that fails.
   if (toldCannotSave_) return;
-  toldCannotSave_ = true;
-  Log::Error("the profile cannot be saved; the game goes on and keeps trying at every save");
-  GlobalStaticData::ShowAlert(kCannotSaveText);
+  if (!loggedCannotSave_) {
+    loggedCannotSave_ = true;
+    Log::Error("the profile cannot be saved; the game goes on and keeps trying at every save");
+  }
+  toldCannotSave_ = GlobalStaticData::ShowAlert(kCannotSaveText);
 }
 
 void PlayerPersistentData::WriteSystem() {

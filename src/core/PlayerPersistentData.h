@@ -204,6 +204,7 @@ class PlayerPersistentData {
   bool preLoaded_ = false;  // PreLoad has run (Load runs it first when not)
   bool loaded_ = false;     // Load has run; nothing is saved before
   bool toldCannotSave_ = false;
+  bool loggedCannotSave_ = false;
 
   friend class QuestProgress;
 };

@@ -87,16 +87,17 @@ void AlertPanel::Install() {
     // A scene without a canvas shows no panels; asking for the manager there would make one.
     if (!GameObject::Find("Canvas")) {
       Log::Warning("alert (no canvas in this scene): " + msg);
-      return;
+      return false;
     }
     UIManager* ui = UIManager::GetInstance();
     ui->PushPanel(UIPanelType::ALERT_PANEL);
     auto* alert = dynamic_cast<AlertPanel*>(ui->GetCurrentPanel());
     if (!alert) {
       Log::Error("alert (the alert panel could not be shown): " + msg);
-      return;
+      return false;
     }
     alert->ShowAlert(std::move(confirmAction), msg);
+    return true;
   });
 }
 

@@ -205,6 +205,7 @@ TEST_F(GlobalStaticDataTest, AlertsAndAnalyticsGoToTheirHandlersOrTheLog) {
   GlobalStaticData::SetAlertHandler([&](const std::string& msg, std::function<void()> onConfirm) {
     shown = msg;
     if (onConfirm) onConfirm();
+    return true;
   });
   GlobalStaticData::ShowAlert("hello", [&] { ++confirmed; });
   EXPECT_EQ(shown, "hello");

@@ -257,8 +257,9 @@ TEST_F(PlayerPersistentDataTest, LoadWithoutPreLoadKeepsASavedProfile) {
 }
 
 // Another program holds the store at launch: the saved profile is still read and played, the
-// player is told once that progress cannot be saved, and the first save after the lock is gone
-// writes the whole session.
+// player is told once that progress cannot be saved (at the first failing save that has a panel
+// to show it on: the launch's own save comes before any), and the first save after the lock is
+// gone writes the whole session.
 TEST_F(PlayerPersistentDataTest, AStoreThatCannotBeWrittenPlaysTheProfileFromMemoryAndSaysSoOnce) {
   PD& p = Launch();
   p.SetCoins(1234);
@@ -270,7 +271,12 @@ TEST_F(PlayerPersistentDataTest, AStoreThatCannotBeWrittenPlaysTheProfileFromMem
   ASSERT_EQ(sqlite3_exec(other, "PRAGMA locking_mode=EXCLUSIVE; SELECT count(*) FROM prefs;", nullptr, nullptr, nullptr),
             SQLITE_OK);
   std::vector<std::string> alerts;
-  GlobalStaticData::SetAlertHandler([&](const std::string& msg, std::function<void()>) { alerts.push_back(msg); });
+  bool panels = false;  // the loading screen shows none
+  GlobalStaticData::SetAlertHandler([&](const std::string& msg, std::function<void()>) {
+    if (!panels) return false;
+    alerts.push_back(msg);
+    return true;
+  });
   PD::DestroyInstance();
   EncryptedPrefs::ResetCache();
   EXPECT_FALSE(Prefs::Open(dir_.path()));
@@ -279,10 +285,13 @@ TEST_F(PlayerPersistentDataTest, AStoreThatCannotBeWrittenPlaysTheProfileFromMem
   q.Load();  // ends with a save, which cannot reach the file
   EXPECT_FALSE(q.FirstTimePlaying());
   EXPECT_EQ(q.Coins(), 1234);
-  ASSERT_EQ(alerts.size(), 1u);
-  EXPECT_EQ(alerts[0], PD::kCannotSaveText);
+  EXPECT_TRUE(alerts.empty());
+  EXPECT_FALSE(q.ToldCannotSave());
+  panels = true;
   q.SetCoins(1500);
   q.Save();
+  ASSERT_EQ(alerts.size(), 1u);
+  EXPECT_EQ(alerts[0], PD::kCannotSaveText);
   q.SaveAccount();
   EXPECT_EQ(alerts.size(), 1u);
   EXPECT_TRUE(q.ToldCannotSave());

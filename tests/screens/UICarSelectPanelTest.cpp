@@ -91,7 +91,10 @@ class UICarSelectPanelTest : public test::GameDataTest {
     sun_ = GameObject::Create("Sun");
     sun_->transform()->SetRotation(Quaternion::Euler({0, 180, 0}));
     sun_->AddComponent<Light>();
-    GlobalStaticData::SetAlertHandler([this](const std::string& msg, std::function<void()>) { alerts_.push_back(msg); });
+    GlobalStaticData::SetAlertHandler([this](const std::string& msg, std::function<void()>) {
+      alerts_.push_back(msg);
+      return true;
+    });
   }
   void TearDown() override {
     DelegateManager::Clear();
