@@ -129,6 +129,9 @@ class TaxiEngine : public Behaviour {
 
   // --- Properties -----------------------------------------------------------------------------
   const Vector3& RoadDir() const { return _roadDir; }
+  // The way lane `curve` runs beside the taxi, in travel direction, on the ground plane (no
+  // drift angle in it); zero without a lane.
+  Vector3 LaneDirection() const;
   bool IsHitBounce() const { return isHitBounce; }
   void SetIsHitBounce(bool v) { isHitBounce = v; }
   bool IsFly() const { return flight_.IsFlying(); }
@@ -167,6 +170,9 @@ class TaxiEngine : public Behaviour {
   void InsertDriftCorner(const Vector3& corner);
   void DriftCrossing(const RoadInfo& last, const RoadInfo& road);
   bool PastCorner() const;
+  // The taxi at `p` has passed the end (in travel direction) of lane `curve`.
+  bool PastLaneEnd(const Vector3& p) const;
+  static constexpr float kLaneEndReach = 16.0f;  // how far from the lane end that counts: two lanes
   void AntiRoll(WheelCollider* left, WheelCollider* right);
   // The sideways move this step that takes the body at `p` toward its path point `t` (path
   // direction `along`): across the path by at most a share of the step's travel, which then

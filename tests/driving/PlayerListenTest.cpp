@@ -179,6 +179,32 @@ TEST_F(PlayerListenTest, BigCarBumpersReboundTheTaxiOnce) {
   }
 }
 
+// However the taxi was turned when it hit (straight, or swung out by a drift held either way),
+// the rebound ends with the taxi going no farther backward: it drives on from there.
+TEST_F(PlayerListenTest, TheReboundEndsWithNoSpeedLeftBackAlongTheLane) {
+  for (const int drift : {0, -1, 1}) {
+    SCOPED_TRACE(drift == 0 ? "no drift" : drift < 0 ? "drifting left" : "drifting right");
+    SetUpTaxi();
+    if (drift != 0) {
+      drive()->Drift(drift < 0);
+      Step(25);
+      ASSERT_EQ(std::fabs(engine()->drifAngle), 46.0f);
+    }
+    BigCar(Ahead(8));
+    SetSpeed(18);
+    listen->OnTriggerEnter(bumpers["BackBC"]);
+    ASSERT_TRUE(engine()->IsHitBounce());
+    ASSERT_TRUE(StepUntil([&] { return !engine()->IsHitBounce(); }, 100));
+    // A is driven north (+z).
+    EXPECT_GT(body()->velocity().z, -0.5f);
+    const float z = body()->position().z;
+    StepSeconds(0.5f);
+    EXPECT_GT(body()->position().z, z);
+    TearDown();
+    SetUp();
+  }
+}
+
 TEST_F(PlayerListenTest, ABigCarDuringALaneChangeUndoesTheChange) {
   SetUpTaxi();
   ASSERT_EQ(engine()->curve, 2);
