@@ -136,7 +136,13 @@ class TaxiEngine : public Behaviour {
   void SetIsHitBounce(bool v) { isHitBounce = v; }
   bool IsFly() const { return flight_.IsFlying(); }
   float Drive() const { return drive; }
-  void SetDrive(float v) { drive = v; }
+  // The driving force starts again from `v` at rest: its smoothing keeps a rate of change, and
+  // one left over (the force easing back from a ramp's doubled force) would carry it on past 0
+  // into a push backward.
+  void SetDrive(float v) {
+    drive = v;
+    vel = 0;
+  }
   float Inputfrc() const { return inputfrc; }
   void SetInputfrc(float v) { inputfrc = v; }
 
