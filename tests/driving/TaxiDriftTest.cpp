@@ -258,6 +258,33 @@ TEST_F(DriftTest, DriftInsideTheCrossingChoosesTheExitAgainAndTurnsAtOnce) {
   EXPECT_GT(body()->position().x, 40.0f);
 }
 
+// The crossing's volume reaches a little way over the road's end, and a taxi between two lanes
+// reaches the end only at the line across it: a drift held in that gap, before the road end,
+// has no exit to choose again yet (on the first road the road record names no crossing at all).
+// The held drift chooses it at the road's end.
+TEST_F(DriftTest, DriftInsideTheCrossingShortOfTheRoadEndTurnsThereByTheHeldDrift) {
+  Build(1);
+  DriveOff();
+  ASSERT_TRUE(StepUntil([&] { return body()->position().z > 196.0f; }));
+  ASSERT_EQ(RoadName(drive()->roadInfo), "A");
+  const float speed = Speed();
+  LogCapture log;
+  drive()->CrossTriggerDraft();
+  drive()->Drift(true);
+  EXPECT_EQ(RoadName(drive()->roadInfo), "A");
+  EXPECT_EQ(drive()->taxiState, TaxiState::Draft);
+  EXPECT_FLOAT_EQ(Speed(), speed);  // not stopped for a road "without a crossing"
+  EXPECT_EQ(log.text(), "");
+  ASSERT_TRUE(StepUntil([&] { return RoadName(drive()->roadInfo) != "A"; }, 100));
+  EXPECT_EQ(RoadName(drive()->roadInfo), "W");
+  EXPECT_TRUE(drive()->isDrift);
+  drive()->CancelDrift();
+  StepSeconds(3.0f);
+  EXPECT_NE(drive()->taxiState, TaxiState::Wait);
+  EXPECT_LT(body()->position().x, -20.0f);  // on along W, westward
+  EXPECT_LT(std::fabs(YawDelta(Yaw(), 270.0f)), 10.0f);
+}
+
 TEST_F(DriftTest, TutorialRules) {
   Build(1);
   DriveOff();
