@@ -13,7 +13,9 @@
 #include "platform/scene/Resources.h"
 #include "platform/scene/Transform.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
 #include "ui/UIManager.h"
 
 namespace fr {
@@ -30,7 +32,8 @@ UIManager* SceneUI() {
   return UIManager::GetInstance();
 }
 
-void Tell(const char* what, int32_t step, bool special, std::string detail = {}, std::string highlight = {}) {
+void Tell(const char* what, int32_t step, bool special, std::string detail = {}, std::string highlight = {},
+          int32_t copyParts = 0) {
   if (!GuideManager::onReport) return;
   GuideManager::Report r;
   r.what = what;
@@ -38,7 +41,21 @@ void Tell(const char* what, int32_t step, bool special, std::string detail = {},
   r.special = special;
   r.detail = std::move(detail);
   r.highlight = std::move(highlight);
+  r.copyParts = copyParts;
   GuideManager::onReport(r);
+}
+
+// The pictures and words of `copy` that are drawn: shown, switched on and not see-through (a
+// text with no words draws nothing).
+int32_t DrawnParts(GameObject* copy) {
+  if (!copy) return 0;
+  int32_t n = 0;
+  for (Graphic* g : copy->GetComponentsInChildren<Graphic>(false)) {
+    if (!g->isActiveAndEnabled() || g->alpha() <= 0.0f) continue;
+    if (const auto* t = dynamic_cast<const Text*>(g); t && t->text().empty()) continue;
+    ++n;
+  }
+  return n;
 }
 
 // The stage list's elements the lessons point at, by their paths in its template.
@@ -77,7 +94,10 @@ GameObject* ActiveChild(Transform* root, const char* name) {
 nlohmann::json GuideManager::Report::Line() const {
   nlohmann::json j = {{"event", "guide"}, {special ? "special" : "step", step}, {"phase", what}};
   if (!detail.empty()) j["detail"] = detail;
-  if (!highlight.empty()) j["highlight"] = highlight;
+  if (!highlight.empty()) {
+    j["highlight"] = highlight;
+    j["copyParts"] = copyParts;
+  }
   return j;
 }
 
@@ -101,6 +121,21 @@ FR_REGISTER(GuideManager, Behaviour);
 
 int32_t GuideManager::CurrentStep() {
   return std::clamp(PlayerPersistentData::Instance().GuideStep(), kFirstStep, kDoneStep);
+}
+
+bool GuideManager::ResumeDrivingLessons() {
+  const int32_t step = CurrentStep();
+  const auto stageLesson = static_cast<int32_t>(Step::guide_stage_1);
+  if (step >= stageLesson) return false;
+  PlayerPersistentData& profile = PlayerPersistentData::Instance();
+  // Below the nitro lesson's finger the locks of the lessons still hold (IsGuide): in the menus
+  // they would stay on for every stage until the next launch.
+  const bool again = step < static_cast<int32_t>(Step::guide_nitrogen_2);
+  profile.SetGuideStep(again ? kFirstStep : stageLesson);
+  profile.Save();
+  Log::Info(std::string("GuideManager: the tutorial stage ended at step ") + std::to_string(step) +
+            (again ? "; its driving lesson starts again" : "; the stage lesson is next"));
+  return again;
 }
 
 UIGuidePanel* GuideManager::Overlay() const {
@@ -160,7 +195,8 @@ void GuideManager::CloseOverlay() {
 void GuideManager::ReportShown(int32_t step, bool special, GameObject* highlighted) {
   UIGuidePanel* p = Overlay();
   std::string detail = p ? p->Showing() : "none";
-  Tell("show", step, special, detail, highlighted ? highlighted->name() : std::string());
+  Tell("show", step, special, detail, highlighted ? highlighted->name() : std::string(),
+       highlighted && p ? DrawnParts(p->objClone.get()) : 0);
 }
 
 void GuideManager::Highlight(UIGuidePanel* panel, int32_t step, GameObject* cloneObj, GameObject* cloneObj1) {

@@ -36,7 +36,9 @@ class GuideManager : public Behaviour {
     bool special = false;
     std::string detail;  // what is shown ("speech", "finger zuo", ...) or why a follow-up was skipped
     std::string highlight;  // the name of the copied element, if any
-    // The event-stream line: {"event":"guide","step":N,"phase":...,"detail":...,"highlight":...}
+    int32_t copyParts = 0;  // pictures and words the copy draws (0: the player sees an empty copy)
+    // The event-stream line: {"event":"guide","step":N,"phase":...,"detail":...,"highlight":...,
+    // "copyParts":...}
     nlohmann::json Line() const;
   };
   static inline std::function<void(const Report&)> onReport;
@@ -47,6 +49,12 @@ class GuideManager : public Behaviour {
   static GuideManager* Instance();
   // The saved main step, read as the nearest step of 0 .. 21 when the profile holds another.
   static int32_t CurrentStep();
+  // The tutorial stage ended with driving lessons still to come (the taxi left the lessons' road,
+  // or the clock ran out on a later day): where the lessons go on, as the next launch would take
+  // them up. True when the driving lesson starts again from its first step on the tutorial stage;
+  // false for the menus (a missed nitro lesson counts as done there, and the stage lesson is next).
+  // Saves the profile when it moves the step.
+  static bool ResumeDrivingLessons();
 
   // Shows main step `step` if it is the saved one; `cloneObj` is the element to highlight.
   // `cloneObj1` is shown as a second, plain copy.

@@ -1,5 +1,9 @@
 #include "screens/AlertPanel.h"
 
+#include <algorithm>
+#include <cctype>
+#include <string_view>
+
 #include "core/GlobalStaticData.h"
 #include "platform/Log.h"
 #include "platform/scene/ClassRegistry.h"
@@ -7,6 +11,8 @@
 #include "platform/scene/Transform.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Sprite.h"
+#include "platform/ui/SpriteRegistry.h"
 #include "platform/ui/Text.h"
 #include "ui/UIManager.h"
 
@@ -19,11 +25,31 @@ void AlertPanel::Reflect(Reflector<AlertPanel>& r) {
       .Field("confirmButton", &AlertPanel::confirmButton)
       .Field("cancelButton", &AlertPanel::cancelButton)
       .Field("parentPanel", &AlertPanel::parentPanel)
+      .Field("icon", &AlertPanel::icon)
       .Method("ClosePanel", &AlertPanel::ClosePanel);
 }
 
+namespace {
+bool Mentions(const std::string& text, std::string_view word) {
+  const auto lower = [](unsigned char c) { return static_cast<char>(std::tolower(c)); };
+  std::string t(text.size(), ' ');
+  std::transform(text.begin(), text.end(), t.begin(), lower);
+  return t.find(word) != std::string::npos;
+}
+}  // namespace
+
 void AlertPanel::ShowAlert(std::function<void()> confirmAction, const std::string& showText) {
   if (Text* t = alertText.get()) t->SetText(showText);
+  if (Image* pic = icon.get()) {
+    if (!iconTaken_) {
+      iconHome_ = pic->sprite();
+      iconTaken_ = true;
+    }
+    std::shared_ptr<Sprite> chosen;
+    if (Mentions(showText, "fuel")) chosen = SpriteRegistry::Find("Icons/fuel");
+    else if (Mentions(showText, "gold")) chosen = SpriteRegistry::Find("Icons/coin");
+    pic->SetSprite(chosen ? chosen : iconHome_);
+  }
   if (Button* b = confirmButton.get()) {
     b->onClick.RemoveAllListeners();  // the template's own calls (closing) stay
     // No action is the usual case: an empty one must not be called.

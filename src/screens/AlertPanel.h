@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "platform/math/Vector3.h"
@@ -12,6 +13,7 @@ namespace fr {
 
 class Button;
 class Image;
+class Sprite;
 class Text;
 
 // The game's one message box: a text and a confirm button, over whatever is current. The box
@@ -27,6 +29,9 @@ class AlertPanel : public BasePanel {
   Ref<Button> confirmButton;
   Ref<Button> cancelButton;
   Ref<Image> parentPanel;  // the box that slides in
+  // The picture beside the words (may be absent): the fuel can for a message about fuel, a coin
+  // for one about gold, else the template's own.
+  Ref<Image> icon;
 
   // `confirmAction` (may be empty: then the button only closes the box) replaces whatever action
   // code gave the confirm button before.
@@ -46,6 +51,8 @@ class AlertPanel : public BasePanel {
 
  private:
   Vector3 localPos;  // the box's place in the template, taken at each entry
+  std::shared_ptr<Sprite> iconHome_;  // the template's picture, taken before the first change
+  bool iconTaken_ = false;
   Tween slide_;
 };
 

@@ -7,6 +7,7 @@
 #include "core/GlobalStaticData.h"
 #include "core/PlayerPersistentData.h"
 #include "driving/TripChain.h"
+#include "flow/GuideManager.h"
 #include "platform/Log.h"
 #include "platform/scene/ClassRegistry.h"
 #include "platform/scene/GameObject.h"
@@ -47,6 +48,7 @@ void UIGameOverPanel::Reflect(Reflector<UIGameOverPanel>& r) {
 namespace {
 constexpr float kBoardOffX = -1100.0f;
 constexpr float kBoardY = 55.0f;
+constexpr const char* kTutorialStage = "10000";
 
 void SetText(const Ref<Text>& t, const std::string& s) {
   if (Text* text = t.get()) text->SetText(s);
@@ -215,6 +217,11 @@ void UIGameOverPanel::OnClickOkBtn() {
   PlayerPersistentData& profile = PlayerPersistentData::Instance();
   if (profile.GuideStep() <= 9) GlobalStaticData::AnalyticsEvent("press_btn_ok", "press_btn_ok", "press_btn_ok");
   GlobalStaticData::curSceneName = "Main";
+  // A tutorial stage that ended before its driving lessons were all taught leads back into it.
+  const auto& cfg = GlobalStaticData::curStageConfig;
+  if (cfg && ConfigClass::Text(cfg->id) == kTutorialStage && GuideManager::ResumeDrivingLessons()) {
+    GlobalStaticData::curSceneName = ConfigClass::Text(cfg->map);
+  }
   SceneManager::LoadScene("Splash");
 }
 

@@ -1,14 +1,18 @@
 #include "screens/UIPausePanel.h"
 
 #include "core/ConfigClass.h"
+#include "core/Constant.h"
 #include "core/GlobalStaticData.h"
+#include "core/PlayerPersistentData.h"
 #include "flow/SoundManager.h"
 #include "platform/Time.h"
 #include "platform/scene/ClassRegistry.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/ui/Image.h"
+#include "screens/StageSelectRules.h"
 #include "ui/UIManager.h"
+#include "world/Utils.h"
 
 namespace fr {
 
@@ -69,6 +73,20 @@ void UIPausePanel::OnResume() {
 
 void UIPausePanel::BtnRestartClick() {
   if (leaving_) return;
+  // A new crush run is a new opening of the crush stage: it waits out the same cooldown as a start
+  // from the stage list (else a restart just before the clock ran out gave endless crush runs).
+  // The fuel is not tested here: a normal stage pays its fuel again when its HUD opens.
+  if (GlobalStaticData::IsCrysh() && !Constant::isDebug) {
+    PlayerPersistentData& profile = PlayerPersistentData::Instance();
+    const int64_t now = Utils::GetTimeStamp(true);
+    const int64_t remain = StageSelectRules::CryshRemain(now, profile.LastCryshTime());
+    if (remain > 0) {
+      GlobalStaticData::ShowAlert(StageSelectRules::CryshAlert(remain));
+      return;
+    }
+    profile.SetLastCryshTime(now);
+    profile.SaveSystem();
+  }
   leaving_ = true;
   ResumeGame();
   const auto& cfg = GlobalStaticData::curStageConfig;

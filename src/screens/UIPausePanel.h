@@ -23,6 +23,8 @@ class UIPausePanel : public BasePanel {
   void RefreshData();
   void BtnBackClick();
   void BtnSoundClick();
+  // Plays the stage again (no fuel test). The crush stage only once its cooldown is over, which
+  // the restart then starts again; while it runs, the cooldown alert shows over this panel.
   void BtnRestartClick();
   void BtnExitClick();
   void BtnSetClick();

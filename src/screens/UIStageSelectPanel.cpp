@@ -216,6 +216,11 @@ void UIStageSelectPanel::StageDataPanelBackClick() {
 
 void UIStageSelectPanel::TaxiBtnClick() { UIManager::GetInstance()->PushPanel(UIPanelType::CAR_SELECT_PANEL); }
 
+void UIStageSelectPanel::OnResume() {
+  BasePanel::OnResume();
+  DelegateManager::OnDelegateEvent(Constant::DelegateType::RefreshTopPanelBtn, "0");
+}
+
 void UIStageSelectPanel::OnExit() {
   if (UIStagePanelAnim* anim = stagePanelAnim.get()) anim->HidStageDataPanel();
   sq.Kill();

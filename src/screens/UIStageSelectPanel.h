@@ -42,6 +42,9 @@ class UIStageSelectPanel : public BasePanel {
   void Start() override;
   void OnEnter() override;
   void OnExit() override;
+  // Back on top (the garage opened from the card was left with the back key, an alert closed):
+  // the top bar's stage tab is raised again, as on entering.
+  void OnResume() override;
 
   void ShowStageInfo();
   void RefreshCryshTime();

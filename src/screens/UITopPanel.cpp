@@ -161,7 +161,11 @@ bool UITopPanel::CanSwitchTo(UIPanelType target) {
 void UITopPanel::SwitchTo(UIPanelType target) {
   SoundManager::Get().PlayClip(Constant::ad_touch, false, 1.0f);
   if (!CanSwitchTo(target)) return;
-  UIManager::GetInstance()->PushPanel(target, true);
+  UIManager* ui = UIManager::GetInstance();
+  // A screen opened over another (the garage from a stage card) is switched away together with
+  // the one beneath: that one would show through behind the new screen with its card still
+  // open, and come back as it was left, under the wrong tab.
+  ui->PushPanel(target, ui->StackSnapshot().size() <= 1);
 }
 
 void UITopPanel::StageBtnClick() { SwitchTo(UIPanelType::STAGESELECT_PANEL); }

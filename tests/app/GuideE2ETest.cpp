@@ -121,7 +121,10 @@ TEST_F(GuideE2E, ANewPlayerIsTaughtEachDrivingMoveInTurnAndThenTheTurnBack) {
   const auto drift = Of(ev, "driftStart");
   ASSERT_FALSE(drift.empty());
   EXPECT_NEAR(drift[0].value("t", 0.0), GuideLine(ev, "done", 4)->value("t", 0.0), 0.1);
+  // The nitro lesson's speech lights up the HUD's left part, the coins and the mission clock: the
+  // copy draws them (it was once an empty object, a highlight of nothing).
   EXPECT_EQ(GuideLine(ev, "show", 5)->value("highlight", ""), "play_left");
+  EXPECT_GE(GuideLine(ev, "show", 5)->value("copyParts", 0), 4);
   const auto over = Of(ev, "gameOver");
   ASSERT_EQ(over.size(), 1u);
   EXPECT_TRUE(over[0].value("success", false));
@@ -240,6 +243,7 @@ TEST_F(GuideE2E, TheWholeTutorialFromAFreshProfileEndsInTheMenusWithTheTutorialD
     const json* shown = GuideLine(second, "show", step);
     ASSERT_NE(shown, nullptr) << step;
     EXPECT_EQ(shown->value("highlight", ""), name) << "step " << step;
+    EXPECT_GT(shown->value("copyParts", 0), 0) << "step " << step << ": the copy draws nothing";
   }
   EXPECT_EQ(GuideLine(second, "done", 20)->value("detail", ""), "saved 21");
   EXPECT_EQ(Of(second, "scene").back().value("scene", ""), "Main");

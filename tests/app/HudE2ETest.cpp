@@ -132,8 +132,8 @@ TEST_F(HudE2E, TheHudFollowsTheTaxiAndTheBrakePanelTakesTapsOnItsButton) {
   // The template's objects, read as the screen shows them.
   const std::string h = "Canvas/UIGamePanel/";
   Text* speed = Part<Text>(h + "Bottom/Speed/Value");
-  Text* clock = Part<Text>(h + "Top/Clock/Time");
-  Text* coins = Part<Text>(h + "Top/Coins/Value");
+  Text* clock = Part<Text>(h + "Top/play_left/Clock/Time");
+  Text* coins = Part<Text>(h + "Top/play_left/Coins/Value");
   Image* nitro = Part<Image>(h + "Bottom/Nitro/Fill");
   ASSERT_TRUE(speed && clock && coins && nitro);
   EXPECT_EQ(coins->text(), "2000");
@@ -290,7 +290,7 @@ TEST_F(HudE2E, InTheCrushStageTheHudShowsTheCombosAndItsCountdownEndsTheRun) {
   EXPECT_EQ(shownRight, crashes);
   // The clock ran out (60 s from the boost at 1 s) and ended the run as a completed one.
   EXPECT_NEAR(arrivedAt, 61.0f, 0.1f);
-  EXPECT_EQ(Part<Text>(h + "Top/Clock/Time")->text(), "0.00");
+  EXPECT_EQ(Part<Text>(h + "Top/play_left/Clock/Time")->text(), "0.00");
   EXPECT_EQ(GameObject::Find(h + "Bottom/play_mid/Distance"), nullptr) << "no distance in the crush stage";
 }
 
@@ -300,7 +300,7 @@ TEST_F(HudE2E, WhenTheHudsClockRunsOutANormalStageIsLost) {
   Frame();
   UIManager* ui = UIManager::GetInstance();
   PlayerDrive* drive = GameObject::Find("Taxi")->GetComponent<PlayerDrive>();
-  Text* clock = Part<Text>("Canvas/UIGamePanel/Top/Clock/Time");
+  Text* clock = Part<Text>("Canvas/UIGamePanel/Top/play_left/Clock/Time");
   ASSERT_NE(clock, nullptr);
   std::string clockAtTimeOut;
   bool over = false;

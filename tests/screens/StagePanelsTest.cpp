@@ -4,6 +4,7 @@
 // alert's text, action and slide.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "flow/AndroidEventListener.h"
@@ -12,12 +13,16 @@
 #include "platform/scene/Transform.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
+#include "platform/render/Texture.h"
 #include "platform/ui/Slider.h"
+#include "platform/ui/Sprite.h"
+#include "platform/ui/SpriteRegistry.h"
 #include "platform/ui/Text.h"
 #include "screens/AlertPanel.h"
 #include "screens/ScreensFixture.h"
 #include "screens/UIPausePanel.h"
 #include "screens/UISetPanel.h"
+#include "world/Utils.h"
 
 namespace fr::test {
 namespace {
@@ -59,10 +64,12 @@ std::string SetTemplate() {
 std::string AlertTemplate() {
   return R"({"name": "Alert", "components": [{"type": "RectTransform"}, {"type": "CanvasGroup"},
     {"type": "AlertPanel", "alertText": {"ref": "./Box/Text"}, "confirmButton": {"ref": "./Box/Confirm"},
+     "icon": {"ref": "./Box/Icon"},
      "cancelButton": {"ref": "./Box/Cancel"}, "parentPanel": {"ref": "./Box"}}],
    "children": [{"name": "Box", "position": [1200, 40, 0], "components": [{"type": "RectTransform",
      "anchoredPosition": [1200, 40]}, {"type": "Image"}], "children": [)" +
-         Label("Text") + "," + Btn("Confirm", "Alert", "ClosePanel") + "," + Btn("Cancel", "Alert", "ClosePanel") +
+         Label("Text") + "," + R"({"name": "Icon", "components": [{"type": "RectTransform"}, {"type": "Image", "sprite": "UI/icon_clock"}]},)" +
+         Btn("Confirm", "Alert", "ClosePanel") + "," + Btn("Cancel", "Alert", "ClosePanel") +
          "]}]}";
 }
 
@@ -144,6 +151,37 @@ TEST_F(StagePanelsTest, RestartReplaysTheStageEvenWithoutFuelAndExitGoesToTheMen
   Tap(pause, "Card/Exit");
   EXPECT_EQ(GlobalStaticData::curSceneName, "Main");
   EXPECT_EQ(Time::timeScale(), 1.0f);
+}
+
+TEST_F(StagePanelsTest, RestartOfTheCrushStageWaitsOutItsCooldownAndThenStartsItAgain) {
+  auto crush = std::make_shared<ConfigStage>(*GlobalStaticData::curStageConfig);
+  crush->id = "10001";
+  crush->map = "crush_ring";
+  crush->type = "3";
+  GlobalStaticData::curStageConfig = crush;
+  PlayerPersistentData& profile = PlayerPersistentData::Instance();
+  const int64_t now = Utils::GetTimeStamp(true);
+  // The run under way started 54 min 51 s ago: 2 h 5 min 9 s of the 3 h cooldown are left.
+  profile.SetLastCryshTime(now - (10800 - (2 * 3600 + 5 * 60 + 9)));
+  auto* pause = Push<UIPausePanel>(UIPanelType::GAME_PANEL, UIPanelType::GAME_PAUSE_PANEL);
+  Tap(pause, "Card/Restart");
+  ASSERT_EQ(alerts_.size(), 1u);
+  // The stage list's alert, give or take the second the test may take.
+  EXPECT_TRUE(alerts_.back() == "2:5:9  left until the next opening." || alerts_.back() == "2:5:8  left until the next opening.")
+      << alerts_.back();
+  EXPECT_EQ(GlobalStaticData::curSceneName, "");
+  EXPECT_TRUE(GlobalStaticData::isPause) << "the game stays paused under the alert";
+  Frames(1);
+  EXPECT_TRUE(scenes_.empty());
+
+  // Once the 3 hours are over, the restart is a new crush start.
+  profile.SetLastCryshTime(now - 10800);
+  Tap(pause, "Card/Restart");
+  EXPECT_EQ(GlobalStaticData::curSceneName, "crush_ring");
+  EXPECT_GE(profile.LastCryshTime(), now);
+  EXPECT_GE(Relaunch().LastCryshTime(), now) << "the new start is saved";
+  Frames(1);
+  EXPECT_EQ(scenes_, (std::vector<std::string>{"Splash"}));
 }
 
 TEST_F(StagePanelsTest, TheSoundSwitchTurnsBothVolumesOffAndBackToTheTunedMix) {
@@ -246,6 +284,26 @@ TEST_F(StagePanelsTest, TheAlertShowsItsTextRunsItsActionOnceAndCloses) {
   GlobalStaticData::ShowAlert("Not enough fuel,5 minute Recovery 1 Point.");
   Tap(alert, "Box/Cancel");
   EXPECT_EQ(Top(), UIPanelType::STAGESELECT_PANEL);
+}
+
+TEST_F(StagePanelsTest, TheAlertsPictureFitsItsMessage) {
+  auto tex = std::make_shared<Texture>(4, 4);
+  for (const char* name : {"Icons/fuel", "Icons/coin", "UI/icon_clock"}) {
+    SpriteRegistry::Add(std::make_shared<Sprite>(name, tex, Rect{0, 0, 4, 4}));
+  }
+  AlertPanel::Install();
+  UIManager::GetInstance()->PushPanel(UIPanelType::STAGESELECT_PANEL);
+  const auto shown = [&](const std::string& msg) {
+    GlobalStaticData::ShowAlert(msg);
+    auto* alert = dynamic_cast<AlertPanel*>(UIManager::GetInstance()->GetCurrentPanel());
+    const std::shared_ptr<Sprite> s = alert && alert->icon ? alert->icon->sprite() : nullptr;
+    if (alert) alert->ClosePanel();
+    return s ? s->name() : std::string("(none)");
+  };
+  EXPECT_EQ(shown("2:5:9  left until the next opening."), "UI/icon_clock");  // the template's
+  EXPECT_EQ(shown("Not enough fuel,5 minute Recovery 1 Point."), "Icons/fuel");
+  EXPECT_EQ(shown("Gold Is Not Enough！you can get it through stages or quests."), "Icons/coin");
+  EXPECT_EQ(shown("Please choose a stage first."), "UI/icon_clock");
 }
 
 TEST_F(StagePanelsTest, TheAlertBoxSlidesInAndGoesBackToItsPlaceEvenWhenClosedMidway) {

@@ -229,6 +229,40 @@ TEST_F(UIGameOverPanelTest, OkLeadsToTheMenusThroughTheSplashScreen) {
   EXPECT_EQ(Count("press_btn_ok"), 1);
 }
 
+TEST_F(UIGameOverPanelTest, OkAfterATutorialStageWithDrivingLessonsLeftLeadsBackIntoTheLessons) {
+  // The saved step when the board shows, on which stage; where OK leads and the step saved.
+  struct Case {
+    int32_t step;
+    const char* stage;
+    const char* scene;
+    int32_t saved;
+  };
+  const Case cases[] = {
+      {3, "10000", "super_neo4_3", 0},  // the drift lesson still to come: the lessons again
+      {5, "10000", "super_neo4_3", 0},
+      {6, "10000", "Main", 7},          // only the nitro finger missed: the stage lesson next
+      {7, "10000", "Main", 7},          // every driving lesson done
+      {3, "7", "Main", 3},              // any other stage leads to the menus
+  };
+  const std::shared_ptr<const ConfigStage> harbour = GlobalStaticData::curStageConfig;
+  for (const Case& c : cases) {
+    World::Reset();
+    canvas_ = GameObject::Create("Canvas");
+    auto stage = std::make_shared<ConfigStage>(*harbour);
+    stage->id = c.stage;
+    stage->map = std::string(c.stage) == "10000" ? "super_neo4_3" : "city_harbor";
+    GlobalStaticData::curStageConfig = stage;
+    PlayerPersistentData::Instance().SetGuideStep(c.step);
+    Show()->okBtn->Press();
+    EXPECT_EQ(GlobalStaticData::curSceneName, c.scene) << "step " << c.step << " on stage " << c.stage;
+    EXPECT_EQ(PlayerPersistentData::Instance().GuideStep(), c.saved) << "step " << c.step << " on stage " << c.stage;
+    if (c.saved != c.step) {
+      GlobalStaticData::curStageConfig = nullptr;  // as at a launch: no stage chosen yet
+      EXPECT_EQ(Relaunch().GuideStep(), c.saved) << "step " << c.step << ": not saved";
+    }
+  }
+}
+
 TEST_F(UIGameOverPanelTest, RetryNeedsFuelElseItShowsTheFuelAlert) {
   GlobalStaticData::curStateInfo.bSuccess = false;
   PlayerPersistentData::Instance().SetPower(0);

@@ -227,6 +227,11 @@ TEST_F(StageSelectPanelTest, OffersTheNextMainMissionAndKeepsTheSideOrderUntilIt
   });
   UIStageSelectPanel* p = Open();
   EXPECT_EQ(topBar, (std::vector<std::string>{"0"}));  // the top bar raises its stage tab
+  // A screen over the list (the garage from the card raises its own tab) left with the back
+  // key: the list's tab comes up again.
+  UIManager::GetInstance()->PushPanel(UIPanelType::CAR_SELECT_PANEL);
+  UIManager::GetInstance()->BackToLastPanel();
+  EXPECT_EQ(topBar, (std::vector<std::string>{"0", "0"}));
   // Stage 3 comes before 2 in the table: it is the next main mission.
   ASSERT_TRUE(p->stageMainItem->gameObject()->activeSelf());
   EXPECT_EQ(p->stageMainItem->index->text(), "3");

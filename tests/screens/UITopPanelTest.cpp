@@ -236,6 +236,11 @@ TEST_F(UITopPanelTest, ButtonsSwitchScreensOnlyWhenTopClicksAreAllowedAndTheTarg
   ui->BackToLastPanel();
   bar->StageBtnClick();
   EXPECT_EQ(Stack(), (std::vector<T>{T::STAGESELECT_PANEL}));
+  // The garage opened over the stage list (its card's button): another tab switches the whole
+  // screen, the list beneath included (it showed through behind the quests).
+  ui->PushPanel(T::CAR_SELECT_PANEL);
+  bar->QuestBtnClick();
+  EXPECT_EQ(Stack(), (std::vector<T>{T::QUEST_PANEL}));
 }
 
 }  // namespace

@@ -297,9 +297,6 @@ TEST_F(MapScenesE2ETest, EveryMapLoadsWithTheObjectsTheGameLooksFor) {
     EXPECT_EQ(GameObject::FindGameObjectsWithTag("RoadObstacle").size(), m["obstacles"].size());
     EXPECT_EQ(GameObject::FindGameObjectsWithTag("Guide").size(), m["guideMarkers"].size());
     for (const json& g : m["guideMarkers"]) EXPECT_NE(GameObject::Find(g["name"].get<std::string>()), nullptr) << g["name"];
-    if (!m["guideMarkers"].empty()) {
-      EXPECT_NE(GameObject::Find("play_left"), nullptr);
-    }
 
   }
 }

@@ -614,7 +614,6 @@ void MapCheck::CheckStageObjects(Ctx& c) {
     std::vector<std::string> want;
     for (const RoadSpot& m : c.map.guideMarkers) want.push_back(m.name);
     if (order != want) Problem(c, "the tutorial markers are not the list's, in lesson order");
-    if (!s.Find("play_left")) Problem(c, "no object \"play_left\"");
   }
 }
 

@@ -252,8 +252,6 @@ void MapGenerator::Generate(OutputSet& out) {
   objects.push_back(stage_->ParkedCars());
   if (!map_.guideMarkers.empty()) {
     objects.push_back(stage_->GuideMarkers());
-    // The tutorial highlights the left half of the screen by this object's name.
-    objects.push_back(Object("play_left", {}));
   }
   objects.push_back(CameraRig());
   objects.push_back(SceneCanvas());
