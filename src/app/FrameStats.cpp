@@ -47,6 +47,7 @@ void FrameStats::TimedFrame(float dt) {
   allocs_.push_back(static_cast<double>(AllocationCounter::count() - a0));
   physicsAllocs_.push_back(static_cast<double>(AllocationCounter::physicsCount() - p0));
   eventful_.push_back(0);
+  hit_.push_back(0);
   simUs_.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
   drawUs_.push_back(std::chrono::duration<double, std::micro>(t2 - t1).count());
   drawCalls_.push_back(Renderer::stats().drawCalls);
@@ -56,6 +57,10 @@ void FrameStats::TimedFrame(float dt) {
 
 void FrameStats::MarkEventful() {
   if (!eventful_.empty()) eventful_.back() = 1;
+}
+
+void FrameStats::MarkHit() {
+  if (!hit_.empty()) hit_.back() = 1;
 }
 
 bool FrameStats::IsSteady(size_t frame) const {
@@ -79,12 +84,15 @@ void FrameStats::Print(FILE* out, const std::string& title) const {
                Percentile(allocs_, 1.0), allocs_.empty() ? 0.0 : total / static_cast<double>(allocs_.size()));
   // Steady frames whose allocations were all the physics engine's are counted apart: it makes a
   // few blocks when a new body first comes within reach of another (a new pair of shapes).
-  size_t steady = 0, allocating = 0, physicsOnly = 0;
+  size_t steady = 0, allocating = 0, physicsOnly = 0, hits = 0, steadyHits = 0, allocatingHits = 0;
   double steadyAllocs = 0;
   std::string which;
   for (size_t i = 0; i < allocs_.size(); ++i) {
+    hits += hit_[i];
     if (!IsSteady(i)) continue;
     ++steady;
+    steadyHits += hit_[i];
+    if (hit_[i] && allocs_[i] != 0) ++allocatingHits;
     if (allocs_[i] == 0) continue;
     if (allocs_[i] == physicsAllocs_[i]) {
       ++physicsOnly;
@@ -96,6 +104,7 @@ void FrameStats::Print(FILE* out, const std::string& title) const {
   }
   std::fprintf(out, "  steady frames %zu, allocating %zu (%.0f allocations)%s%s; %zu more with physics-engine blocks only\n",
                steady, allocating, steadyAllocs, which.empty() ? "" : "; frame:count", which.c_str(), physicsOnly);
+  std::fprintf(out, "  hits on cars %zu, in steady frames %zu, of those allocating %zu\n", hits, steadyHits, allocatingHits);
   std::fprintf(out, "  memory      peak RSS %.1f MB   RSS at frame 100 %.1f MB   at the end %.1f MB\n", PeakRssMb(),
                rssAtWarmMb_, RssMb());
 

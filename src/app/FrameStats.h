@@ -19,11 +19,14 @@ class FrameStats {
   // event, while the tweens and caches it started settle).
   void MarkEventful();
   bool IsSteady(size_t frame) const;
+  // Marks the last recorded frame as one in which the taxi hit a car. A hit leaves the frame
+  // steady (the run prints no event for it); the report says how many steady frames had one.
+  void MarkHit();
   int frames() const { return static_cast<int>(simUs_.size()); }
 
  private:
   std::vector<double> simUs_, drawUs_, drawCalls_, triangles_, allocs_, physicsAllocs_;
-  std::vector<uint8_t> eventful_;
+  std::vector<uint8_t> eventful_, hit_;
   double rssAtWarmMb_ = 0;  // resident memory once warmed up (frame 100), for the growth figure
 };
 

@@ -27,6 +27,7 @@
 #include "core/GlobalStaticData.h"
 #include "core/PlayerPersistentData.h"
 #include "driving/PlayerDrive.h"
+#include "driving/PlayerListen.h"
 #include "driving/TaxiEngine.h"
 #include "flow/GuideManager.h"
 #include "flow/SoundManager.h"
@@ -463,6 +464,8 @@ int StageRun::Run(bool window) {
   size_t next = 0;
   FramePacer pacer;
   FrameStats stats;
+  const Ref<PlayerListen> listen = taxi->GetComponent<PlayerListen>();  // for the report's hits on cars
+  int carHitsSeen = 0;
   int frames = 0;
   float distance = 0;
   Vector3 last = taxi->transform()->position();
@@ -525,6 +528,10 @@ int StageRun::Run(bool window) {
       pacer.EndFrame();
     } else if (opt_.bench) {
       stats.TimedFrame(0.02f);
+      if (const PlayerListen* l = listen.get(); l && l->carHits() != carHitsSeen) {
+        carHitsSeen = l->carHits();
+        stats.MarkHit();
+      }
     } else {
       World::Get().Step(0.02f);
     }

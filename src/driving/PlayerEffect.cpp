@@ -56,7 +56,7 @@ void PlayerEffect::ControlLoopEffect(bool bStart, const std::string& name) {
   }
 }
 
-void PlayerEffect::ControlOnceEffect(std::string name, bool bSetPos, Vector3 pos, int /*times*/) {
+void PlayerEffect::ControlOnceEffect(const std::string& name, bool bSetPos, Vector3 pos, int /*times*/) {
   Transform* t = Effect(name);
   ParticleSystem* ps = t ? t->gameObject()->GetComponent<ParticleSystem>() : nullptr;
   if (!ps) return;

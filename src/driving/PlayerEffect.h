@@ -21,7 +21,7 @@ class PlayerEffect : public Behaviour {
   void SetSmokeAngle(float angle);
   void ControlLoopEffect(bool bStart, const std::string& name);
   // Plays a one-shot effect, first moved to world position `pos` when `bSetPos`; `times` is not used.
-  void ControlOnceEffect(std::string name, bool bSetPos, Vector3 pos, int times);
+  void ControlOnceEffect(const std::string& name, bool bSetPos, Vector3 pos, int times);
   void SetTimeScale(float /*timeScale*/) {}
 
   static void Reflect(Reflector<PlayerEffect>& r);

@@ -1,5 +1,6 @@
 #include "driving/PlayerListen.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -50,7 +51,10 @@ struct GuideMarker {
 };
 }  // namespace
 
-void PlayerListen::Start() { Bind(); }
+void PlayerListen::Start() {
+  unendedPunches_.reserve(8);
+  Bind();
+}
 
 void PlayerListen::Bind() {
   if (!rb) rb = GetComponent<Rigidbody>();
@@ -105,6 +109,7 @@ void PlayerListen::OnTriggerEnter(Collider* other) {
   if (tag == "NpcStaticCar" && !d->IsFly()) {
     // A parked car rebounds the taxi like a big car, and not twice over while that runs.
     if (e->IsHitBounce()) return;
+    ++carHits_;
     HitBigCarPunch(go);
     if (AICar* car = go->GetComponentInParent<AICar>()) car->BigCarBeHit(false, transform(), false);
   }
@@ -139,6 +144,7 @@ void PlayerListen::OnTriggerExit(Collider* other) {
 void PlayerListen::CrashBonus(int carType) { gameObject()->SendMessage("DealCrazyCrash", {carType}); }
 
 void PlayerListen::SmallCarHit(GameObject* other) {
+  ++carHits_;
   HitCarEffAndSounds(other);
   AICar* car = other->GetComponent<AICar>();
   if (IsSpecialMove()) {
@@ -159,6 +165,7 @@ void PlayerListen::SmallCarHit(GameObject* other) {
 bool PlayerListen::BigCarHit(GameObject* bumper, int kind) {
   TaxiEngine* e = te.get();
   if (e->IsHitBounce()) return false;
+  ++carHits_;
   HitCarEffAndSounds(bumper);
   AICar* car = bumper->GetComponentInParent<AICar>();
   if (IsSpecialMove()) {
@@ -196,18 +203,11 @@ void PlayerListen::HitCarPunch(GameObject* /*other*/) {
   Transform* t = transform();
   punchesRunning_ += 2;
   // Each punch reports its end once, whether it completes or is killed.
-  auto ended = [this] {
-    auto done = std::make_shared<bool>(false);
-    return [this, done] {
-      if (*done) return;
-      *done = true;
-      // The bounce ends with the last punch, unless a big car's rebound has taken over since.
-      if (--punchesRunning_ == 0 && !IsInvoking("ResetHitParam")) {
-        if (TaxiEngine* engine = te.get()) engine->SetIsHitBounce(false);
-      }
-    };
-  };
-  auto first = ended(), second = ended();
+  const uint32_t firstPunch = nextPunch_++, secondPunch = nextPunch_++;
+  unendedPunches_.push_back(firstPunch);
+  unendedPunches_.push_back(secondPunch);
+  auto first = [this, firstPunch] { PunchEnded(firstPunch); };
+  auto second = [this, secondPunch] { PunchEnded(secondPunch); };
   Tween::PunchPosition(t, d * hitPunchDis, hitPunchTime, 1, 1.0f).OnComplete(first).OnKill(first);
   Tween::PunchRotation(t, d * hitPunchRotate, hitPunchTime, 1, 1.0f).OnComplete(second).OnKill(second);
   if (PlayerDrive* drive = pd.get()) {
@@ -215,6 +215,16 @@ void PlayerListen::HitCarPunch(GameObject* /*other*/) {
     if (PlayerCamera* cam = drive->PlayerCam()) cam->Shake();
   }
   e->SetIsHitBounce(true);
+}
+
+void PlayerListen::PunchEnded(uint32_t punch) {
+  const auto it = std::find(unendedPunches_.begin(), unendedPunches_.end(), punch);
+  if (it == unendedPunches_.end()) return;
+  unendedPunches_.erase(it);
+  // The bounce ends with the last punch, unless a big car's rebound has taken over since.
+  if (--punchesRunning_ == 0 && !IsInvoking("ResetHitParam")) {
+    if (TaxiEngine* engine = te.get()) engine->SetIsHitBounce(false);
+  }
 }
 
 void PlayerListen::HitBigCarPunch(GameObject* /*other*/) {

@@ -1,4 +1,7 @@
 #pragma once
+#include <cstdint>
+#include <vector>
+
 #include "platform/scene/Component.h"
 #include "platform/scene/Object.h"
 
@@ -38,6 +41,10 @@ class PlayerListen : public Behaviour {
   void HitBigCarPunch(GameObject* other);
   void ResetHitParam();
 
+  // Hits on cars (small, big or parked) taken so far; a big car's or parked car's contact
+  // during the rebound of an earlier hit is not one.
+  int carHits() const { return carHits_; }
+
   static void Reflect(Reflector<PlayerListen>& r);
 
  private:
@@ -52,6 +59,12 @@ class PlayerListen : public Behaviour {
   Ref<PlayerDrive> pd;
   Ref<TaxiEngine> te;
   int punchesRunning_ = 0;   // small-car punches still moving the taxi
+  int carHits_ = 0;
+  // The punches whose end has not been reported yet (each reports once, on completion or kill),
+  // by number; kept with room for a few, so a hit takes no memory.
+  void PunchEnded(uint32_t punch);
+  std::vector<uint32_t> unendedPunches_;
+  uint32_t nextPunch_ = 0;
 };
 
 }  // namespace fr

@@ -1,5 +1,6 @@
 #include "driving/TripScore.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <random>
@@ -23,7 +24,16 @@ int32_t TripScore::BonusPoints(int32_t comboCount, int32_t stageLevel, float r) 
 }
 
 std::string TripScore::CheerClip(int32_t sex, int32_t n) {
-  return (sex == static_cast<int32_t>(Constant::Sex::Man) ? "npc_male_cheer0" : "npc_female_cheer0") + std::to_string(n);
+  std::string name;
+  CheerClipInto(name, sex, n);
+  return name;
+}
+
+void TripScore::CheerClipInto(std::string& out, int32_t sex, int32_t n) {
+  out.assign(sex == static_cast<int32_t>(Constant::Sex::Man) ? "npc_male_cheer0" : "npc_female_cheer0");
+  char digits[16];
+  const auto r = std::to_chars(digits, digits + sizeof digits, n);
+  out.append(digits, r.ptr);
 }
 
 std::string TripScore::ComboText(int32_t points, const char* kind) {
@@ -95,7 +105,9 @@ void TripScore::DealCrazyStop() {
 }
 
 void TripScore::Cheer(const PlayerPassenger& p) {
-  SoundManager::Get().PlayClip(CheerClip(p.sex, Random::Range(1, 10)), false, 1.0f);
+  // Into a name kept from cheer to cheer (longer than a short string's own room).
+  CheerClipInto(cheerClip_, p.sex, Random::Range(1, 10));
+  SoundManager::Get().PlayClip(cheerClip_, false, 1.0f);
 }
 
 void TripScore::PlayHiEffect() {

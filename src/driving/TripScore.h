@@ -15,7 +15,7 @@ class PlayerPassenger;
 // the same.
 class TripScore {
  public:
-  explicit TripScore(PlayerDrive& drive) : d_(drive) {}
+  explicit TripScore(PlayerDrive& drive) : d_(drive) { cheerClip_.reserve(32); }
 
   // Points of a through or crash bonus with combo count `comboCount` on stage `stageLevel`, `r`
   // in [0, 0.1): the whole part of (1 + r) x (comboCount + 1) x 0.1 x (stageLevel x 0.1 + 1);
@@ -23,6 +23,7 @@ class TripScore {
   static int32_t BonusPoints(int32_t comboCount, int32_t stageLevel, float r);
   // The cheer clip of a passenger of `sex` (1 man, else woman) with number `n`.
   static std::string CheerClip(int32_t sex, int32_t n);
+  static void CheerClipInto(std::string& out, int32_t sex, int32_t n);
   // A combo text: the points with two decimals, then "&" and the kind.
   static std::string ComboText(int32_t points, const char* kind);
 
@@ -42,6 +43,7 @@ class TripScore {
   void WinEffect();
 
   PlayerDrive& d_;
+  std::string cheerClip_;
 };
 
 }  // namespace fr

@@ -6,9 +6,10 @@
 
 #include <LinearMath/btAlignedAllocator.h>
 
+#include "platform/physics/PhysicsHeap.h"
+
 namespace {
 std::atomic<uint64_t> g_allocations{0};
-std::atomic<uint64_t> g_physics{0};
 std::atomic<uint64_t> g_bytes{0};
 
 void Note(std::size_t n) {
@@ -31,21 +32,18 @@ void* CountedNoThrow(std::size_t n) noexcept {
   return std::malloc(n ? n : 1);
 }
 
-// The physics engine allocates through its own hook, not operator new: count those too (and
-// apart), or a rebuilt body or a new contact pair would go unseen.
-void* CountedPhysics(size_t n) {
-  g_physics.fetch_add(1, std::memory_order_relaxed);
-  return CountedNoThrow(n);
-}
-void FreePhysics(void* p) { std::free(p); }
-const bool g_physicsCounted = [] {
-  btAlignedAllocSetCustom(CountedPhysics, FreePhysics);
+// The physics engine allocates through its own hook, not operator new: its blocks come from
+// PhysicsHeap, which recycles the small ones and takes the rest (and its own stock) through
+// operator new, so they are counted with the rest and apart. Installed here, at start-up, so
+// every block the engine ever frees went out through the same hook.
+const bool g_physicsHooked = [] {
+  btAlignedAllocSetCustom(fr::PhysicsHeap::Allocate, fr::PhysicsHeap::Free);
   return true;
 }();
 }  // namespace
 
 uint64_t fr::AllocationCounter::count() { return g_allocations.load(std::memory_order_relaxed); }
-uint64_t fr::AllocationCounter::physicsCount() { return g_physics.load(std::memory_order_relaxed); }
+uint64_t fr::AllocationCounter::physicsCount() { return fr::PhysicsHeap::heapBlocks(); }
 uint64_t fr::AllocationCounter::bytes() { return g_bytes.load(std::memory_order_relaxed); }
 
 void* operator new(std::size_t n) { return Counted(n); }

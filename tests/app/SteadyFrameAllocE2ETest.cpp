@@ -1,8 +1,7 @@
-// A steady frame of a real stage (the taxi driving on, nothing happening) allocates nothing on
-// the heap: the game's benchmark mode counts every allocation of every frame with the
-// platform's allocation counter and says how many steady frames allocated. (It names apart the
-// frames whose only allocations are the physics engine's blocks for a new pair of shapes
-// coming within reach; those are not held to zero here.)
+// A steady frame of a real stage (the taxi driving on, no event of the run) allocates nothing on
+// the heap, the physics engine's blocks included: the game's benchmark mode counts every
+// allocation of every frame with the platform's allocation counter and says how many steady
+// frames allocated, and how many of the taxi's hits on cars fell in steady frames.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -19,8 +18,8 @@ TEST(SteadyFrames, AShippedStageDrivesWithoutAllocatingHeadless) {
   const std::string dir = ::testing::TempDir() + "fr_alloc_" + std::to_string(::getpid());
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
-  // Stage 1 plain, and stage 7 (another map) with the player changing lanes and firing nitro:
-  // the moves themselves are events, the driving between them must stay quiet.
+  // The player changing lanes and firing nitro: the moves themselves are events, the driving
+  // between them must stay quiet.
   const std::string script = dir + "/moves.jsonl";
   {
     std::FILE* f = std::fopen(script.c_str(), "w");
@@ -30,13 +29,33 @@ TEST(SteadyFrames, AShippedStageDrivesWithoutAllocatingHeadless) {
                "{\"t\": 15.0, \"send\": \"ChangeLine\", \"args\": [false, false]}\n", f);
     std::fclose(f);
   }
-  for (const std::string& args : {std::string("--stage 1"), "--stage 7 --script " + script}) {
-    const auto out = Launch("--headless --bench --frames 1100 " + args + " --data-dir " + dir);
+  struct Run {
+    std::string args;
+    bool hitsACar;  // a hit on a car falls in a steady frame
+  };
+  const Run runs[] = {
+      {"--stage 1 --frames 1100", false},
+      // Another map, with the moves above and, at 41 s, a small car knocked off the road
+      // (punches, sparks, a cheer, the car destroyed).
+      {"--stage 7 --frames 2100 --script " + script, true},
+      // A big car running into the back of the taxi at 42 s (the rebound).
+      {"--stage 4 --frames 2150", true},
+      // The tutorial (the guide's animations) and the crush stage (traffic all around the taxi:
+      // new contact pairs every few seconds).
+      {"--stage 10000 --frames 1100", false},
+      {"--stage 10001 --frames 1100", false},
+  };
+  for (const Run& run : runs) {
+    const auto out = Launch("--headless --bench " + run.args + " --data-dir " + dir);
     ASSERT_EQ(out.code, 0) << out.out;
     const BenchReport r = fr::test::ReadBenchReport(out.out);
     ASSERT_TRUE(r.found) << out.out;
-    EXPECT_GE(r.steadyFrames, 400) << args << ": too few steady frames to tell\n" << r.steadyLine;
-    EXPECT_EQ(r.allocatingSteady, 0) << args << ":\n" << r.steadyLine;
+    EXPECT_GE(r.steadyFrames, 400) << run.args << ": too few steady frames to tell\n" << r.steadyLine;
+    EXPECT_EQ(r.allocatingSteady, 0) << run.args << ":\n" << r.steadyLine;
+    EXPECT_EQ(r.physicsOnlySteady, 0) << run.args << ":\n" << r.steadyLine;
+    if (run.hitsACar) {
+      EXPECT_GE(r.steadyCarHits, 1) << run.args << ": the hit this run is for did not happen";
+    }
   }
   std::filesystem::remove_all(dir);
 }

@@ -28,5 +28,6 @@ TEST(SteadyFrames, AShippedStageRendersWithoutAllocating) {
   if (!r.gpu) GTEST_SKIP() << "no OpenGL context here";
   EXPECT_GE(r.steadyFrames, 100) << r.steadyLine;
   EXPECT_EQ(r.allocatingSteady, 0) << r.steadyLine;
+  EXPECT_EQ(r.physicsOnlySteady, 0) << r.steadyLine;
   EXPECT_GT(r.peakRssMb, 0) << "the report must carry the peak resident memory";
 }

@@ -63,6 +63,12 @@ Collision Describe(const btPersistentManifold& m, bool selfIsBody0, Collider* se
 }
 }  // namespace
 
+ContactTracker::ContactTracker(PhysicsWorld& world) : world_(world) {
+  pairs_ = WithRoom<Pair>();
+  pendingExits_ = WithRoom<Pair>();
+  exitRound_ = WithRoom<Pair>();
+}
+
 void ContactTracker::Update() {
   struct Found {
     Pair pair;
@@ -71,8 +77,9 @@ void ContactTracker::Update() {
     float limit;
     int order;  // manifold order: among equal keys the first found wins
   };
-  // Scratch lists kept from step to step (their capacity stays): a steady step does not allocate.
-  static thread_local std::vector<Found> found;
+  // Scratch lists kept from step to step (their capacity stays, made for a busy stage from the
+  // start): a steady step does not allocate, nor does one with a new contact.
+  static thread_local std::vector<Found> found = WithRoom<Found>();
   found.clear();
   btDispatcher* d = world_.dynamics().getDispatcher();
   const int n = d->getNumManifolds();
@@ -116,8 +123,8 @@ void ContactTracker::Update() {
               found.end());
 
   // Merge with the pairs of the last step.
-  static thread_local std::vector<Pair> next;
-  static thread_local std::vector<Event> events;
+  static thread_local std::vector<Pair> next = WithRoom<Pair>();
+  static thread_local std::vector<Event> events = WithRoom<Event>();
   next.clear();
   events.clear();
   size_t i = 0, j = 0;
@@ -176,11 +183,19 @@ void ContactTracker::EndPairsOfCollider(const Collider* c) {
 }
 
 void ContactTracker::FlushExits() {
+  // Each round takes the queue and leaves the last round's (emptied) storage in its place; a
+  // flush from inside a handler works on a list of its own.
+  std::vector<Pair> nested;
+  std::vector<Pair>& list = flushing_ ? nested : exitRound_;
+  const bool outer = !flushing_;
+  flushing_ = true;
   while (!pendingExits_.empty()) {
-    auto list = std::move(pendingExits_);
-    pendingExits_.clear();
+    list.clear();
+    list.swap(pendingExits_);
     for (const Pair& p : list) Deliver(p, false, nullptr, nullptr);
   }
+  list.clear();
+  if (outer) flushing_ = false;
 }
 
 void ContactTracker::Clear() {

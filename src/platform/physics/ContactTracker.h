@@ -20,7 +20,7 @@ struct PhysicsProxy;
 // object, reported as the collider that touched first.
 class ContactTracker {
  public:
-  explicit ContactTracker(PhysicsWorld& world) : world_(world) {}
+  explicit ContactTracker(PhysicsWorld& world);
 
   // After each physics step: compares this step's contacts with the last and delivers events.
   void Update();
@@ -55,9 +55,20 @@ class ContactTracker {
   void DeliverTo(const Ref<Collider>& self, const Ref<Collider>& other, bool trigger, bool enter, const Collision* c);
   static Collision ExitCollision(Collider* self, Collider* other);
 
+  // Lists start with room for the pairs a busy stage has touching at once.
+  static constexpr size_t kPairRoom = 256;
+  template <class T>
+  static std::vector<T> WithRoom() {
+    std::vector<T> v;
+    v.reserve(kPairRoom);
+    return v;
+  }
+
   PhysicsWorld& world_;
   std::vector<Pair> pairs_;  // sorted by key
   std::vector<Pair> pendingExits_;
+  std::vector<Pair> exitRound_;  // FlushExits' list
+  bool flushing_ = false;
 };
 
 }  // namespace fr

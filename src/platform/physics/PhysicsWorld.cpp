@@ -12,6 +12,7 @@
 #include "platform/physics/BulletConvert.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/ContactTracker.h"
+#include "platform/physics/PhysicsHeap.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/TriggerMeshAlgorithm.h"
 #include "platform/physics/WheelCollider.h"
@@ -51,7 +52,6 @@ class ScratchCopy {
   std::vector<T>& list_;
 };
 }  // namespace
-
 
 namespace {
 
@@ -130,7 +130,8 @@ PhysicsWorld::PhysicsWorld() {
 
 void PhysicsWorld::CreateWorld() {
   config_ = std::make_unique<btDefaultCollisionConfiguration>();
-  dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
+  PhysicsHeap::Reserve();
+  dispatcher_ = PhysicsHeap::NewDispatcher(*config_);
   auto convexFirst = std::make_unique<TriggerMeshAlgorithm::CreateFunc>();
   auto meshFirst = std::make_unique<TriggerMeshAlgorithm::CreateFunc>();
   TriggerMeshAlgorithm::Install(*dispatcher_, *convexFirst, *meshFirst);
@@ -139,6 +140,7 @@ void PhysicsWorld::CreateWorld() {
   broadphase_ = std::make_unique<btDbvtBroadphase>();
   solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
   world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get());
+  PhysicsHeap::MakePairRoom(*world_->getPairCache());  // before the filter, which would ask the stand-ins' owners
   filter_ = std::make_unique<PairFilter>(*this);
   world_->getPairCache()->setOverlapFilterCallback(filter_.get());
   world_->setGravity(ToBt(gravity_));

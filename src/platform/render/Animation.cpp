@@ -76,6 +76,10 @@ void Animation::AddClip(std::shared_ptr<AnimationClip> c, const std::string& nam
   s.clip = own;
   s.wrapMode = own->wrapMode;
   states_.push_back(std::move(s));
+  // Room for a frame's due events, made now rather than on the first frame that has one.
+  size_t events = 0;
+  for (const auto& st : states_) events += st.clip->events.size();
+  if (events > 0) due_.reserve(std::max<size_t>(events, kDueRoom));
 }
 
 AnimationState* Animation::GetState(const std::string& name) {

@@ -87,6 +87,7 @@ class Animation : public Component {
   std::vector<AnimationState> states_;
   bool statesBuilt_ = false;
   std::vector<DueEvent> due_;  // Advance's list of the events a frame passed, kept for its capacity
+  static constexpr size_t kDueRoom = 4;  // at least, once a clip has events
   std::vector<Fade> fade_;
   float fadeLength_ = 0, fadeElapsed_ = 0;
 };

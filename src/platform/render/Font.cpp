@@ -74,12 +74,24 @@ bool Font::Grow() {
   return true;
 }
 
+Font::Glyph& Font::Slot(char32_t cp) {
+  if (cp < kLatin1) {
+    latin1Known_[cp] = true;
+    return latin1_[cp];
+  }
+  return glyphs_[cp];
+}
+
 const Font::Glyph* Font::GetGlyph(char32_t cp) {
-  if (auto it = glyphs_.find(cp); it != glyphs_.end()) return &it->second;
+  if (cp < kLatin1) {
+    if (latin1Known_[cp]) return &latin1_[cp];
+  } else if (auto it = glyphs_.find(cp); it != glyphs_.end()) {
+    return &it->second;
+  }
   Glyph g;
   int minx, maxx, miny, maxy, adv;
   if (!TTF_GlyphIsProvided32(font_, cp) || TTF_GlyphMetrics32(font_, cp, &minx, &maxx, &miny, &maxy, &adv) != 0) {
-    return &(glyphs_[cp] = g);
+    return &(Slot(cp) = g);
   }
   g.advance = static_cast<float>(adv);
   SDL_Surface* raw = TTF_RenderGlyph32_Blended(font_, cp, SDL_Color{255, 255, 255, 255});
@@ -116,7 +128,7 @@ const Font::Glyph* Font::GetGlyph(char32_t cp) {
     }
     if (s) SDL_FreeSurface(s);
   }
-  return &(glyphs_[cp] = g);
+  return &(Slot(cp) = g);
 }
 
 float Font::MeasureWidth(const std::string& utf8) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -81,6 +82,12 @@ class Font {
   TTF_Font* font_ = nullptr;
   int size_ = 0;
   float ascent_ = 0, lineHeight_ = 0;
+  // Glyphs made so far: the first 256 code points in place (a score's first new digit in the
+  // middle of a stage then needs no room), the rest by code point.
+  static constexpr char32_t kLatin1 = 256;
+  Glyph& Slot(char32_t cp);
+  std::array<Glyph, kLatin1> latin1_{};
+  std::array<bool, kLatin1> latin1Known_{};
   std::unordered_map<char32_t, Glyph> glyphs_;
   std::shared_ptr<Texture> atlas_;
   int penX_ = 1, penY_ = 1, rowH_ = 0;  // shelf packing, image rows from the top

@@ -86,14 +86,20 @@ void ParticleSystem::Reflect(Reflector<ParticleSystem>& r) {
 }
 
 RandomStream& ParticleSystem::rng() {
+  // Seeded on first use (the order of first uses picks the seeds), held in place.
   if (!rng_) {
     static uint64_t counter = 0x5EED;
-    rng_ = std::make_unique<RandomStream>(randomSeed ? randomSeed : ++counter);
+    rng_.emplace(randomSeed ? randomSeed : ++counter);
   }
   return *rng_;
 }
 
 void ParticleSystem::Awake() {
+  // Room for what one cycle can have alive at once, so an effect's first burst in the middle of
+  // a stage (a hit's stars) finds it ready.
+  double peak = std::ceil(std::max(0.0f, rateOverTime) * std::max(startLifetime.min, startLifetime.max)) + 1;
+  for (const ParticleBurst& b : bursts) peak += std::max(0, b.count);
+  particles_.reserve(static_cast<size_t>(std::clamp(peak, 0.0, static_cast<double>(std::max(0, maxParticles)))));
   if (playOnAwake) PlaySelf();
 }
 

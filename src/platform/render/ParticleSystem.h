@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -139,7 +140,7 @@ class ParticleSystem : public Component {
   RandomStream& rng();
 
   std::vector<Particle> particles_;
-  std::unique_ptr<RandomStream> rng_;
+  std::optional<RandomStream> rng_;
   float time_ = 0;        // into the current cycle
   float delayLeft_ = 0;
   float emitCarry_ = 0;

@@ -41,6 +41,17 @@ World& World::Get() {
 
 World::~World() = default;
 
+World::World() {
+  // Room for a busy stage's destroys from the start.
+  constexpr size_t kRoom = 64;
+  pendingDestroy_.reserve(kRoom);
+  timedDestroy_.reserve(kRoom);
+  destroyRound_.reserve(kRoom);
+  deadObjects_.reserve(kRoom);
+  deadComponents_.reserve(kRoom);
+  destroyKids_.reserve(kRoom);
+}
+
 void World::Reset() {
   World& w = Get();
   w.Clear();
@@ -268,20 +279,39 @@ void World::DestroyComponentNow(Component* c) {
 void World::DestroyObjectNow(GameObject* go) {
   if (go->destroyed_) return;
   go->destroyed_ = true;
-  auto kids = go->transform()->children();
-  for (Transform* t : kids) DestroyObjectNow(t->gameObject());
+  // The children as they are now (handlers may reparent), stacked on the shared scratch list:
+  // the calls for the children stack theirs above and take them off again.
+  const size_t base = destroyKids_.size();
+  const auto& kids = go->transform()->children();
+  destroyKids_.insert(destroyKids_.end(), kids.begin(), kids.end());
+  const size_t end = destroyKids_.size();
+  for (size_t i = base; i < end; ++i) DestroyObjectNow(destroyKids_[i]->gameObject());
+  destroyKids_.resize(base);
   for (size_t i = 0; i < go->components_.size(); ++i) DestroyComponentNow(go->components_[i].get());
   go->MarkDead();
   listsDirty_ = true;
 }
 
 void World::ProcessDestroys() {
-  // Several rounds: an OnDestroy may destroy more.
-  std::vector<GameObject*> deadObjects;
-  std::vector<Component*> deadComponents;
+  const bool outer = destroyDepth_ == 0;
+  ++destroyDepth_;
+  struct Leave {
+    int& depth;
+    ~Leave() { --depth; }
+  } leave{destroyDepth_};
+  std::vector<Object*> nestedRound;
+  std::vector<GameObject*> nestedObjects;
+  std::vector<Component*> nestedComponents;
+  std::vector<Object*>& list = outer ? destroyRound_ : nestedRound;
+  std::vector<GameObject*>& deadObjects = outer ? deadObjects_ : nestedObjects;
+  std::vector<Component*>& deadComponents = outer ? deadComponents_ : nestedComponents;
+  deadObjects.clear();
+  deadComponents.clear();
+  // Several rounds: an OnDestroy may destroy more. Each round takes the pending list and leaves
+  // the last round's (emptied) storage in its place.
   for (int round = 0; round < 16 && !pendingDestroy_.empty(); ++round) {
-    auto list = std::move(pendingDestroy_);
-    pendingDestroy_.clear();
+    list.clear();
+    list.swap(pendingDestroy_);
     for (Object* o : list) {
       if (auto* go = dynamic_cast<GameObject*>(o)) {
         if (!go->destroyed_) {
@@ -296,6 +326,7 @@ void World::ProcessDestroys() {
       }
     }
   }
+  list.clear();
   if (!listsDirty_) return;
   CompactLists();
   // Free components destroyed on their own (their object lives on).

@@ -82,7 +82,7 @@ class World {
   ~World();
 
  private:
-  World() = default;
+  World();
   struct HookEntry {
     int id;
     Phase phase;
@@ -135,6 +135,14 @@ class World {
     double due;
   };
   std::vector<TimedDestroy> timedDestroy_;
+  // ProcessDestroys' and DestroyObjectNow's scratch lists, kept with their memory so that a car
+  // knocked off the road in the middle of a stage takes none (a nested ProcessDestroys, from an
+  // OnDestroy, uses lists of its own).
+  std::vector<Object*> destroyRound_;
+  std::vector<GameObject*> deadObjects_;
+  std::vector<Component*> deadComponents_;
+  std::vector<Transform*> destroyKids_;
+  int destroyDepth_ = 0;
   std::vector<HookEntry> hooks_;
   std::vector<HookEntry> pendingHooks_;
   bool hookPass_ = false;

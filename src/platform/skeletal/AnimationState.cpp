@@ -32,14 +32,14 @@ void AnimationState::Start(int track, Entry e) {
     const float mix = GetMix(t.current->animation->name, e.animation->name);
     if (mix > 0) {
       // Fading out of a fade keeps it simple: the newer of the two is what fades out.
-      t.from = std::move(t.current);
+      t.from = t.current;
       t.mixTime = 0;
       t.mixDuration = mix;
     } else {
       t.from.reset();
     }
   }
-  t.current = std::make_unique<Entry>(e);
+  t.current = e;
 }
 
 bool AnimationState::SetAnimation(int track, const std::string& name, bool loop) {
@@ -71,12 +71,21 @@ bool AnimationState::AddAnimation(int track, const std::string& name, bool loop,
   return true;
 }
 
-void AnimationState::ClearTrack(int track) {
-  if (track < 0 || static_cast<size_t>(track) >= tracks_.size()) return;
-  tracks_[static_cast<size_t>(track)] = Track{};
+void AnimationState::Clear(Track& t) {
+  t.current.reset();
+  t.from.reset();
+  t.mixTime = t.mixDuration = 0;
+  t.queue.clear();
 }
 
-void AnimationState::ClearTracks() { tracks_.clear(); }
+void AnimationState::ClearTrack(int track) {
+  if (track < 0 || static_cast<size_t>(track) >= tracks_.size()) return;
+  Clear(tracks_[static_cast<size_t>(track)]);
+}
+
+void AnimationState::ClearTracks() {
+  for (Track& t : tracks_) Clear(t);
+}
 
 std::string AnimationState::currentAnimation(int track) const {
   if (track < 0 || static_cast<size_t>(track) >= tracks_.size()) return "";
@@ -123,17 +132,7 @@ void AnimationState::Advance(int trackIndex, Entry& e, double t0, double t1) {
   auto after = [&](double at) { return at > t0 || (firstFrame && at >= 0); };
   const SkeletonAnimation& a = *e.animation;
   const float d = a.duration;
-  auto fire = [&](const SkeletonEventKey& k) {
-    SkeletonEvent ev;
-    ev.track = trackIndex;
-    ev.animation = a.name;
-    ev.name = data_->events[static_cast<size_t>(k.event)].name;
-    ev.time = k.time;
-    ev.intValue = k.intValue;
-    ev.floatValue = k.floatValue;
-    ev.stringValue = k.stringValue;
-    pendingEvents_.push_back(std::move(ev));
-  };
+  auto fire = [&](const SkeletonEventKey& k) { pending_.push_back({trackIndex, &a, &k, 0}); };
   if (d <= 0 || !e.loop) {
     // Played once: every key up to and including the end fires once, then the pass is over.
     if (e.loops > 0) return;
@@ -142,7 +141,7 @@ void AnimationState::Advance(int trackIndex, Entry& e, double t0, double t1) {
     }
     if (t1 >= d) {
       e.loops = 1;
-      pendingCompletes_.push_back({trackIndex, {a.name, 1}});
+      pending_.push_back({trackIndex, &a, nullptr, 1});
     }
     return;
   }
@@ -153,7 +152,7 @@ void AnimationState::Advance(int trackIndex, Entry& e, double t0, double t1) {
   constexpr long kMaxFiredPasses = 8;
   if (last - first > kMaxFiredPasses) {
     e.loops += static_cast<int>(last - kMaxFiredPasses - first - 1);
-    pendingCompletes_.push_back({trackIndex, {a.name, e.loops}});
+    pending_.push_back({trackIndex, &a, nullptr, e.loops});
   }
   for (long pass = std::max(first, last - kMaxFiredPasses); pass <= last; ++pass) {
     const double base = static_cast<double>(pass) * d;
@@ -163,7 +162,7 @@ void AnimationState::Advance(int trackIndex, Entry& e, double t0, double t1) {
     }
     if (pass > first) {
       ++e.loops;
-      pendingCompletes_.push_back({trackIndex, {a.name, e.loops}});
+      pending_.push_back({trackIndex, &a, nullptr, e.loops});
     }
   }
 }
@@ -191,7 +190,7 @@ void AnimationState::Update(double dt) {
       const double startAt = std::max(0.0, passEnd + q.delay);
       if (t1 + kKeySlack >= startAt) {
         Entry next = t.queue.front();
-        t.queue.pop_front();
+        t.queue.erase(t.queue.begin());
         next.time = 0;
         const double over = t1 - startAt;
         Start(static_cast<int>(i), next);
@@ -206,17 +205,34 @@ void AnimationState::Update(double dt) {
       }
     }
   }
-  // Callbacks last, on copies: they may start or clear animations.
-  std::vector<SkeletonEvent> events;
-  events.swap(pendingEvents_);
-  auto completes = std::move(pendingCompletes_);
-  pendingCompletes_.clear();
-  for (const auto& c : completes) {
-    if (onComplete) onComplete(c.first, c.second.first, c.second.second);
+  // Callbacks last, on a copy of what fired: they may start or clear animations. Every finished
+  // pass is told before any event key. A nested update (a callback updating this state) takes a
+  // list of its own.
+  if (pending_.empty()) return;
+  ++updateDepth_;
+  std::vector<Fired> local;
+  std::vector<Fired>& fired = updateDepth_ == 1 ? firing_ : local;
+  fired.assign(pending_.begin(), pending_.end());
+  pending_.clear();
+  for (const Fired& f : fired) {
+    if (!f.key && onComplete) onComplete(f.track, f.animation->name, f.loops);
   }
-  for (const SkeletonEvent& ev : events) {
-    if (onEvent) onEvent(ev);
+  SkeletonEvent nestedEvent;
+  SkeletonEvent& ev = updateDepth_ == 1 ? event_ : nestedEvent;
+  for (const Fired& f : fired) {
+    if (!f.key || !onEvent) continue;
+    const SkeletonEventKey& k = *f.key;
+    ev.track = f.track;
+    ev.animation = f.animation->name;
+    ev.name = data_->events[static_cast<size_t>(k.event)].name;
+    ev.time = k.time;
+    ev.intValue = k.intValue;
+    ev.floatValue = k.floatValue;
+    ev.stringValue = k.stringValue;
+    onEvent(ev);
   }
+  fired.clear();
+  --updateDepth_;
 }
 
 void AnimationState::Apply(Skeleton& skeleton) const {

@@ -1,8 +1,8 @@
 #pragma once
-#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -79,22 +79,35 @@ class AnimationState {
     int loops = 0;     // passes finished
   };
   struct Track {
-    std::unique_ptr<Entry> current;
-    std::unique_ptr<Entry> from;  // fading out
+    std::optional<Entry> current;
+    std::optional<Entry> from;  // fading out
     float mixTime = 0, mixDuration = 0;
-    std::deque<Entry> queue;
+    std::vector<Entry> queue;  // front first; a few at most
   };
 
   static float AnimationTime(const Entry& e);
   void Start(int track, Entry e);
   void Advance(int trackIndex, Entry& e, double t0, double t1);
   Track& TrackAt(int track);
+  // Empties a track in place (its queue keeps its storage).
+  static void Clear(Track& t);
 
   std::shared_ptr<const SkeletonData> data_;
   std::vector<Track> tracks_;
   std::map<std::pair<std::string, std::string>, float> mixes_;
-  std::vector<SkeletonEvent> pendingEvents_;
-  std::vector<std::pair<int, std::pair<std::string, int>>> pendingCompletes_;
+  // What an update passed, kept as references into the skeleton's data (which this state holds)
+  // until the callbacks run. The lists, and the event handed to the callback, keep their storage
+  // from one update to the next, so a steady update allocates nothing.
+  struct Fired {
+    int track = 0;
+    const SkeletonAnimation* animation = nullptr;
+    const SkeletonEventKey* key = nullptr;  // null: the animation finished a pass
+    int loops = 0;
+  };
+  std::vector<Fired> pending_;
+  std::vector<Fired> firing_;  // the outermost update's callbacks work through this copy
+  SkeletonEvent event_;
+  int updateDepth_ = 0;        // a callback may update this state again
 };
 
 }  // namespace fr

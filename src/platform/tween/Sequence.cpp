@@ -10,7 +10,7 @@ SequenceNode* Seq(const std::shared_ptr<TweenNode>& n) { return static_cast<Sequ
 }  // namespace
 
 Sequence Sequence::Create() {
-  auto node = std::make_shared<SequenceNode>();
+  auto node = TweenRunner::MakeNode<SequenceNode>();
   TweenRunner::Add(node);
   return Sequence(std::move(node));
 }

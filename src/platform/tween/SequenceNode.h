@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/tween/TweenNode.h"
+#include "platform/tween/TweenRunner.h"
 
 namespace fr {
 
@@ -51,7 +52,8 @@ class SequenceNode : public TweenNode {
   bool Accepts(const std::shared_ptr<TweenNode>& child);
   bool Move(double a, double b, bool includeA, bool fire, uint64_t serial);
 
-  std::vector<Item> items_;  // by start time, then in the order placed
+  // By start time, then in the order placed; in recycled memory, as the nodes are.
+  std::vector<Item, RecyclingAllocator<Item>> items_{RecyclingAllocator<Item>(TweenRunner::NodeBlocks())};
   double lastAt_ = 0.0;
   double contentPos_ = 0.0;  // where the nested tweens were last put
   bool contentValid_ = false;

@@ -29,7 +29,7 @@ bool Usable(const Transform* t) {
 
 template <class T>
 Tween OnTransform(Transform* t, std::function<T()> get, std::function<void(T)> set, const T& end, float duration) {
-  auto node = std::make_shared<ValueTween<T>>(std::move(get), std::move(set), end, duration);
+  auto node = TweenRunner::MakeNode<ValueTween<T>>(std::move(get), std::move(set), end, duration);
   node->SetTarget(t);
   return Launch(std::move(node));
 }
@@ -60,12 +60,12 @@ Tween ScaleAxis(Transform* t, int axis, float to, float duration) {
 
 Tween Punch(Transform* t, PunchKind kind, const Vector3& punch, float duration, int vibrato, float elasticity) {
   if (!Usable(t)) return {};
-  return Launch(std::make_shared<PunchTween>(t, kind, punch, duration, vibrato, elasticity));
+  return Launch(TweenRunner::MakeNode<PunchTween>(t, kind, punch, duration, vibrato, elasticity));
 }
 
 Tween RotateEuler(Transform* t, bool local, const Vector3& euler, float duration, RotateMode mode) {
   if (!Usable(t)) return {};
-  return Launch(std::make_shared<RotateTween>(t, local, euler, duration, mode));
+  return Launch(TweenRunner::MakeNode<RotateTween>(t, local, euler, duration, mode));
 }
 
 Tween RotateTo(Transform* t, bool local, const Quaternion& to, float duration) {
@@ -80,7 +80,7 @@ Tween RotateTo(Transform* t, bool local, const Quaternion& to, float duration) {
 
 Tween PathOf(Transform* t, bool local, std::vector<Vector3> points, float duration, PathType type) {
   if (!Usable(t)) return {};
-  return Launch(std::make_shared<PathTween>(t, local, std::move(points), duration, type));
+  return Launch(TweenRunner::MakeNode<PathTween>(t, local, std::move(points), duration, type));
 }
 }  // namespace
 
@@ -190,7 +190,7 @@ Tween Tween::To(std::function<T()> getter, std::function<void(T)> setter, std::t
     Log::Warning("tween: a value tween needs a getter and a setter");
     return {};
   }
-  return Launch(std::make_shared<ValueTween<T>>(std::move(getter), std::move(setter), end, duration));
+  return Launch(TweenRunner::MakeNode<ValueTween<T>>(std::move(getter), std::move(setter), end, duration));
 }
 
 template Tween Tween::To<float>(std::function<float()>, std::function<void(float)>, float, float);

@@ -11,6 +11,7 @@
 namespace fr {
 
 namespace {
+constexpr size_t kStockedNodes = 32;  // per size class: a few hits' worth of tweens live at once
 struct RunnerState {
   std::vector<std::shared_ptr<TweenNode>> nodes;
   bool hooked = false;
@@ -61,6 +62,17 @@ void TweenRunner::EnsureHooked() {
       Tween::SetDefaultEase(Ease::OutQuad);
     });
   }
+}
+
+BlockRecycler& TweenRunner::NodeBlocks() {
+  // Never destroyed (tweens may outlive static destruction, like the runner); stocked once, when
+  // the first tween is made (a stage's opening tweens come before any hit).
+  static BlockRecycler* blocks = [] {
+    auto* b = new BlockRecycler();
+    b->Reserve(kStockedNodes, 2048);
+    return b;
+  }();
+  return *blocks;
 }
 
 void TweenRunner::Add(std::shared_ptr<TweenNode> node) {

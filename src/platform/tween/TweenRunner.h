@@ -2,6 +2,9 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <utility>
+
+#include "platform/BlockRecycler.h"
 
 namespace fr {
 
@@ -33,6 +36,15 @@ class TweenRunner {
   static int ActiveCount();
   // Drops every tween without callbacks (world reset).
   static void Clear();
+
+  // A new tween node, its memory (and its shared count's) recycled: a hit's punches in the
+  // middle of a stage take no new memory once the first few tweens have come and gone.
+  template <class Node, class... Args>
+  static std::shared_ptr<Node> MakeNode(Args&&... args) {
+    return std::allocate_shared<Node>(RecyclingAllocator<Node>(NodeBlocks()), std::forward<Args>(args)...);
+  }
+  // The recycler behind MakeNode, for the nodes' own lists too.
+  static BlockRecycler& NodeBlocks();
 };
 
 }  // namespace fr
