@@ -277,6 +277,7 @@ void TaxiEngine::Running() {
     }
     const Vector3 d = Quaternion::Euler(0.0f, drifAngle, 0.0f) * heading;
     _roadDir = d;
+    travelDir_ = heading;
     const Vector3 fwd = Flat(body->rotation() * Vector3::forward()).normalized();
     const float s = SignedYaw(fwd, d);
     CalculateDriftAngle();
@@ -407,15 +408,6 @@ bool TaxiEngine::IsRoadEnd(int32_t /*kn*/) {
     return true;
   }
   return PastLaneEnd(p);
-}
-
-Vector3 TaxiEngine::LaneDirection() const {
-  const Shape* lane = LaneShape(curve);
-  if (!lane || lane->KnotCount() < 2 || !rb) return Vector3::zero();
-  const SplineHit h = lane->NearestPointXZ(rb->position(), 15);
-  const Vector3 flat(h.tangent.x, 0.0f, h.tangent.z);
-  if (flat.magnitude() < 1e-4f) return Vector3::zero();
-  return (isReverse ? flat * -1.0f : flat).normalized();
 }
 
 bool TaxiEngine::PastLaneEnd(const Vector3& p) const {

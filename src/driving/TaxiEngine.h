@@ -129,9 +129,9 @@ class TaxiEngine : public Behaviour {
 
   // --- Properties -----------------------------------------------------------------------------
   const Vector3& RoadDir() const { return _roadDir; }
-  // The way lane `curve` runs beside the taxi, in travel direction, on the ground plane (no
-  // drift angle in it); zero without a lane.
-  Vector3 LaneDirection() const;
+  // The way the last driving step steered the taxi along its path (during a lane change, along
+  // the lane it goes to), on the ground plane: RoadDir without the drift angle.
+  const Vector3& TravelDir() const { return travelDir_; }
   bool IsHitBounce() const { return isHitBounce; }
   void SetIsHitBounce(bool v) { isHitBounce = v; }
   bool IsFly() const { return flight_.IsFlying(); }
@@ -200,6 +200,7 @@ class TaxiEngine : public Behaviour {
   float deltaTime = 0;
   float brakdTemp = 0;
   Vector3 _roadDir;
+  Vector3 travelDir_;
   bool isHitBounce = false;
   FlightPhase flight_;
   float drive = 0;
