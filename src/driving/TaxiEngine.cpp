@@ -256,6 +256,19 @@ void TaxiEngine::Running() {
       q = {lastPinned_.x + s.x, p.y, lastPinned_.z + s.z};
     }
   }
+  // The carry puts the body across the road at the height the physics step left it; on a
+  // grade or a camber the ground there is higher or lower. Down a hill a lane change would sink
+  // the body into the road step after step (the working path runs across the fall of the road
+  // and so falls slower than the body does), until the chassis strikes the ground at a change
+  // of slope and is thrown up on its side. So the body keeps its height over the ground. A
+  // difference steeper than the ground can be is a gap in the ground mesh, not a slope.
+  if (SampleMeshHeight* mh = pd->meshHeight; mh && !flight_.IsFlying()) {
+    const float across = Flat(q - p).magnitude();
+    if (across > 1e-4f) {
+      const float rise = mh->SampleHeight({q.x, p.y, q.z}) - mh->SampleHeight(p);
+      if (std::fabs(rise) <= across) q.y += rise;
+    }
+  }
   body->SetPosition(q);
 
   // The way the engine pushes: along the path, or during a lane change along the lane the
