@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
 #include <cstdio>
 #include <vector>
 
@@ -65,6 +66,46 @@ int App::Run() {
   std::printf("No window could be opened: playing the headless demo instead.\n");
   opt_.headless = true;
   return Run();
+}
+
+std::unique_ptr<FrameRun> App::StartFrameRun(int& rc) {
+  const bool plays = opt_.saveLoop < 0 && opt_.uiGallery.empty() && !opt_.engineDemo;
+  if (!plays) {
+    rc = Run();
+    return nullptr;
+  }
+  Input::AddQuitHandler([] { Application::Quit(); });
+  const bool window = !opt_.headless && !opt_.bench && opt_.screenshot.empty();
+  if (!window && opt_.stage.empty() && opt_.headless && !opt_.bench && opt_.screenshot.empty() &&
+      opt_.uiScript.empty() && opt_.frames < 0 && opt_.dataDir.empty()) {
+    opt_.uiScript = std::string(FR_SOURCE_DIR) + "/" + kDemoScript;  // the headless demo, as Run plays it
+  }
+  for (bool inWindow : {window, false}) {
+    std::unique_ptr<FrameRun> run;
+    std::optional<int> early;
+    if (!opt_.stage.empty()) {
+      auto stage = std::make_unique<StageRun>(opt_);
+      early = stage->Start(inWindow);
+      run = std::move(stage);
+    } else {
+      auto game = std::make_unique<GameRun>(opt_);
+      early = game->Start(inWindow);
+      run = std::move(game);
+    }
+    if (!early) {
+      windowed_ = inWindow;
+      return run;
+    }
+    if (*early == -1 && inWindow) {
+      std::printf("No window could be opened: playing headless instead.\n");
+      opt_.headless = true;
+      continue;
+    }
+    rc = *early;
+    return nullptr;
+  }
+  rc = 1;
+  return nullptr;
 }
 
 int App::LoadContent() { return BuildDemoScene(); }

@@ -1,4 +1,7 @@
 #pragma once
+#include <memory>
+
+#include "app/FrameRun.h"
 #include "app/Options.h"
 
 namespace fr {
@@ -10,6 +13,15 @@ class App {
   explicit App(const Options& opt) : opt_(opt) {}
   int Run();
 
+  // For a caller that runs the frames itself (the browser's frame callback): the whole game or
+  // a stage, started, with the same fall-back to headless as Run when no window opens. Null, with
+  // the exit code in `rc`, when the run ended before its first frame or is a mode without frames
+  // of its own (those run to their end here).
+  std::unique_ptr<FrameRun> StartFrameRun(int& rc);
+  // Whether the run StartFrameRun gave plays on the real clock in a window (else on the fixed
+  // clock, as fast as it can).
+  bool windowed() const { return windowed_; }
+
  private:
   int RunHeadless();
   int RunWindow();
@@ -20,6 +32,7 @@ class App {
   int LoadContent();
 
   Options opt_;
+  bool windowed_ = false;
 };
 
 }  // namespace fr

@@ -193,10 +193,47 @@ void GameRun::MakeDemoProfile() {
   EncryptedPrefs::Save();
 }
 
-int GameRun::Run(bool window) {
+struct GameRun::Live {
+  bool window = false;
+  bool events = false;  // the event lines are printed (headless, or a window with --events)
   ScriptedTouches touches;
+  int scenes = 0, watchedScene = 0;
+  std::string scene;
+  int hook = 0;
+  float runStart = 0;
+  float endAt = -1;
+  float arrivedAt = -1;
+  bool menuTold = false, readyTold = false, shot = false, stuck = false;
+  int frames = 0;
+  json topBar;
+  json garage;
+  float coins = 0;
+  int32_t power = 0;
+  int32_t needle = -1;
+  bool profileSeen = false;
+  bool panelWatched = false;
+  FramePacer pacer;
+
+  ~Live() {
+    if (panelWatched) UIManager::onPanelChange = nullptr;  // it holds this run's state
+  }
+};
+
+GameRun::GameRun(const Options& opt) : opt_(opt) {}
+GameRun::~GameRun() = default;
+
+int GameRun::Run(bool window) {
+  if (auto rc = Start(window)) return *rc;
+  return RunToEnd();
+}
+
+std::optional<int> GameRun::Start(bool window) {
+  live_ = std::make_unique<Live>();
+  Live* L = live_.get();
+  L->window = window;
+  L->events = !window || opt_.events;
   std::string error;
-  if (!opt_.uiScript.empty() && !ReadTouches(opt_.uiScript, touches, error)) {
+  if (!opt_.uiScript.empty() && !ReadTouches(opt_.uiScript, L->touches, error)) {
     std::fprintf(stderr, "farerush: %s\n", error.c_str());
     return 2;
   }
@@ -210,16 +247,15 @@ int GameRun::Run(bool window) {
   SceneManager::SetBlockingLoads(!window);
   World::Reset();
   Time::SetTimeScale(1.0f);
-  int scenes = 0, watchedScene = 0;
-  std::string scene;
-  const int hook = SceneManager::AddSceneLoadedHook([&](const std::string& name) {
-    ++scenes;
-    scene = name;
-    if (opt_.bench) {
+  const bool bench = opt_.bench;
+  L->hook = SceneManager::AddSceneLoadedHook([L, bench](const std::string& name) {
+    ++L->scenes;
+    L->scene = name;
+    if (bench) {
       const timespec t = WallNow();
       std::fprintf(stderr, "scene %s at %lld.%09ld s\n", name.c_str(), static_cast<long long>(t.tv_sec), t.tv_nsec);
     }
-    if (window) return;
+    if (!L->events) return;
     Emit({{"event", "scene"}, {"scene", name}});
     // A map scene plays the selected stage.
     const auto& stage = GlobalStaticData::curStageConfig;
@@ -229,10 +265,10 @@ int GameRun::Run(bool window) {
   });
   // The menu hands the tutorial its lesson when it starts; each step shown and ended is a line.
   MainSceneUI::resumeGuide = &GuideManager::ResumeInMenu;
-  if (!window) GuideManager::onReport = [](const GuideManager::Report& r) { Emit(r.Line()); };
+  if (L->events) GuideManager::onReport = [](const GuideManager::Report& r) { Emit(r.Line()); };
   // Panel pushes and pops as they happen, on every scene's panel manager.
-  UIManager::onPanelChange = [&](const UIManager::PanelChange& c) {
-    if (window) return;
+  UIManager::onPanelChange = [L](const UIManager::PanelChange& c) {
+    if (!L->events) return;
     const std::string type(UIPanelTypeName(c.type));
     if (c.push) {
       Emit({{"event", "panel"}, {"push", type}, {"replace", c.replace}});
@@ -240,20 +276,18 @@ int GameRun::Run(bool window) {
       Emit({{"event", "panel"}, {"back", type}});
     }
   };
-  struct PanelWatchEnd {
-    ~PanelWatchEnd() { UIManager::onPanelChange = nullptr; }  // it holds this run's locals
-  } panelWatchEnd;
+  L->panelWatched = true;
   // Taps on a named object: where they landed, or why they could not be made.
-  touches.onPlaced = [](const std::string& on, float x, float y) {
+  L->touches.onPlaced = [](const std::string& on, float x, float y) {
     Emit({{"event", "touch"}, {"on", on}, {"at", {Round2(x), Round2(y)}}});
   };
-  touches.onRefused = [](const std::string& on, const char* why) {
+  L->touches.onRefused = [](const std::string& on, const char* why) {
     Emit({{"event", "touch"}, {"on", on}, {"refused", why}});
   };
   // "rt" touches count real seconds from here, where the game clock starts too.
-  const float runStart = Time::unscaledTime();
+  L->runStart = Time::unscaledTime();
   // The quest list as the player sees it, each time it is drawn anew.
-  if (!window) {
+  if (L->events) {
     UIQuestPanel::onListShown = [](const UIQuestPanel& panel) {
       json rows = json::array();
       for (UiQuestItem* row : panel.Rows()) rows.push_back({{"quest", row->questId()}, {"state", row->state()}});
@@ -264,110 +298,123 @@ int GameRun::Run(bool window) {
 
   // Without a frame count: to the end of the script and 5 s more; with no script, until the
   // first scene after the loading and splash screens has been up for 2 s.
+  const ScriptedTouches& touches = L->touches;
   const float scriptEnd = touches.pending() == 0 ? -1.0f : std::max(touches.lastTime(), touches.lastRealTime()) + 5.0f;
   // A screenshot waits for its moment.
-  const float endAt = opt_.frames >= 0            ? opt_.frames * kFixedFrame
-                      : !opt_.screenshot.empty() ? std::max(scriptEnd, (opt_.screenshotAtReal >= 0 ? opt_.screenshotAtReal : opt_.screenshotAt) + 0.1f)
-                                                 : scriptEnd;
-  float arrivedAt = -1;
-  bool menuTold = false, shot = false, stuck = false;
-  int frames = 0;
-  json topBar;
-  json garage;
-  PlayerPersistentData& profile = PlayerPersistentData::Instance();
-  float coins = 0;
-  int32_t power = 0;
-  int32_t needle = -1;
-  bool profileSeen = false;
-  FramePacer pacer;
-  while (true) {
-    if (window) {
-      touches.InjectDue(Time::time(), Time::unscaledTime() - runStart, Screen::width(), Screen::height());
-      Input::BeginFrame();
-      if (Input::quitRequested() || Application::isQuitRequested()) break;
-      World::Get().Step(pacer.BeginFrame());
-      Renderer::Render();
-      pacer.EndFrame();
-      if (opt_.frames >= 0 && ++frames >= opt_.frames) break;
-      continue;
-    }
-    touches.InjectDue(Time::time(), Time::unscaledTime() - runStart, Screen::width(), Screen::height());
-    Input::BeginFrame();
-    World::Get().Step(kFixedFrame);
-    Renderer::Render();
-    ++frames;
-    if (json bar = TopBarShown(); bar != topBar) {
-      topBar = bar;
-      if (!bar.is_null()) Emit(bar);
-    }
-    if (json view = GarageView(); view != garage) {
-      garage = view;
-      if (!view.is_null()) Emit(std::move(view));
-    }
-    // The brake mini-game's needle, a step per tap on its button, while its panel is on top.
-    if (GameObject* uiGo = inGameScene(scene) ? GameObject::Find("UIManager") : nullptr) {
-      UIManager* ui = uiGo->GetComponent<UIManager>();
-      if (const auto* brake = ui ? dynamic_cast<const UIBrakePanel*>(ui->GetCurrentPanel()) : nullptr; brake && brake->angle() != needle) {
-        needle = brake->angle();
-        Emit({{"event", "brake"}, {"needle", needle}});
-      }
-    }
-    if (profile.IsLoaded()) {
-      if (!profileSeen || profile.Coins() != coins) Emit({{"event", "coins"}, {"coins", profile.Coins()}});
-      if (!profileSeen || profile.Power() != power) Emit({{"event", "fuel"}, {"fuel", profile.Power()}});
-      coins = profile.Coins();
-      power = profile.Power();
-      profileSeen = true;
-    }
-    const bool inGame = !scene.empty() && scene != "LoadingScene" && scene != "Splash";
-    // The map's taxi is made when the map wakes up: watched from the first frame it is there.
-    if (inGameScene(scene) && watchedScene != scenes) {
-      GameObject* taxi = GameObject::Find("Taxi");
-      if (PlayerDrive* drive = taxi ? taxi->GetComponent<PlayerDrive>() : nullptr) {
-        WatchStage(*drive);
-        watchedScene = scenes;
-      }
-    }
-    if (inGame && arrivedAt < 0) arrivedAt = Time::time();
-    if (!menuTold && scene == "Main" && (!topBar.is_null() || !PanelStack().empty())) {
-      // The first frame of the menu that takes taps: its first panel or its top bar is up.
-      menuTold = true;
-      if (opt_.bench) {
-        const timespec t = WallNow();
-        std::fprintf(stderr, "main menu interactive at %lld.%09ld s (frame %d)\n", static_cast<long long>(t.tv_sec),
-                     t.tv_nsec, frames);
-      }
-    }
-    // Due by game time (--at) or, for a paused game, by real time since the launch (--at-rt).
-    const bool shotDue = opt_.screenshotAtReal >= 0 ? Time::unscaledTime() - runStart + 1e-4f >= opt_.screenshotAtReal
-                                                    : Time::time() + 1e-4f >= opt_.screenshotAt;
-    if (!opt_.screenshot.empty() && shotDue) {
-      const bool ok = Screenshot::Capture(opt_.screenshot);
-      Emit({{"event", "screenshot"}, {"file", opt_.screenshot}, {"ok", ok}});
-      shot = ok;
-      break;
-    }
-    if (Application::isQuitRequested()) break;
-    if (endAt >= 0) {
-      if (Time::time() + 1e-4f >= endAt) break;
-    } else if (arrivedAt >= 0 && Time::time() >= arrivedAt + 2.0f) {
-      break;
-    } else if (opt_.bench && menuTold) {
-      break;
-    } else if (Time::time() > 120.0f) {
-      std::fprintf(stderr, "farerush: the game did not get past the loading screens in 120 s (see the log)\n");
-      stuck = true;
-      break;
+  L->endAt = opt_.frames >= 0            ? opt_.frames * kFixedFrame
+             : !opt_.screenshot.empty() ? std::max(scriptEnd, (opt_.screenshotAtReal >= 0 ? opt_.screenshotAtReal : opt_.screenshotAt) + 0.1f)
+                                        : scriptEnd;
+  return std::nullopt;
+}
+
+void GameRun::Observe() {
+  Live* L = live_.get();
+  if (json bar = TopBarShown(); bar != L->topBar) {
+    L->topBar = bar;
+    if (!bar.is_null()) Emit(bar);
+  }
+  if (json view = GarageView(); view != L->garage) {
+    L->garage = view;
+    if (!view.is_null()) Emit(std::move(view));
+  }
+  // The brake mini-game's needle, a step per tap on its button, while its panel is on top.
+  if (GameObject* uiGo = inGameScene(L->scene) ? GameObject::Find("UIManager") : nullptr) {
+    UIManager* ui = uiGo->GetComponent<UIManager>();
+    if (const auto* brake = ui ? dynamic_cast<const UIBrakePanel*>(ui->GetCurrentPanel()) : nullptr; brake && brake->angle() != L->needle) {
+      L->needle = brake->angle();
+      Emit({{"event", "brake"}, {"needle", L->needle}});
     }
   }
-  SceneManager::RemoveHook(hook);
+  PlayerPersistentData& profile = PlayerPersistentData::Instance();
+  if (profile.IsLoaded()) {
+    if (!L->profileSeen || profile.Coins() != L->coins) Emit({{"event", "coins"}, {"coins", profile.Coins()}});
+    if (!L->profileSeen || profile.Power() != L->power) Emit({{"event", "fuel"}, {"fuel", profile.Power()}});
+    L->coins = profile.Coins();
+    L->power = profile.Power();
+    L->profileSeen = true;
+  }
+  const bool inGame = !L->scene.empty() && L->scene != "LoadingScene" && L->scene != "Splash";
+  // The map's taxi is made when the map wakes up: watched from the first frame it is there.
+  if (inGameScene(L->scene) && L->watchedScene != L->scenes) {
+    GameObject* taxi = GameObject::Find("Taxi");
+    if (PlayerDrive* drive = taxi ? taxi->GetComponent<PlayerDrive>() : nullptr) {
+      WatchStage(*drive);
+      L->watchedScene = L->scenes;
+    }
+  }
+  if (inGame && L->arrivedAt < 0) L->arrivedAt = Time::time();
+  if (!L->menuTold && L->scene == "Main" && (!L->topBar.is_null() || !PanelStack().empty())) {
+    // The first frame of the menu that takes taps: its first panel or its top bar is up.
+    L->menuTold = true;
+    if (opt_.bench) {
+      const timespec t = WallNow();
+      std::fprintf(stderr, "main menu interactive at %lld.%09ld s (frame %d)\n", static_cast<long long>(t.tv_sec),
+                   t.tv_nsec, L->frames);
+    }
+  }
+  // A window's first frame that takes taps: the menu's, or a map's (the tutorial's first start)
+  // once its taxi is there.
+  if (L->window && !L->readyTold && (L->menuTold || (L->watchedScene == L->scenes && L->watchedScene > 0))) {
+    L->readyTold = true;
+    Emit({{"event", "ready"}, {"scene", L->scene}, {"frames", L->frames},
+          {"rt", Round2(Time::unscaledTime() - L->runStart)}});
+  }
+}
+
+bool GameRun::Frame() {
+  Live* L = live_.get();
+  if (L->window) {
+    L->touches.InjectDue(Time::time(), Time::unscaledTime() - L->runStart, Screen::width(), Screen::height());
+    Input::BeginFrame();
+    if (Input::quitRequested() || Application::isQuitRequested()) return false;
+    World::Get().Step(L->pacer.BeginFrame());
+    Renderer::Render();
+    L->pacer.EndFrame();
+    ++L->frames;
+    if (L->events) Observe();
+    return !(opt_.frames >= 0 && L->frames >= opt_.frames);
+  }
+  L->touches.InjectDue(Time::time(), Time::unscaledTime() - L->runStart, Screen::width(), Screen::height());
+  Input::BeginFrame();
+  World::Get().Step(kFixedFrame);
+  Renderer::Render();
+  ++L->frames;
+  Observe();
+  // Due by game time (--at) or, for a paused game, by real time since the launch (--at-rt).
+  const bool shotDue = opt_.screenshotAtReal >= 0 ? Time::unscaledTime() - L->runStart + 1e-4f >= opt_.screenshotAtReal
+                                                  : Time::time() + 1e-4f >= opt_.screenshotAt;
+  if (!opt_.screenshot.empty() && shotDue) {
+    const bool ok = Screenshot::Capture(opt_.screenshot);
+    Emit({{"event", "screenshot"}, {"file", opt_.screenshot}, {"ok", ok}});
+    L->shot = ok;
+    return false;
+  }
+  if (Application::isQuitRequested()) return false;
+  if (L->endAt >= 0) {
+    if (Time::time() + 1e-4f >= L->endAt) return false;
+  } else if (L->arrivedAt >= 0 && Time::time() >= L->arrivedAt + 2.0f) {
+    return false;
+  } else if (opt_.bench && L->menuTold) {
+    return false;
+  } else if (Time::time() > 120.0f) {
+    std::fprintf(stderr, "farerush: the game did not get past the loading screens in 120 s (see the log)\n");
+    L->stuck = true;
+    return false;
+  }
+  return true;
+}
+
+int GameRun::Finish() {
+  Live* L = live_.get();
+  SceneManager::RemoveHook(L->hook);
   GuideManager::onReport = nullptr;
   UIQuestPanel::onListShown = nullptr;
-  if (!window) {
+  PlayerPersistentData& profile = PlayerPersistentData::Instance();
+  if (!L->window) {
     Emit({{"event", "summary"},
-          {"scene", scene},
-          {"scenes", scenes},
-          {"frames", frames},
+          {"scene", L->scene},
+          {"scenes", L->scenes},
+          {"frames", L->frames},
           {"panels", [&] {
              json a = json::array();
              for (UIPanelType p : PanelStack()) a.push_back(std::string(UIPanelTypeName(p)));
@@ -377,15 +424,17 @@ int GameRun::Run(bool window) {
           {"fuel", profile.Power()}});
   }
   // The application's quit: the gameplay manager's hook stamps and saves the profile.
-  const bool failedShot = !opt_.screenshot.empty() && !shot;
+  const bool failedShot = !opt_.screenshot.empty() && !L->shot;
   World::Reset();
-  if (window) AudioSystem::Shutdown();
+  if (L->window) AudioSystem::Shutdown();
   Renderer::Shutdown();
+  UIManager::onPanelChange = nullptr;
+  L->panelWatched = false;
   if (failedShot) {
     std::fprintf(stderr, "farerush: the screenshot at --at %.2f was not taken\n", opt_.screenshotAt);
     return 1;
   }
-  return scene.empty() || stuck ? 1 : 0;
+  return L->scene.empty() || L->stuck ? 1 : 0;
 }
 
 }  // namespace fr

@@ -1,6 +1,9 @@
 #pragma once
+#include <memory>
+#include <optional>
 #include <string>
 
+#include "app/FrameRun.h"
 #include "app/Options.h"
 
 namespace fr {
@@ -15,11 +18,24 @@ namespace fr {
 // the quest list each time it is drawn {"event":"quests","tab":"main","rows":[{"quest":"1","state":1}]},
 // the coins and fuel changing; then a summary. With `--bench` it prints, on stderr, the wall
 // clock at the first interactive frame of the main menu (bench/cold_start_menu.sh).
-class GameRun {
+//
+// In a window with `--events` (the browser build always) it prints the same lines, and one
+// {"event":"ready",...} at the first frame that takes taps: the menu's, or the map's once its
+// taxi is there.
+//
+// The run is a frame step (FrameRun): the native loop and the browser's frame callback call the
+// same Frame.
+class GameRun : public FrameRun {
  public:
-  explicit GameRun(const Options& opt) : opt_(opt) {}
+  explicit GameRun(const Options& opt);
+  ~GameRun() override;
   // -1 when a window was asked for and none could be opened (the caller goes headless).
   int Run(bool window = false);
+
+  // Everything before the first frame; an exit code when the run ends there (-1: no window).
+  std::optional<int> Start(bool window);
+  bool Frame() override;
+  int Finish() override;
 
   // Marks the tutorial done in the settings store before the game loads the profile, so the
   // start goes to the menus: the headless demo (on a profile of its own) and --tutorial-done.
@@ -31,7 +47,12 @@ class GameRun {
   static void MakeDemoProfile();
 
  private:
+  struct Live;
+  // The per-frame watchers of what the player sees (the event lines).
+  void Observe();
+
   Options opt_;
+  std::unique_ptr<Live> live_;
 };
 
 }  // namespace fr

@@ -29,6 +29,7 @@ const char* Options::Usage() {
          "                      main menu's first interactive frame (without)\n"
          "  --engine-demo       the small engine demo scene (lifecycle, delayed calls, tweens)\n"
          "  --analytics-dump    print the queued analytics events (one JSON line each) and exit\n"
+         "  --events            print the event lines in a window too (the browser build always does)\n"
          "  --help              this text\n";
 }
 
@@ -65,6 +66,8 @@ std::optional<Options> Options::Parse(const std::vector<std::string>& args, std:
       o.tutorialDone = true;
     } else if (a == "--analytics-dump") {
       o.analyticsDump = true;
+    } else if (a == "--events") {
+      o.events = true;
     } else if (a == "--help" || a == "-h") {
       o.help = true;
     } else if (a == "--frames") {

@@ -24,6 +24,7 @@ struct Options {
   bool bench = false;
   bool engineDemo = false;
   bool analyticsDump = false;  // print the analytics queue and exit
+  bool events = false;         // a window run prints the event lines too (as headless runs do)
   bool help = false;
   bool tutorialDone = false;  // mark the tutorial done in the profile before the game loads it
   int saveLoop = -1;  // development: -1 off, else that many profile saves (see SaveLoop)

@@ -9,6 +9,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string_view>
 #include <thread>
 #include <vector>
@@ -213,17 +214,155 @@ void KeyboardDriving(GameObject* taxi) {
 }
 }  // namespace
 
-int StageRun::Run(bool window) {
+// The run's state between frames, and the steps over it. Everything the run's listeners (panel
+// changes, scene requests, HUD messages, trip outcomes) touch lives here, so they stay valid
+// from frame to frame whoever calls the frames.
+struct StageRun::Live {
+  const Options& opt_;
+  bool window = false;
   std::vector<Action> script;
   ScriptedTouches touches;
   std::string error;
+  float end = 0;
+  bool shot = false;
+  ConfigLoader loader;
+  PlayerPersistentData& profile = PlayerPersistentData::Instance();
+  int32_t guideStep = 0;
+  int32_t guideTurnBack = 0;
+  bool lessonsStoodIn = false;
+  std::string registDate;
+  bool panelWatched = false, sceneHooked = false;
+  Ref<UIGamePanel> gamePanel;
+  Ref<UIBrakePanel> brakePanel;
+  int needle = -50;  // the brake needle's angle last printed
+  float runStart = 0;
+  std::string sceneRequested;
+  bool heardOn = false;
+  float heardEffects = -1, heardMusic = -1;
+  bool paused = false;
+  float pausedAt = 0;
+  GameObject* taxi = nullptr;
+  PlayerDrive* drive = nullptr;
+  TaxiEngine* engine = nullptr;
+  StageTrace trace;
+  int hud = 0;
+  float lastDistanceLine = -1;
+  std::string lastAway;
+  float gameOverAt = -1;
+  float gameOverReal = -1;
+  bool tripEnding = false;
+  RoadManager* roads = nullptr;
+  Constant::TaxiState state{};
+  std::string road;
+  bool reverse = false;
+  int lane = -1;
+  bool changing = false, drifting = false, flying = false;
+  size_t next = 0;
+  FramePacer pacer;
+  FrameStats stats;
+  Ref<PlayerListen> listen;  // for the report's hits on cars
+  int carHitsSeen = 0;
+  int frames = 0;
+  float distance = 0;
+  Vector3 last;
+  TrafficManager* traffic = nullptr;
+  int agents = 0;
+  float coins = 0;
+  bool shotByRealTime = false;
+  bool failed = false;  // a screenshot could not be written
+  int eventLinesSeen = 0;
+
+  explicit Live(const Options& opt) : opt_(opt) {}
+  ~Live() {
+    // The listeners hold this run's state.
+    if (panelWatched) UIManager::onPanelChange = nullptr;
+    if (sceneHooked) SceneManager::SetLoadRequestHook(nullptr);
+  }
+
+  std::optional<int> Start(bool inWindow);
+  bool Frame();
+  int Finish();
+
+  // The profile as the player left it: only what the player did goes into a save, not the
+  // stand-ins of this run (the lessons skipped, the first day over).
+  void putBackStandIns() {
+    profile.SetRegistDate(registDate);
+    if (lessonsStoodIn) {
+      profile.SetGuideStep(guideStep);
+      profile.SetGuideTurnBack(guideTurnBack);
+    }
+  }
+  // The HUD's countdown runs while the clock is on; without a HUD nothing ends a trip by time.
+  bool hudTiming() { return gamePanel && gamePanel->timing(); }
+  float realTime() { return Time::unscaledTime() - runStart; }
+  // What the player hears and whether the game stands still, printed when either changes.
+  void soundLine() {
+    const SoundManager& sm = SoundManager::Get();
+    if (sm.enabled() == heardOn && sm.effectVolume() == heardEffects && sm.musicVolume() == heardMusic) return;
+    heardOn = sm.enabled();
+    heardEffects = sm.effectVolume();
+    heardMusic = sm.musicVolume();
+    Emit({{"event", "sound"}, {"on", heardOn}, {"effects", Round(heardEffects, 0.01)}, {"music", Round(heardMusic, 0.01)}});
+  }
+  // A screenshot is due at a game time, or at a real time (a paused game's clock stands still).
+  bool shotDue() { return shotByRealTime ? realTime() >= opt_.screenshotAtReal : Time::time() >= opt_.screenshotAt; }
+  // Scripted taps still to come (on the game-over screen, on a pause menu), each with half a
+  // second after it for the finger to lift and the tap to act.
+  bool tapsLeft() {
+    return touches.lastTime() + 0.5f > Time::time() || touches.lastRealTime() + 0.5f > realTime();
+  }
+  // Without a frame count, a run plays on to the end of the stage while its countdown runs or a
+  // trip's end plays out (the countdown bounds both), and stops half a second after the game over
+  // (a window stays open until it is closed) unless taps on the game-over screen are to come.
+  // It also stops where the game asks for another scene.
+  //
+  // With the game-over screen up, a run goes on for the taps scripted on it and a screenshot
+  // due, half a minute of real time at most; a game left paused with no taps to come ends after
+  // ten seconds.
+  bool running() {
+    if (!sceneRequested.empty()) return false;
+    if (opt_.frames >= 0) return frames < opt_.frames;
+    // While paused the game clock stands still, so only "rt" taps can still come (a "t" tap
+    // left in the script would otherwise keep a paused run going for ever).
+    if (GlobalStaticData::isPause && touches.lastRealTime() + 0.5f <= realTime() && realTime() - pausedAt > 10.0f) {
+      return false;
+    }
+    if (gameOverAt >= 0 && !window) {
+      if (Time::time() < gameOverAt + 0.5f) return true;
+      const bool shotPending = !opt_.screenshot.empty() && !shot;
+      return (tapsLeft() || shotPending) && realTime() - gameOverReal < 30.0f;
+    }
+    if (touches.lastRealTime() + 0.5f > realTime()) return true;
+    return Time::time() < end || ((tripEnding || hudTiming()) && Time::time() < end + 600.0f);
+  }
+};
+
+StageRun::StageRun(const Options& opt) : opt_(opt) {}
+StageRun::~StageRun() = default;
+
+int StageRun::Run(bool window) {
+  if (auto rc = Start(window)) return *rc;
+  return RunToEnd();
+}
+
+std::optional<int> StageRun::Start(bool window) {
+  live_ = std::make_unique<Live>(opt_);
+  return live_->Start(window);
+}
+
+bool StageRun::Frame() { return live_->Frame(); }
+
+int StageRun::Finish() { return live_->Finish(); }
+
+std::optional<int> StageRun::Live::Start(bool inWindow) {
+  window = inWindow;
   if (!opt_.script.empty() && !ReadScript(opt_.script, script, touches, error)) {
     std::fprintf(stderr, "farerush: %s\n", error.c_str());
     return 2;
   }
   const float lastScripted =
       std::max({script.empty() ? 0.0f : script.back().t, touches.lastTime(), touches.lastRealTime()});
-  float end = opt_.frames >= 0 ? opt_.frames * 0.02f : (script.empty() && touches.empty() ? 40.0f : lastScripted + 15.0f);
+  end = opt_.frames >= 0 ? opt_.frames * 0.02f : (script.empty() && touches.empty() ? 40.0f : lastScripted + 15.0f);
   if (window && opt_.frames < 0) end = 1e9f;  // until the window closes
   // A scripted run goes on past its last line while the stage's countdown runs or its end plays
   // out (up to 600 s more): a screenshot of the end screens is taken there.
@@ -233,11 +372,9 @@ int StageRun::Run(bool window) {
                  end + slack);
     return 2;
   }
-  bool shot = false;
   if (const int rc = OpenRunDisplay(opt_, window); rc != 0) return rc;
 
   // The tables and the profile, as the loading scene reads them.
-  ConfigLoader loader;
   if (!loader.LoadNow()) {
     std::fprintf(stderr, "farerush: the configuration tables could not be read (see the log)\n");
     return 1;
@@ -255,24 +392,15 @@ int StageRun::Run(bool window) {
   // would stop the run for a press), unless it is the tutorial stage itself. A profile that has
   // been through it plays as it stands, with the lessons still ahead of it. Only in memory: the
   // saved progress is put back before anything is saved.
-  auto& profile = PlayerPersistentData::Instance();
-  const int32_t guideStep = profile.GuideStep();
-  const int32_t guideTurnBack = profile.GuideTurnBack();
-  const bool lessonsStoodIn =
-      opt_.stage != "10000" && guideStep < static_cast<int32_t>(Constant::GuideStep::guide_stage_1);
+  guideStep = profile.GuideStep();
+  guideTurnBack = profile.GuideTurnBack();
+  lessonsStoodIn = opt_.stage != "10000" && guideStep < static_cast<int32_t>(Constant::GuideStep::guide_stage_1);
   if (lessonsStoodIn) {
     profile.SetGuideStep(GuideManager::kDoneStep);
     profile.SetGuideTurnBack(3);
   }
   // ... and as a player whose first day is over, so that normal stages have their countdown.
-  const std::string registDate = profile.RegistDate();
-  const auto putBackStandIns = [&] {
-    profile.SetRegistDate(registDate);
-    if (lessonsStoodIn) {
-      profile.SetGuideStep(guideStep);
-      profile.SetGuideTurnBack(guideTurnBack);
-    }
-  };
+  registDate = profile.RegistDate();
   // Each tutorial step shown and ended.
   GuideManager::onReport = [](const GuideManager::Report& r) { Emit(r.Line()); };
   if (registDate == CalendarDay::Today().ShortDate()) {
@@ -295,10 +423,7 @@ int StageRun::Run(bool window) {
   // Panel pushes and back steps as the player sees them, from the scene's panel stack (the
   // HUD is pushed on the first frame). The trip's end also reports the ones it asked for: a
   // panel without a template yet is printed from that report in the same form.
-  Ref<UIGamePanel> gamePanel;
-  Ref<UIBrakePanel> brakePanel;
-  int needle = -50;  // the brake needle's angle last printed
-  UIManager::onPanelChange = [&](const UIManager::PanelChange& c) {
+  UIManager::onPanelChange = [this](const UIManager::PanelChange& c) {
     const std::string type(UIPanelTypeName(c.type));
     if (c.push) {
       Emit({{"event", "panel"}, {"push", type}, {"replace", c.replace}});
@@ -312,11 +437,7 @@ int StageRun::Run(bool window) {
       needle = brakePanel ? brakePanel->angle() : -50;
     }
   };
-  struct PanelWatchEnd {
-    ~PanelWatchEnd() { UIManager::onPanelChange = nullptr; }  // it holds this run's locals
-  } panelWatchEnd;
-  // The HUD's countdown runs while the clock is on; without a HUD nothing ends a trip by time.
-  const auto hudTiming = [&] { return gamePanel && gamePanel->timing(); };
+  panelWatched = true;
 
   // Taps on a named object: where they landed, or why they could not be made.
   touches.onPlaced = [](const std::string& on, float x, float y) {
@@ -326,35 +447,19 @@ int StageRun::Run(bool window) {
     Emit({{"event", "touch"}, {"on", on}, {"refused", why}});
   };
   // "rt" touches count real seconds from here, where the game clock starts too.
-  const float runStart = Time::unscaledTime();
-  const auto realTime = [&] { return Time::unscaledTime() - runStart; };
+  runStart = Time::unscaledTime();
 
   // Leaving the stage (the game-over or pause buttons) asks for a scene: a stage run plays this
   // one, so it reports where the game wanted to go and ends there.
-  std::string sceneRequested;
-  SceneManager::SetLoadRequestHook([&](const std::string& scene) {
+  SceneManager::SetLoadRequestHook([this](const std::string& scene) {
     if (sceneRequested.empty()) {
       Emit({{"event", "scene"}, {"scene", scene}, {"next", GlobalStaticData::curSceneName}});
       sceneRequested = scene;
     }
     return false;
   });
-  struct SceneHookEnd {
-    ~SceneHookEnd() { SceneManager::SetLoadRequestHook(nullptr); }  // it holds this run's locals
-  } sceneHookEnd;
-  // What the player hears and whether the game stands still, printed when either changes.
-  bool heardOn = false;
-  float heardEffects = -1, heardMusic = -1;
-  const auto soundLine = [&] {
-    const SoundManager& sm = SoundManager::Get();
-    if (sm.enabled() == heardOn && sm.effectVolume() == heardEffects && sm.musicVolume() == heardMusic) return;
-    heardOn = sm.enabled();
-    heardEffects = sm.effectVolume();
-    heardMusic = sm.musicVolume();
-    Emit({{"event", "sound"}, {"on", heardOn}, {"effects", Round(heardEffects, 0.01)}, {"music", Round(heardMusic, 0.01)}});
-  };
-  bool paused = GlobalStaticData::isPause;
-  float pausedAt = 0;
+  sceneHooked = true;
+  paused = GlobalStaticData::isPause;
 
   // The taxi is made by the traffic manager when the map wakes up.
   World::Get().Step(0.02f);
@@ -365,22 +470,18 @@ int StageRun::Run(bool window) {
     clock_gettime(CLOCK_REALTIME, &now);
     std::fprintf(stderr, "first frame at %lld.%09ld s\n", static_cast<long long>(now.tv_sec), now.tv_nsec);
   }
-  GameObject* taxi = GameObject::Find("Taxi");
-  PlayerDrive* drive = taxi ? taxi->GetComponent<PlayerDrive>() : nullptr;
-  TaxiEngine* engine = drive ? drive->Engine() : nullptr;
+  taxi = GameObject::Find("Taxi");
+  drive = taxi ? taxi->GetComponent<PlayerDrive>() : nullptr;
+  engine = drive ? drive->Engine() : nullptr;
   if (!drive || !engine) {
     std::fprintf(stderr, "farerush: the map made no taxi\n");
     return 1;
   }
-  StageTrace trace;
   if (!opt_.trace.empty() && !trace.Start(opt_.trace, taxi, error)) {
     std::fprintf(stderr, "farerush: %s\n", error.c_str());
     return 2;
   }
-  int hud = 0;
-  float lastDistanceLine = -1;
-  std::string lastAway;
-  drive->uiSpeedDEl.Subscribe([&](Constant::MsgType type, const std::string& text) {
+  drive->uiSpeedDEl.Subscribe([this](Constant::MsgType type, const std::string& text) {
     ++hud;
     // The nitro gauge comes every frame and the distance every physics step: the gauge only
     // counts, the distance prints twice a second or when it turns from nearer to farther.
@@ -395,12 +496,8 @@ int StageRun::Run(bool window) {
     EmitHud(MsgName(type), text);
   });
 
-  float gameOverAt = -1;
-  float gameOverReal = -1;
-  bool tripEnding = false;
-  RoadManager* roads = nullptr;
   if (GameObject* rn = GameObject::Find("Road Network")) roads = rn->GetComponent<RoadManager>();
-  drive->onOutcome = [&](const TripOutcome& o) {
+  drive->onOutcome = [this](const TripOutcome& o) {
     using K = TripOutcome::Kind;
     switch (o.kind) {
       case K::Arrive: {
@@ -456,149 +553,116 @@ int StageRun::Run(bool window) {
     }
   };
 
-  auto state = drive->taxiState;
-  std::string road;
-  bool reverse = false;
-  int lane = -1;
-  bool changing = false, drifting = false, flying = false;
-  size_t next = 0;
-  FramePacer pacer;
-  FrameStats stats;
-  const Ref<PlayerListen> listen = taxi->GetComponent<PlayerListen>();  // for the report's hits on cars
-  int carHitsSeen = 0;
-  int frames = 0;
-  float distance = 0;
-  Vector3 last = taxi->transform()->position();
+  state = drive->taxiState;
+  listen = taxi->GetComponent<PlayerListen>();
+  last = taxi->transform()->position();
   Emit({{"event", "state"}, {"state", StageTrace::StateName(state)}});
-  TrafficManager* traffic = nullptr;
   if (GameObject* t = GameObject::Find("Traffic")) traffic = t->GetComponent<TrafficManager>();
-  int agents = traffic ? traffic->agentCount() : 0;
-  float coins = profile.Coins();
+  agents = traffic ? traffic->agentCount() : 0;
+  coins = profile.Coins();
   Emit({{"event", "traffic"}, {"agents", agents}});
-  // Without a frame count, a run plays on to the end of the stage while its countdown runs or a
-  // trip's end plays out (the countdown bounds both), and stops half a second after the game over
-  // (a window stays open until it is closed) unless taps on the game-over screen are to come.
-  // It also stops where the game asks for another scene.
-  //
-  // A screenshot is due at a game time, or at a real time (a paused game's clock stands still).
-  const bool shotByRealTime = opt_.screenshotAtReal >= 0;
-  const auto shotDue = [&] { return shotByRealTime ? realTime() >= opt_.screenshotAtReal : Time::time() >= opt_.screenshotAt; };
-  // Scripted taps still to come (on the game-over screen, on a pause menu), each with half a
-  // second after it for the finger to lift and the tap to act.
-  const auto tapsLeft = [&] {
-    return touches.lastTime() + 0.5f > Time::time() || touches.lastRealTime() + 0.5f > realTime();
-  };
-  // With the game-over screen up, a run goes on for the taps scripted on it and a screenshot
-  // due, half a minute of real time at most; a game left paused with no taps to come ends after
-  // ten seconds.
-  const auto running = [&] {
-    if (!sceneRequested.empty()) return false;
-    if (opt_.frames >= 0) return frames < opt_.frames;
-    // While paused the game clock stands still, so only "rt" taps can still come (a "t" tap
-    // left in the script would otherwise keep a paused run going for ever).
-    if (GlobalStaticData::isPause && touches.lastRealTime() + 0.5f <= realTime() && realTime() - pausedAt > 10.0f) {
-      return false;
-    }
-    if (gameOverAt >= 0 && !window) {
-      if (Time::time() < gameOverAt + 0.5f) return true;
-      const bool shotPending = !opt_.screenshot.empty() && !shot;
-      return (tapsLeft() || shotPending) && realTime() - gameOverReal < 30.0f;
-    }
-    if (touches.lastRealTime() + 0.5f > realTime()) return true;
-    return Time::time() < end || ((tripEnding || hudTiming()) && Time::time() < end + 600.0f);
-  };
-  int eventLinesSeen = g_eventLines;
-  while (running()) {
-    while (next < script.size() && script[next].t <= Time::time()) {
-      const Action& a = script[next++];
-      const int got = taxi->SendMessage(a.send, a.args);
-      const char* refused = got > 0 ? drive->LastRefusal() : "the taxi has no such action";
-      json e = {{"event", "send"}, {"send", a.send}, {"args", a.args}, {"accepted", refused == nullptr}};
-      if (refused) e["refused"] = refused;
-      Emit(std::move(e));
-    }
-    touches.InjectDue(Time::time(), Time::unscaledTime() - runStart, Screen::width(), Screen::height());
-    if (!window) Input::BeginFrame();
-    if (window) {
-      Input::BeginFrame();
-      if (Input::quitRequested() || Application::isQuitRequested()) break;
-      KeyboardDriving(taxi);
-      World::Get().Step(pacer.BeginFrame());
-      Renderer::Render();
-      pacer.EndFrame();
-    } else if (opt_.bench) {
-      stats.TimedFrame(0.02f);
-      if (const PlayerListen* l = listen.get(); l && l->carHits() != carHitsSeen) {
-        carHitsSeen = l->carHits();
-        stats.MarkHit();
-      }
-    } else {
-      World::Get().Step(0.02f);
-    }
-    if (GlobalStaticData::isPause != paused) {
-      paused = GlobalStaticData::isPause;
-      pausedAt = realTime();
-      Emit({{"event", "pause"}, {"paused", paused}, {"rt", Round(pausedAt, 0.01)}});
-    }
-    soundLine();
-    if (!window && !opt_.screenshot.empty() && shotDue()) {
-      const bool ok = Screenshot::Capture(opt_.screenshot);
-      Emit({{"event", "screenshot"}, {"file", opt_.screenshot}, {"ok", ok}});
-      if (!ok) return 1;
-      shot = true;
-      break;
-    }
-    ++frames;
-    if (!taxi->alive()) break;
-    const Vector3 p = taxi->transform()->position();
-    distance += Vector3::Distance(p, last);
-    last = p;
-    if (traffic) {
-      // Agents leave the traffic when hit (or cleared at the end); coins pay 10 each.
-      const int nowAgents = traffic->agentCount();
-      if (nowAgents != agents) {
-        Emit({{"event", "traffic"}, {"agents", nowAgents}});
-        agents = nowAgents;
-      }
-    }
-    // The brake mini-game's needle, a step per tap on its button.
-    if (UIBrakePanel* brake = brakePanel.get(); brake && brake->angle() != needle) {
-      needle = brake->angle();
-      Emit({{"event", "brake"}, {"needle", needle}});
-    }
-    if (profile.Coins() != coins) {
-      coins = profile.Coins();
-      Emit({{"event", "coins"}, {"coins", coins}});
-    }
-    if (drive->taxiState != state) {
-      state = drive->taxiState;
-      Emit({{"event", "state"}, {"state", StageTrace::StateName(state)}});
-    }
-    const Road* r = drive->roadInfo.theRoad.get();
-    const std::string name = r ? r->roadName() : "";
-    if (name != road || engine->isReverse != reverse || engine->curve != lane) {
-      road = name;
-      reverse = engine->isReverse;
-      lane = engine->curve;
-      Emit({{"event", "road"}, {"road", road}, {"reverse", reverse}, {"lane", lane}});
-    }
-    const bool ch = engine->changeLineInfo.next_kn >= 0;
-    if (ch != changing) {
-      changing = ch;
-      Emit({{"event", ch ? "laneChangeStart" : "laneChangeEnd"}, {"lane", engine->curve}});
-    }
-    const bool dr = drive->isDrift || engine->drifAngle != 0.0f;
-    if (dr != drifting) {
-      drifting = dr;
-      Emit({{"event", dr ? "driftStart" : "driftEnd"}});
-    }
-    if (engine->IsFly() != flying) {
-      flying = engine->IsFly();
-      Emit({{"event", flying ? "flightStart" : "flightEnd"}, {"y", Round(p.y, 0.01)}});
-    }
-    if (g_eventLines != eventLinesSeen || drive->taxiState != Constant::TaxiState::Moving) stats.MarkEventful();
-    eventLinesSeen = g_eventLines;
+  shotByRealTime = opt_.screenshotAtReal >= 0;
+  eventLinesSeen = g_eventLines;
+  return std::nullopt;
+}
+
+bool StageRun::Live::Frame() {
+  if (!running()) return false;
+  while (next < script.size() && script[next].t <= Time::time()) {
+    const Action& a = script[next++];
+    const int got = taxi->SendMessage(a.send, a.args);
+    const char* refused = got > 0 ? drive->LastRefusal() : "the taxi has no such action";
+    json e = {{"event", "send"}, {"send", a.send}, {"args", a.args}, {"accepted", refused == nullptr}};
+    if (refused) e["refused"] = refused;
+    Emit(std::move(e));
   }
+  touches.InjectDue(Time::time(), Time::unscaledTime() - runStart, Screen::width(), Screen::height());
+  if (!window) Input::BeginFrame();
+  if (window) {
+    Input::BeginFrame();
+    if (Input::quitRequested() || Application::isQuitRequested()) return false;
+    KeyboardDriving(taxi);
+    World::Get().Step(pacer.BeginFrame());
+    Renderer::Render();
+    pacer.EndFrame();
+  } else if (opt_.bench) {
+    stats.TimedFrame(0.02f);
+    if (const PlayerListen* l = listen.get(); l && l->carHits() != carHitsSeen) {
+      carHitsSeen = l->carHits();
+      stats.MarkHit();
+    }
+  } else {
+    World::Get().Step(0.02f);
+  }
+  if (GlobalStaticData::isPause != paused) {
+    paused = GlobalStaticData::isPause;
+    pausedAt = realTime();
+    Emit({{"event", "pause"}, {"paused", paused}, {"rt", Round(pausedAt, 0.01)}});
+  }
+  soundLine();
+  if (!window && !opt_.screenshot.empty() && shotDue()) {
+    const bool ok = Screenshot::Capture(opt_.screenshot);
+    Emit({{"event", "screenshot"}, {"file", opt_.screenshot}, {"ok", ok}});
+    shot = true;
+    failed = !ok;
+    return false;
+  }
+  ++frames;
+  if (!taxi->alive()) return false;
+  const Vector3 p = taxi->transform()->position();
+  distance += Vector3::Distance(p, last);
+  last = p;
+  if (traffic) {
+    // Agents leave the traffic when hit (or cleared at the end); coins pay 10 each.
+    const int nowAgents = traffic->agentCount();
+    if (nowAgents != agents) {
+      Emit({{"event", "traffic"}, {"agents", nowAgents}});
+      agents = nowAgents;
+    }
+  }
+  // The brake mini-game's needle, a step per tap on its button.
+  if (UIBrakePanel* brake = brakePanel.get(); brake && brake->angle() != needle) {
+    needle = brake->angle();
+    Emit({{"event", "brake"}, {"needle", needle}});
+  }
+  if (profile.Coins() != coins) {
+    coins = profile.Coins();
+    Emit({{"event", "coins"}, {"coins", coins}});
+  }
+  if (drive->taxiState != state) {
+    state = drive->taxiState;
+    Emit({{"event", "state"}, {"state", StageTrace::StateName(state)}});
+  }
+  const Road* r = drive->roadInfo.theRoad.get();
+  const std::string name = r ? r->roadName() : "";
+  if (name != road || engine->isReverse != reverse || engine->curve != lane) {
+    road = name;
+    reverse = engine->isReverse;
+    lane = engine->curve;
+    Emit({{"event", "road"}, {"road", road}, {"reverse", reverse}, {"lane", lane}});
+  }
+  const bool ch = engine->changeLineInfo.next_kn >= 0;
+  if (ch != changing) {
+    changing = ch;
+    Emit({{"event", ch ? "laneChangeStart" : "laneChangeEnd"}, {"lane", engine->curve}});
+  }
+  const bool dr = drive->isDrift || engine->drifAngle != 0.0f;
+  if (dr != drifting) {
+    drifting = dr;
+    Emit({{"event", dr ? "driftStart" : "driftEnd"}});
+  }
+  if (engine->IsFly() != flying) {
+    flying = engine->IsFly();
+    Emit({{"event", flying ? "flightStart" : "flightEnd"}, {"y", Round(p.y, 0.01)}});
+  }
+  if (g_eventLines != eventLinesSeen || drive->taxiState != Constant::TaxiState::Moving) stats.MarkEventful();
+  eventLinesSeen = g_eventLines;
+  return true;
+}
+
+int StageRun::Live::Finish() {
+  // A screenshot that could not be written ends the run there.
+  if (failed) return 1;
   if (!opt_.screenshot.empty() && !window && !shot) {
     // The taxi went before the screenshot was due.
     if (shotByRealTime) {

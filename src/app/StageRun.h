@@ -1,6 +1,9 @@
 #pragma once
+#include <memory>
+#include <optional>
 #include <string>
 
+#include "app/FrameRun.h"
 #include "app/Options.h"
 
 namespace fr {
@@ -13,15 +16,26 @@ namespace fr {
 // name to the taxi, as the gesture layer does; and timed touches (see ScriptedTouches),
 // {"t": 9.0, "touch": "swipe", "from": [540, 900], "to": [300, 880], "ms": 120}, replayed through
 // the platform's touch input to the taxi's gesture layer.
-class StageRun {
+//
+// The run is a frame step (FrameRun): the native loop and the browser's frame callback call the
+// same Frame.
+class StageRun : public FrameRun {
  public:
-  explicit StageRun(const Options& opt) : opt_(opt) {}
+  explicit StageRun(const Options& opt);
+  ~StageRun() override;
   // Headless on the fixed clock (the default), or in a window on the real clock with keyboard
   // controls, until the window closes.
   int Run(bool window = false);
 
+  // Everything before the first frame; an exit code when the run ends there (-1: no window).
+  std::optional<int> Start(bool window);
+  bool Frame() override;
+  int Finish() override;
+
  private:
+  struct Live;
   Options opt_;
+  std::unique_ptr<Live> live_;
 };
 
 }  // namespace fr

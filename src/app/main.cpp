@@ -4,6 +4,8 @@
 #include <malloc.h>
 #endif
 #include <filesystem>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,10 +19,103 @@
 #include "platform/Prefs.h"
 #include "platform/Random.h"
 #include "platform/Time.h"
+#include "platform/WebStorage.h"
 #include "platform/scene/Resources.h"
 #include "platform/scene/World.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 using namespace fr;
+
+namespace {
+
+// The data folder, the log, the settings store and the analytics queue, then the profile the run
+// starts from. An exit code when the launch ends here (--analytics-dump).
+std::optional<int> OpenDataFolder(const Options& opt, bool demo, const timespec& started) {
+  if (demo) {
+    const std::string folder = Application::persistentDataPath() + "/demo";
+    std::error_code ec;
+    std::filesystem::remove_all(folder, ec);
+    Application::SetPersistentDataPath(folder);
+  }
+  const std::string dataDir = Application::persistentDataPath();
+  if (opt.analyticsDump) return GameAnalytics::Dump(dataDir);
+#ifdef __EMSCRIPTEN__
+  // The console shows the log already; a log file in the kept folder would be copied into the
+  // browser's storage at every save.
+  const std::string logFile = opt.logFile.empty() ? "/tmp/farerush.log" : opt.logFile;
+#else
+  const std::string logFile = opt.logFile.empty() ? dataDir + "/farerush.log" : opt.logFile;
+#endif
+  if (!Log::OpenFile(logFile)) std::fprintf(stderr, "farerush: cannot write the log file %s\n", logFile.c_str());
+  Log::Info("Fare Rush starting; data in " + dataDir);
+  Prefs::Open(dataDir);
+  GameAnalytics::Start(dataDir);
+  if (demo) {
+    GameRun::MakeDemoProfile();
+  } else if (opt.tutorialDone) {
+    GameRun::MarkTutorialDone();
+  }
+  if (opt.bench) {
+    std::fprintf(stderr, "main at %lld.%09ld s\n", static_cast<long long>(started.tv_sec), started.tv_nsec);
+  }
+  return std::nullopt;
+}
+
+// A clean quit: the game's quit hooks, then the settings store's final flush.
+void CloseDataFolder() {
+  Application::RunQuitHooks();
+  Log::CloseFile();
+}
+
+#ifdef __EMSCRIPTEN__
+// The browser build: the page calls the run's frame step once per display frame; the launch
+// waits for the data folder to come out of the browser's storage first.
+struct WebLaunch {
+  Options opt;
+  bool demo = false;
+  timespec started{};
+  std::unique_ptr<App> app;
+  std::unique_ptr<FrameRun> run;
+};
+
+void End(WebLaunch& w, int rc) {
+  w.run.reset();
+  w.app.reset();
+  CloseDataFolder();
+  WebStorage::Persist();
+  std::printf("{\"event\":\"exit\",\"code\":%d}\n", rc);
+  std::fflush(stdout);
+}
+
+void WebFrame(void* arg) {
+  auto& w = *static_cast<WebLaunch*>(arg);
+  if (!w.run) return;
+  // A run on the fixed clock (headless, a benchmark) plays as many frames as fit in most of a
+  // display frame; a window's run plays one.
+  const double start = emscripten_get_now();
+  bool more = true;
+  do {
+    more = w.run->Frame();
+  } while (more && !w.app->windowed() && emscripten_get_now() - start < 12.0);
+  if (more) return;
+  emscripten_cancel_main_loop();
+  End(w, w.run->Finish());
+}
+
+void WebStart(WebLaunch& w) {
+  if (auto rc = OpenDataFolder(w.opt, w.demo, w.started)) return End(w, *rc);
+  w.app = std::make_unique<App>(w.opt);
+  int rc = 0;
+  w.run = w.app->StartFrameRun(rc);
+  if (!w.run) return End(w, rc);
+  emscripten_set_main_loop_arg(WebFrame, &w, 0, 0);
+}
+#endif
+
+}  // namespace
 
 int main(int argc, char** argv) {
   timespec started{};
@@ -43,6 +138,9 @@ int main(int argc, char** argv) {
     std::printf("%s", Options::Usage());
     return 0;
   }
+#ifdef __EMSCRIPTEN__
+  opt->events = true;  // the page's tests read the event lines on the console
+#endif
   Random::InitState(opt->seed);
   // Shipped read-only files (Config/*.msconfig and the generated content) live in the build's
   // assets folder; resources come from the source tree first, then from what the build made.
@@ -55,30 +153,18 @@ int main(int argc, char** argv) {
   const bool demo = opt->headless && opt->stage.empty() && !opt->engineDemo && opt->uiGallery.empty() &&
                     opt->screenshot.empty() && !opt->bench && opt->dataDir.empty() && opt->uiScript.empty() &&
                     opt->frames < 0;
-  if (demo) {
-    const std::string folder = Application::persistentDataPath() + "/demo";
-    std::error_code ec;
-    std::filesystem::remove_all(folder, ec);
-    Application::SetPersistentDataPath(folder);
-  }
-  const std::string dataDir = Application::persistentDataPath();
-  if (opt->analyticsDump) return GameAnalytics::Dump(dataDir);
-  const std::string logFile = opt->logFile.empty() ? dataDir + "/farerush.log" : opt->logFile;
-  if (!Log::OpenFile(logFile)) std::fprintf(stderr, "farerush: cannot write the log file %s\n", logFile.c_str());
-  Log::Info("Fare Rush starting; data in " + dataDir);
-  Prefs::Open(dataDir);
-  GameAnalytics::Start(dataDir);
-  if (demo) {
-    GameRun::MakeDemoProfile();
-  } else if (opt->tutorialDone) {
-    GameRun::MarkTutorialDone();
-  }
-  if (opt->bench) {
-    std::fprintf(stderr, "main at %lld.%09ld s\n", static_cast<long long>(started.tv_sec), started.tv_nsec);
-  }
+#ifdef __EMSCRIPTEN__
+  // Lives as long as the page; the runtime stays up after main returns.
+  static WebLaunch w;
+  w.opt = *opt;
+  w.demo = demo;
+  w.started = started;
+  WebStorage::Mount(Application::persistentDataPath(), [] { WebStart(w); });
+  return 0;
+#else
+  if (auto rc = OpenDataFolder(*opt, demo, started)) return *rc;
   const int rc = App(*opt).Run();
-  // A clean quit: the game's quit hooks, then the settings store's final flush.
-  Application::RunQuitHooks();
-  Log::CloseFile();
+  CloseDataFolder();
   return rc;
+#endif
 }

@@ -15,6 +15,8 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/BackgroundWork.h"
+
 namespace fr {
 
 namespace {
@@ -202,7 +204,7 @@ void FileReader::SetBlocking(bool on) { gBlocking.store(on); }
 
 std::shared_ptr<FileRequest> FileReader::Read(const std::string& url) {
   auto req = std::make_shared<FileRequest>(url);
-  if (gBlocking.load()) {
+  if (gBlocking.load() || !BackgroundWork::kThreads) {
     Serve(*req);
     return req;
   }

@@ -7,7 +7,8 @@
 
 namespace fr {
 
-// Reads whole shipped files by URL on one background worker, in the order asked:
+// Reads whole shipped files by URL on one background worker, in the order asked (a build without
+// threads serves each request inside Read, see BackgroundWork):
 //   "file://" + absolute path                      a plain file
 //   "jar:file://" + archive + "!/" + entry path    an entry inside a zip (an Android APK)
 // Anything else ends with the error "unsupported URL: " + url. Files and entries larger than

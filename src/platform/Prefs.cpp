@@ -42,6 +42,14 @@ constexpr int kBusyTimeoutMs = 2000;
 constexpr int kRetryBusyTimeoutMs = 100;
 // Far above any setting; a value the file could never take would make every later flush fail.
 constexpr size_t kMaxBytes = 64u * 1024 * 1024;
+#ifdef __EMSCRIPTEN__
+// The browser's in-memory file system gives no shared memory for WAL's index. The rollback
+// journal is as safe, and a finished flush leaves no journal behind for the copy into the
+// browser's storage to carry.
+constexpr const char* kJournalMode = "PRAGMA journal_mode=DELETE";
+#else
+constexpr const char* kJournalMode = "PRAGMA journal_mode=WAL";
+#endif
 
 struct Store {
   std::mutex mu;
@@ -62,6 +70,10 @@ struct Store {
   // this session never saw, and the session stays in memory.
   bool fileKnown = false;
   int quitHook = 0;
+  // Whether what the file holds is kept: false while copies of the folder into a durable
+  // storage are refused (SetDurable). Kept across Open and Close: it is the folder's state.
+  bool durable = true;
+  std::function<void()> writtenHook;
 
   void FinalizeAll() {
     for (sqlite3_stmt** st : {&begin, &commit, &put, &del, &wipe}) {
@@ -290,9 +302,9 @@ Opened OpenDb(const std::string& path, ValueMap& out, bool firstTry = true) {
 
   // WAL keeps the last committed state readable whatever moment a crash hits; FULL syncs make
   // a finished flush durable, not just consistent. Filesystems without WAL support keep the
-  // rollback journal, which is just as safe.
+  // rollback journal, which is just as safe (and is what the browser build asks for).
   std::string mode;
-  if ((rc = Exec(db, "PRAGMA journal_mode=WAL", &mode)) != SQLITE_OK) return unwritable(ErrText(db, rc));
+  if ((rc = Exec(db, kJournalMode, &mode)) != SQLITE_OK) return unwritable(ErrText(db, rc));
   if ((rc = Exec(db, "PRAGMA synchronous=FULL")) != SQLITE_OK) return unwritable(ErrText(db, rc));
   rc = Exec(db,
             "CREATE TABLE IF NOT EXISTS prefs("
@@ -358,13 +370,13 @@ bool Reattach(Store& s) {
 bool FlushLocked(Store& s) {
   if (!s.db) {
     if (s.path.empty()) return false;  // never opened
-    if (s.dirty.empty() && !s.wipeAll && s.fileKnown) return true;
+    if (s.dirty.empty() && !s.wipeAll && s.fileKnown) return s.durable;
     if (!Reattach(s)) {
       s.flushFailing = true;
       return false;
     }
   }
-  if (s.dirty.empty() && !s.wipeAll) return true;
+  if (s.dirty.empty() && !s.wipeAll) return s.durable;
 
   std::string err;
   auto run = [&](sqlite3_stmt* st) {
@@ -409,7 +421,8 @@ bool FlushLocked(Store& s) {
   s.flushFailing = false;
   s.dirty.clear();
   s.wipeAll = false;
-  return true;
+  if (s.writtenHook) s.writtenHook();
+  return s.durable;
 }
 
 void CloseLocked(Store& s) {
@@ -562,7 +575,25 @@ bool Prefs::IsOpen() {
 
 bool Prefs::WritesFailing() {
   std::lock_guard<std::mutex> lock(S().mu);
-  return S().flushFailing;
+  return S().flushFailing || !S().durable;
+}
+
+void Prefs::SetWrittenHook(std::function<void()> hook) {
+  std::lock_guard<std::mutex> lock(S().mu);
+  S().writtenHook = std::move(hook);
+}
+
+void Prefs::SetDurable(bool durable, const std::string& why) {
+  Store& s = S();
+  std::lock_guard<std::mutex> lock(s.mu);
+  if (durable == s.durable) return;
+  s.durable = durable;
+  if (durable) {
+    Log::Info("Prefs: the settings store is kept again");
+  } else {
+    Log::Error("Prefs: the settings store cannot be kept (" + why +
+               "); playing on from memory, every flush tries again");
+  }
 }
 
 std::string Prefs::FilePath() {

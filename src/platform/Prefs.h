@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 
 namespace fr {
@@ -21,6 +22,12 @@ namespace fr {
 // exactly as it is: the session plays from memory, starting from what the file holds when it
 // can still be read, and every flush tries the file again (only then: a file that could not be
 // read holds a profile the session never saw, and is kept for the next launch).
+//
+// A folder that is not durable by itself (the browser build keeps it in memory and copies it to
+// the browser's storage after each write) reports through SetDurable: while the copies are
+// refused (the storage is full, or the browser gives none) the store counts as failing (Flush
+// returns false, WritesFailing is true) and still writes its file, so the next copy that goes
+// through holds everything.
 //
 // Keys and string values are byte strings (UTF-8 by convention; any bytes, NULs included).
 // Main-thread use is the norm; calls are serialised, so other threads may use it too.
@@ -55,6 +62,11 @@ class Prefs {
   // written (the changes stay in memory and go with the next flush) or the store is not open.
   static bool Flush();
   static bool Save() { return Flush(); }
+
+  // Runs after every flush that wrote the file (under the store's lock: it must not call back).
+  static void SetWrittenHook(std::function<void()> hook);
+  // Whether what the file holds is kept; `why` goes to the log when it is not.
+  static void SetDurable(bool durable, const std::string& why = "");
 };
 
 }  // namespace fr

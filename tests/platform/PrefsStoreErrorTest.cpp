@@ -146,6 +146,8 @@ class PrefsStoreErrorTest : public ::testing::Test {
   }
   void TearDown() override {
     g_faults = {};
+    Prefs::SetWrittenHook(nullptr);
+    Prefs::SetDurable(true);
     Prefs::Close();
   }
 };
@@ -261,4 +263,37 @@ TEST_F(PrefsStoreErrorTest, OnlyABadFileIsSetAsideAndEveryOtherErrorKeepsTheProf
     EXPECT_EQ(Prefs::GetString("pad199"), std::string(100, 'p'));
     Prefs::Close();
   }
+}
+
+// A folder that is kept only by copies made after each write (the browser's storage): while the
+// copies are refused, the save points say so (the game tells the player) but the file is still
+// written, so the first copy that goes through again holds every change.
+TEST_F(PrefsStoreErrorTest, ARefusedCopyOfTheFolderFailsTheSavePointsUntilACopyGoesThrough) {
+  test::TempDir d;
+  int written = 0;
+  Prefs::SetWrittenHook([&] { ++written; });
+  ASSERT_TRUE(Prefs::Open(d.path()));
+  Prefs::SetInt("coins", 1);
+  EXPECT_TRUE(Prefs::Flush());
+  EXPECT_EQ(written, 1);
+  EXPECT_TRUE(Prefs::Flush());  // nothing changed: nothing written, nothing to copy
+  EXPECT_EQ(written, 1);
+
+  LogCapture log;
+  Prefs::SetDurable(false, "the storage is full");
+  Prefs::SetDurable(false, "the storage is full");
+  EXPECT_EQ(log.Count("cannot be kept (the storage is full)"), 1) << log.text();
+  EXPECT_TRUE(Prefs::WritesFailing());
+  Prefs::SetInt("coins", 2);
+  EXPECT_FALSE(Prefs::Flush());
+  EXPECT_EQ(written, 2);  // written all the same, and offered for copying again
+
+  Prefs::SetDurable(true);
+  EXPECT_FALSE(Prefs::WritesFailing());
+  Prefs::SetInt("coins", 3);
+  EXPECT_TRUE(Prefs::Flush());
+  EXPECT_EQ(written, 3);
+  Prefs::Close();
+  ASSERT_TRUE(Prefs::Open(d.path()));
+  EXPECT_EQ(Prefs::GetInt("coins"), 3);
 }

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <vector>
 
+#include "platform/BackgroundWork.h"
 #include "platform/Log.h"
 #include "platform/analytics/AnalyticsQueue.h"
 #include "platform/analytics/AnalyticsUploader.h"
@@ -55,6 +56,8 @@ bool AnalyticsClient::AcceptableEndpoint(const std::string& endpoint) {
   return scheme == "http" && (host == "127.0.0.1" || host == "localhost" || host == "[::1]");
 }
 
+bool AnalyticsClient::CanUpload() { return BackgroundWork::kThreads && AnalyticsUploader::kAvailable; }
+
 AnalyticsClient::AnalyticsClient(std::string queuePath, AnalyticsConfig config)
     : path_(std::move(queuePath)), config_(std::move(config)) {
   config_.batchSize = std::max(1, config_.batchSize);
@@ -62,7 +65,9 @@ AnalyticsClient::AnalyticsClient(std::string queuePath, AnalyticsConfig config)
   config_.retryInitialSeconds = std::max(0.01, config_.retryInitialSeconds);
   config_.retryMaxSeconds = std::max(config_.retryInitialSeconds, config_.retryMaxSeconds);
   if (!config_.endpoint.empty()) {
-    if (AcceptableEndpoint(config_.endpoint)) {
+    if (!CanUpload()) {
+      Log::Info("analytics: this build does not upload; events are kept in the queue");
+    } else if (AcceptableEndpoint(config_.endpoint)) {
       uploadsOn_ = true;
       Log::Info("analytics: uploading to " + SafeEndpoint(config_.endpoint));
     } else {
@@ -70,10 +75,23 @@ AnalyticsClient::AnalyticsClient(std::string queuePath, AnalyticsConfig config)
                    " is not https; events are kept but not sent");
     }
   }
+  if (!BackgroundWork::kThreads) {
+    inlineQueue_ = std::make_unique<AnalyticsQueue>();
+    inlineQueue_->Open(path_, config_.maxQueuedEvents);
+    queued_ = inlineQueue_->Count();
+    return;
+  }
   worker_ = std::thread([this] { Work(); });
 }
 
 AnalyticsClient::~AnalyticsClient() {
+  if (inlineQueue_) {
+    StoreInline();
+    if (!inbox_.empty()) {
+      Log::Warning("analytics: " + std::to_string(inbox_.size()) + " events could not be stored and are lost");
+    }
+    return;
+  }
   {
     std::lock_guard<std::mutex> lock(mutex_);
     stop_ = true;
@@ -95,10 +113,42 @@ void AnalyticsClient::Track(const std::string& name, const std::map<std::string,
     // The inbox is bounded like the file: it only grows while the file cannot be written.
     while (static_cast<int64_t>(inbox_.size()) > config_.maxQueuedEvents) inbox_.pop_front();
   }
+  if (inlineQueue_) {
+    StoreInline();
+    return;
+  }
   wake_.notify_one();
 }
 
+void AnalyticsClient::StoreInline() {
+  std::vector<std::string> taken;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    taken.assign(std::make_move_iterator(inbox_.begin()), std::make_move_iterator(inbox_.end()));
+    inbox_.clear();
+  }
+  if (taken.empty()) return;
+  if (!inlineQueue_->isOpen()) inlineQueue_->Open(path_, config_.maxQueuedEvents);
+  if (!inlineQueue_->Push(taken)) {
+    // Not stored: held in memory (bounded) and tried again with the next event.
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (auto it = taken.rbegin(); it != taken.rend(); ++it) inbox_.push_front(std::move(*it));
+    while (static_cast<int64_t>(inbox_.size()) > config_.maxQueuedEvents) inbox_.pop_front();
+    return;
+  }
+  queued_ = inlineQueue_->Count();
+  if (inlineQueue_->dropped() > droppedLogged_) {
+    Log::Warning("analytics: queue full, dropped the oldest " + std::to_string(inlineQueue_->dropped() - droppedLogged_) +
+                 " events");
+    droppedLogged_ = inlineQueue_->dropped();
+  }
+}
+
 bool AnalyticsClient::WaitStored(double maxSeconds) {
+  if (inlineQueue_) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return inbox_.empty();  // nothing else would store them while the caller waits
+  }
   std::unique_lock<std::mutex> lock(mutex_);
   return stored_.wait_for(lock, std::chrono::duration<double>(maxSeconds),
                           [this] { return inbox_.empty() && inFlight_ == 0; });

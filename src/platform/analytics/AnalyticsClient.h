@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <deque>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -34,6 +35,13 @@ struct AnalyticsConfig {
 //
 // Destroying the client stores whatever is still in the inbox and stops the worker, cutting
 // short an upload in progress (its batch stays queued).
+//
+// A build without threads (BackgroundWork::kThreads false, the browser) has no worker: Track
+// stores the event in the queue file itself, and nothing is uploaded (a blocking upload would
+// stall the frame); the queue keeps every event for a build that sends them. A build without
+// the uploader (FR_ANALYTICS_UPLOAD off) keeps them the same way.
+class AnalyticsQueue;
+
 class AnalyticsClient {
  public:
   AnalyticsClient(std::string queuePath, AnalyticsConfig config);
@@ -43,6 +51,9 @@ class AnalyticsClient {
 
   // Queues one event; never waits on the disk or the network.
   void Track(const std::string& name, const std::map<std::string, std::string>& data);
+
+  // Whether this build can upload at all (a worker thread and the uploader).
+  static bool CanUpload();
 
   // Figures kept by the worker, for tests and the log.
   int64_t queued() const { return queued_.load(); }        // events in the queue file
@@ -62,6 +73,8 @@ class AnalyticsClient {
 
  private:
   void Work();
+  // Without a worker: moves the inbox into the queue file, on the caller's thread.
+  void StoreInline();
 
   std::string path_;
   AnalyticsConfig config_;
@@ -79,6 +92,8 @@ class AnalyticsClient {
   std::atomic<int64_t> sent_{0};
   std::atomic<int64_t> failures_{0};
   std::thread worker_;
+  std::unique_ptr<AnalyticsQueue> inlineQueue_;  // the queue, without a worker
+  int64_t droppedLogged_ = 0;
 };
 
 }  // namespace fr

@@ -83,7 +83,12 @@ bool AnalyticsQueue::OpenFile(const std::string& path, std::string* problem, boo
   if (rc != SQLITE_OK) return fail(rc, sqlite3_errmsg(db));
   if (tables != "0" && layout != "2") return fail(SQLITE_CORRUPT, "unexpected layout");
   std::string mode;
+  // The browser's in-memory file system has no shared memory for WAL's index (see Prefs).
+#ifdef __EMSCRIPTEN__
+  if ((rc = Exec(db, "PRAGMA journal_mode=DELETE", &mode)) != SQLITE_OK) return fail(rc, sqlite3_errmsg(db));
+#else
   if ((rc = Exec(db, "PRAGMA journal_mode=WAL", &mode)) != SQLITE_OK) return fail(rc, sqlite3_errmsg(db));
+#endif
   if ((rc = Exec(db, "PRAGMA synchronous=NORMAL")) != SQLITE_OK) return fail(rc, sqlite3_errmsg(db));
   rc = Exec(db, "CREATE TABLE IF NOT EXISTS events(id INTEGER PRIMARY KEY AUTOINCREMENT, body TEXT NOT NULL)");
   if (rc != SQLITE_OK) return fail(rc, sqlite3_errmsg(db));

@@ -1,10 +1,14 @@
 #include "platform/analytics/AnalyticsUploader.h"
 
+#if FR_ANALYTICS_UPLOAD
 #include <curl/curl.h>
+#endif
 
 #include <mutex>
 
 namespace fr {
+
+#if FR_ANALYTICS_UPLOAD
 
 namespace {
 
@@ -53,5 +57,16 @@ AnalyticsUploader::Result AnalyticsUploader::Post(const std::string& url, const 
   curl_easy_cleanup(curl);
   return r;
 }
+
+#else
+
+AnalyticsUploader::Result AnalyticsUploader::Post(const std::string&, const std::string&, double,
+                                                  const std::atomic<bool>*) {
+  Result r;
+  r.error = "this build has no uploader";
+  return r;
+}
+
+#endif
 
 }  // namespace fr

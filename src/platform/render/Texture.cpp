@@ -8,6 +8,7 @@
 #include <future>
 #include <unordered_map>
 
+#include "platform/BackgroundWork.h"
 #include "platform/Log.h"
 #include "platform/render/GpuGarbage.h"
 #include "platform/render/RenderResources.h"
@@ -171,7 +172,7 @@ void Texture::Prefetch(const std::vector<std::string>& paths) {
     if (path.empty() || list.count(path)) continue;
     Prefetched& p = list[path];
     p.error = std::make_shared<std::string>();
-    p.decoded = std::async(std::launch::async, [file = RenderResources::Resolve(path), err = p.error] {
+    p.decoded = std::async(BackgroundWork::Launch(), [file = RenderResources::Resolve(path), err = p.error] {
       return Decode(file, *err);
     });
   }
@@ -228,7 +229,7 @@ std::vector<std::shared_ptr<Texture>> Texture::Preload(const std::vector<std::st
     j.path = path;
     // The decode works on its own surface and buffer; the log and the cache are touched on
     // this thread only.
-    j.decoded = std::async(std::launch::async, [file = RenderResources::Resolve(path), err = &j.error] {
+    j.decoded = std::async(BackgroundWork::Launch(), [file = RenderResources::Resolve(path), err = &j.error] {
       return Decode(file, *err);
     });
   }

@@ -54,7 +54,10 @@ bool Window::Open(const WindowConfig& c) {
   auto& s = S();
   if (s.window) return true;
   if (c.mode == RenderMode::Null) return false;
+#ifndef __EMSCRIPTEN__
+  // (The browser has one surface, the page's canvas: offscreen runs draw there too.)
   if (c.mode == RenderMode::Offscreen) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+#endif
   if (!SDL_WasInit(SDL_INIT_VIDEO)) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
       Log::Warning(std::string("no video: ") + SDL_GetError());
@@ -62,7 +65,12 @@ bool Window::Open(const WindowConfig& c) {
     }
     s.ownsVideo = true;
   }
-  const bool ok = c.gles ? (TryContext(c, true) || TryContext(c, false)) : (TryContext(c, false) || TryContext(c, true));
+#ifdef __EMSCRIPTEN__
+  const bool esFirst = true;  // WebGL 2 is OpenGL ES 3.0
+#else
+  const bool esFirst = c.gles;
+#endif
+  const bool ok = esFirst ? (TryContext(c, true) || TryContext(c, false)) : (TryContext(c, false) || TryContext(c, true));
   if (!ok) {
     Log::Warning(std::string("no OpenGL context: ") + SDL_GetError());
     if (s.ownsVideo) SDL_QuitSubSystem(SDL_INIT_VIDEO);

@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/BackgroundWork.h"
 #include "platform/Log.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Resources.h"
@@ -118,7 +119,7 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(const std::string& 
     return load->op;
   }
   load->file = *file;
-  load->parsed = std::async(std::launch::async, [f = *file] {
+  load->parsed = std::async(BackgroundWork::Launch(), [f = *file] {
     std::string err;
     auto doc = ReadScene(f, err);
     if (!doc) Log::Error("LoadSceneAsync: " + err);
@@ -138,7 +139,7 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(const std::string& 
     };
     if (!l->doc) {
       if (S().blocking) l->parsed.wait();
-      if (l->parsed.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
+      if (!BackgroundWork::Available(l->parsed)) return;
       l->doc = l->parsed.get();
       if (!l->doc) return finish(true);
       // The new objects grow under an inactive holder, so nothing of them runs or is found

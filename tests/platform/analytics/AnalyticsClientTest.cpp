@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/Log.h"
+#include "platform/BackgroundWork.h"
 #include "platform/analytics/AnalyticsClient.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/TempDir.h"
@@ -88,6 +89,7 @@ class AnalyticsClientTest : public ::testing::Test {
 };
 
 TEST_F(AnalyticsClientTest, BatchesReachTheServerInOrderAndLeaveTheQueue) {
+  if (!AnalyticsClient::CanUpload()) GTEST_SKIP() << "this build does not upload";
   LoopbackHttpServer server;
   ASSERT_TRUE(server.Start());
   {
@@ -109,6 +111,7 @@ TEST_F(AnalyticsClientTest, BatchesReachTheServerInOrderAndLeaveTheQueue) {
 }
 
 TEST_F(AnalyticsClientTest, EventsWaitOutAServerThatIsDownAcrossARestart) {
+  if (!AnalyticsClient::CanUpload()) GTEST_SKIP() << "this build does not upload";
   LoopbackHttpServer server;
   ASSERT_TRUE(server.Start());
   const int port = server.port();
@@ -140,6 +143,7 @@ TEST_F(AnalyticsClientTest, EventsWaitOutAServerThatIsDownAcrossARestart) {
 }
 
 TEST_F(AnalyticsClientTest, BadAnswersKeepEveryEventAndNeverHoldTheCaller) {
+  if (!AnalyticsClient::CanUpload()) GTEST_SKIP() << "this build does not upload";
   for (auto reply : {LoopbackHttpServer::Reply::ServerError, LoopbackHttpServer::Reply::Garbage,
                      LoopbackHttpServer::Reply::Slow}) {
     SCOPED_TRACE(static_cast<int>(reply));
@@ -245,6 +249,7 @@ TEST_F(AnalyticsClientTest, EndpointsAreCheckedAndTheirSecretsStayOutOfTheLog) {
     EXPECT_EQ(AnalyticsClient::AcceptableEndpoint(k.url), k.ok);
     EXPECT_EQ(AnalyticsClient::SafeEndpoint(k.url), k.shown);
   }
+  if (!AnalyticsClient::CanUpload()) return;  // the rest is about uploads
   LogCapture log;
   {
     // Nothing listens there: the upload fails and is retried, and the log never shows the secret.
@@ -255,6 +260,33 @@ TEST_F(AnalyticsClientTest, EndpointsAreCheckedAndTheirSecretsStayOutOfTheLog) {
   }
   EXPECT_TRUE(log.Contains("https://127.0.0.1"));
   EXPECT_FALSE(log.Contains("s3cret"));
+}
+
+// A build that cannot upload (no worker thread or no libcurl: the browser) keeps every event in
+// the queue file for a build that can; without a worker each event is in the file as Track returns.
+TEST_F(AnalyticsClientTest, ABuildThatCannotUploadKeepsEveryEventQueued) {
+  if (AnalyticsClient::CanUpload()) GTEST_SKIP() << "this build uploads";
+  LogCapture log;
+  {
+    AnalyticsClient client(path_, Config("https://collect.example.com/e"));
+    EXPECT_FALSE(client.uploading());
+    Track(client, 0, 4);
+    if (!BackgroundWork::kThreads) {
+      EXPECT_EQ(client.queued(), 4);
+    }
+    ASSERT_TRUE(client.WaitStored(10.0));
+    EXPECT_EQ(client.sent(), 0);
+  }
+  EXPECT_TRUE(log.Contains("this build does not upload"));
+  std::vector<std::string> names;
+  for (const auto& l : DumpLines(path_)) names.push_back(l.at("name"));
+  EXPECT_EQ(names, Names(0, 4));
+  {
+    AnalyticsClient again(path_, Config(""));  // a restart finds them all
+    if (!BackgroundWork::kThreads) {
+      EXPECT_EQ(again.queued(), 4);
+    }
+  }
 }
 
 }  // namespace

@@ -1,0 +1,101 @@
+#!/usr/bin/env bash
+# Builds the browser version of the game into build/web/:
+#
+#   index.html                the page (src/app/web/shell.html)
+#   farerush.js, .wasm        the game, built with Debian's emscripten (WebAssembly, WebGL 2)
+#   farerush.data, .data.js   the shipped files: assets/Resources, assets/demo and what the native
+#                             build generates (build/release/assets: tables, maps, meshes)
+#
+# Steps: the libraries (scripts/web-deps.sh, built once from Debian's source packages and cached
+# under ${FR_WEB_CACHE:-$HOME/.cache/farerush-web}), the native build's generated content (the
+# native build runs when it is missing or stale), the CMake `web` preset in build/web-cmake, the
+# asset package, then the page. Safe to run again: only what changed is rebuilt.
+#
+#   scripts/web-build.sh            everything above
+#   scripts/web-build.sh --no-deps  skip web-deps.sh (the prefix is there already)
+#
+# Environment: FR_WEB_CACHE (the libraries' cache), FR_WEB_JOBS (parallel jobs, default 4).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+ROOT="$PWD"
+CACHE="${FR_WEB_CACHE:-$HOME/.cache/farerush-web}"
+PREFIX="$CACHE/prefix"
+JOBS="${FR_WEB_JOBS:-4}"
+OUT="$ROOT/build/web"
+CMAKE_DIR="$ROOT/build/web-cmake"
+deps=1
+for a in "$@"; do
+  case "$a" in
+    --no-deps) deps=0 ;;
+    -h|--help) sed -n '2,17p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    *) echo "web-build: unknown option $a (see --help)" >&2; exit 2 ;;
+  esac
+done
+
+t0=$(date +%s)
+step() { echo "web-build: [$(( $(date +%s) - t0 ))s] $*"; }
+die() { echo "web-build: error: $*" >&2; exit 1; }
+
+command -v emcc >/dev/null || die "emcc is missing: install Debian's emscripten (apt-get install emscripten)"
+command -v pkg-config >/dev/null || die "pkg-config is missing: run scripts/setup.sh"
+# emcc's JavaScript optimizer needs node's acorn, which Debian keeps in /usr/share/nodejs; a node
+# from elsewhere does not look there by itself.
+if [[ -d /usr/share/nodejs/acorn && :${NODE_PATH:-}: != *:/usr/share/nodejs:* ]]; then
+  export NODE_PATH="${NODE_PATH:+$NODE_PATH:}/usr/share/nodejs"
+fi
+
+# 1. The libraries.
+if [ "$deps" = 1 ] && [ ! -x scripts/web-deps.sh ]; then
+  echo "web-build: scripts/web-deps.sh is not in this tree; using the libraries already in $PREFIX" >&2
+  deps=0
+fi
+if [ "$deps" = 1 ]; then
+  step "libraries (scripts/web-deps.sh; the first run builds them from source, later runs check them)"
+  FR_WEB_CACHE="$CACHE" FR_WEB_JOBS="$JOBS" scripts/web-deps.sh || die "scripts/web-deps.sh failed (its log says why)"
+fi
+for pc in sdl2 SDL2_mixer SDL2_image SDL2_ttf bullet libzip sqlite3 botan-2; do
+  PKG_CONFIG_LIBDIR="$PREFIX/lib/pkgconfig" pkg-config --exists "$pc" ||
+    die "library $pc is not in $PREFIX (scripts/web-deps.sh builds it)"
+done
+
+# 2. The native build's generated content (the tools that make it run on this machine).
+if [ ! -f build/release/assets/Config/ConfigStage.msconfig ] || [ ! -d build/release/assets/Resources/Meshes ] ||
+   [ -n "$(find assets tools -newer build/release/assets/Resources -print -quit 2>/dev/null)" ]; then
+  step "native build for the generated content (build/release)"
+  scripts/setup.sh release
+  cmake --build build/release -j"$JOBS"
+fi
+[ -d build/release/assets/Resources ] || die "build/release/assets was not made (see the native build)"
+
+# 3. The game, with emscripten.
+step "configure (cmake --preset web, in build/web-cmake)"
+export PKG_CONFIG_LIBDIR="$PREFIX/lib/pkgconfig"
+unset PKG_CONFIG_PATH
+cmake --preset web -B "$CMAKE_DIR" >"$ROOT/build/web-configure.log" 2>&1 ||
+  { tail -30 "$ROOT/build/web-configure.log" >&2; die "configure failed (build/web-configure.log)"; }
+step "compile and link (build/web-cmake; $JOBS jobs)"
+cmake --build "$CMAKE_DIR" -j"$JOBS" --target farerush 2>&1 | grep -E --line-buffered "error|warning:|Linking|^\[ *[0-9]+%\] Built" || true
+[ "${PIPESTATUS[0]}" = 0 ] || die "the build failed (run: cmake --build $CMAKE_DIR --target farerush)"
+APP="$CMAKE_DIR/src/app"
+for f in farerush.html farerush.js farerush.wasm; do [ -f "$APP/$f" ] || die "$APP/$f was not made"; done
+
+# 4. The page and the asset package.
+mkdir -p "$OUT"
+cp "$APP/farerush.html" "$OUT/index.html"
+cp "$APP/farerush.js" "$APP/farerush.wasm" "$OUT/"
+step "asset package (farerush.data)"
+PACKAGER=/usr/share/emscripten/tools/file_packager.py
+[ -f "$PACKAGER" ] || die "$PACKAGER is missing (Debian's emscripten)"
+python3 "$PACKAGER" "$OUT/farerush.data" --js-output="$OUT/farerush.data.js" \
+  --preload "assets/Resources@/game/assets/Resources" "assets/demo@/game/assets/demo" \
+            "build/release/assets@/game/build/assets" \
+  --exclude '*.psd' --exclude '*.xcf' >/dev/null || die "packing the assets failed"
+
+# Sizes: as served, and gzip-compressed as a server would send them.
+step "done: $OUT"
+for f in index.html farerush.js farerush.wasm farerush.data farerush.data.js; do
+  raw=$(stat -c %s "$OUT/$f")
+  gz=$(gzip -9 -c "$OUT/$f" | wc -c)
+  printf '  %-18s %10s bytes  %10s gzip\n' "$f" "$raw" "$gz"
+done
+echo "web-build: serve it with: python3 -m http.server -d build/web 8000 (then open http://localhost:8000/)"
