@@ -256,6 +256,25 @@ void TaxiEngine::Running() {
       q = {lastPinned_.x + s.x, p.y, lastPinned_.z + s.z};
     }
   }
+  // The carry puts the body across the road at the height the physics step left it. Down a
+  // grade a lane change would sink the body into the road step after step (the carry takes back
+  // travel the step made down the road's fall), until the chassis strikes the ground at a
+  // change of slope and is thrown up on its side; up a grade it would lift the body off its
+  // wheels. So the carry climbs or falls with the lane's grade over the way it moves the body
+  // along the lane. The lane, not the ground mesh: the mesh steps at kerbs and crossing edges,
+  // and a body carried over such a step must not take its height. Only while a lane change
+  // runs: then the lane it goes to lies alongside; in a crossing's turn the lanes of the road
+  // are elsewhere and their grade says nothing of the ground under the body.
+  const Vector3 carried = Flat(q - p);
+  if (changeLineInfo.next_kn >= 0 && carried.magnitude() > 1e-4f && !flight_.IsFlying()) {
+    if (Shape* lane = LaneShape(curve); lane && lane->KnotCount() >= 2) {
+      const SplineHit h = lane->NearestPointXZ(p, 15);
+      const float run = Flat(h.tangent).magnitude();
+      if (h.valid && run > 1e-4f && Flat(h.point - p).magnitude() < kLaneNear) {
+        q.y += Vector3::Dot(carried, Flat(h.tangent)) / run * (h.tangent.y / run);
+      }
+    }
+  }
   body->SetPosition(q);
 
   // The way the engine pushes: along the path, or during a lane change along the lane the

@@ -186,6 +186,7 @@ class TaxiEngine : public Behaviour {
   Vector3 SidewaysCorrection(const Vector3& p, const Vector3& t, const Vector3& along) const;
   static constexpr float kCarryShare = 0.57f;    // of the step's travel: 35 degrees across
   static constexpr float kCarryPerStep = 0.02f;  // at a crawl, and offsets this small go at once
+  static constexpr float kLaneNear = 12.0f;      // a lane change's lane lies within this of the body
   static constexpr float kUprightRate = 4.0f;    // per second: the share of the lean righted in the air
   static constexpr float kAirLeanLeft = 12.0f;   // degrees of lean in the air left to the physics
   static constexpr float kAirTumbleLeft = 1.5f;  // radians a second of pitch and roll, likewise
