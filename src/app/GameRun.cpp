@@ -35,6 +35,7 @@
 #include "platform/scene/GameObject.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/scene/World.h"
+#include "screens/AlertPanel.h"
 #include "screens/MainSceneUI.h"
 #include "screens/UIQuestPanel.h"
 #include "screens/UITopPanel.h"
@@ -294,6 +295,8 @@ std::optional<int> GameRun::Start(bool window) {
       Emit({{"event", "quests"}, {"tab", panel.type == 1 ? "daily" : "main"}, {"rows", std::move(rows)}});
     };
   }
+  // Every alert's words as the player reads them.
+  if (L->events) AlertPanel::onShown = [](const std::string& text) { Emit({{"event", "alert"}, {"text", text}}); };
   StartManager::Initialize();
 
   // Without a frame count: to the end of the script and 5 s more; with no script, until the
@@ -409,6 +412,7 @@ int GameRun::Finish() {
   SceneManager::RemoveHook(L->hook);
   GuideManager::onReport = nullptr;
   UIQuestPanel::onListShown = nullptr;
+  AlertPanel::onShown = nullptr;
   PlayerPersistentData& profile = PlayerPersistentData::Instance();
   if (!L->window) {
     Emit({{"event", "summary"},

@@ -1,5 +1,8 @@
 #include <cstdio>
 #include <ctime>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -117,6 +120,13 @@ void WebStart(WebLaunch& w) {
 int main(int argc, char** argv) {
   timespec started{};
   clock_gettime(CLOCK_REALTIME, &started);
+#ifdef __GLIBC__
+  // Big blocks (decoded images, the driver's texture storage) get their own mappings, handed
+  // back to the system when freed. Left to itself, glibc raises that threshold after the first
+  // such block is freed, and the next ones stay in the heap once freed: 50-100 MB of resident
+  // memory after the atlas pages' decode, for the whole run.
+  mallopt(M_MMAP_THRESHOLD, 1 << 20);
+#endif
   std::vector<std::string> args(argv + 1, argv + argc);
   std::string error;
   auto opt = Options::Parse(args, error);

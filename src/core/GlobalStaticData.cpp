@@ -1,5 +1,7 @@
 #include "core/GlobalStaticData.h"
 
+#include <algorithm>
+
 #include "core/CalendarDay.h"
 #include "core/Constant.h"
 #include "core/PlayerPersistentData.h"
@@ -108,13 +110,49 @@ void GlobalStaticData::AnalyticsEvent(const std::string& name, const std::string
   }
 }
 
-bool GlobalStaticData::ShowAlert(const std::string& msg, std::function<void()> confirmAction) {
-  if (alertHandler_) return alertHandler_(msg, std::move(confirmAction));
-  Log::Warning("alert (no alert panel): " + msg);
-  return false;
+void GlobalStaticData::ShowAlert(const std::string& msg, std::function<void()> confirmAction) {
+  if (alertHandler_) {
+    alertHandler_(msg, std::move(confirmAction));
+  } else {
+    Log::Warning("alert (no alert panel): " + msg);
+  }
 }
 
-void GlobalStaticData::SetAlertHandler(AlertHandler handler) { alertHandler_ = std::move(handler); }
+bool GlobalStaticData::CanShowAlert() { return alertHandler_ && (!alertCheck_ || alertCheck_()); }
+
+void GlobalStaticData::ShowAlertWhenPossible(const std::string& msg) {
+  if (CanShowAlert()) {
+    ShowAlert(msg);
+    return;
+  }
+  if (IsAlertKept(msg)) return;
+  Log::Info("alert kept for the next screen that can show it: " + msg);
+  keptAlerts_.push_back(msg);
+}
+
+void GlobalStaticData::ShowKeptAlerts() {
+  if (keptAlerts_.empty() || !CanShowAlert()) return;
+  // Taken first: an alert's handler may raise another one, which then waits its turn.
+  std::vector<std::string> due;
+  due.swap(keptAlerts_);
+  for (const std::string& msg : due) ShowAlert(msg);
+}
+
+bool GlobalStaticData::WithdrawKeptAlert(const std::string& msg) {
+  const auto it = std::find(keptAlerts_.begin(), keptAlerts_.end(), msg);
+  if (it == keptAlerts_.end()) return false;
+  keptAlerts_.erase(it);
+  return true;
+}
+
+bool GlobalStaticData::IsAlertKept(const std::string& msg) {
+  return std::find(keptAlerts_.begin(), keptAlerts_.end(), msg) != keptAlerts_.end();
+}
+
+void GlobalStaticData::SetAlertHandler(AlertHandler handler, AlertCheck canShow) {
+  alertHandler_ = std::move(handler);
+  alertCheck_ = std::move(canShow);
+}
 
 void GlobalStaticData::SetAnalyticsHandler(AnalyticsHandler handler) { analyticsHandler_ = std::move(handler); }
 
@@ -134,6 +172,8 @@ void GlobalStaticData::ResetStatics() {
   isShowGuide = false;
   randomQuestList.clear();
   alertHandler_ = nullptr;
+  alertCheck_ = nullptr;
+  keptAlerts_.clear();
   analyticsHandler_ = nullptr;
 }
 

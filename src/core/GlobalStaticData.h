@@ -27,9 +27,10 @@ class GlobalStaticData : public Behaviour {
  public:
   template <class T>
   using Table = OrderedMap<std::string, std::shared_ptr<T>>;
-  // The text of an alert and the action of its confirm button (may be empty); true when the alert
-  // is on screen (a scene without panels has nowhere to show it).
-  using AlertHandler = std::function<bool(const std::string& msg, std::function<void()> confirmAction)>;
+  // The text of an alert and the action of its confirm button (may be empty).
+  using AlertHandler = std::function<void(const std::string& msg, std::function<void()> confirmAction)>;
+  // Whether an alert raised now would stay on the screen long enough to be read.
+  using AlertCheck = std::function<bool()>;
   using AnalyticsHandler =
       std::function<void(const std::string& name, const std::map<std::string, std::string>& data)>;
 
@@ -79,21 +80,38 @@ class GlobalStaticData : public Behaviour {
 
   // One analytics event: `analyticsData` becomes {key: velue} and goes to the analytics client.
   static void AnalyticsEvent(const std::string& name, const std::string& key, const std::string& velue);
-  // The alert panel with `msg` and `confirmAction` on its confirm button; false when it could not
-  // be shown (no handler yet, or no panels in this scene).
-  static bool ShowAlert(const std::string& msg, std::function<void()> confirmAction = {});
+  // The alert panel with `msg` and `confirmAction` on its confirm button.
+  static void ShowAlert(const std::string& msg, std::function<void()> confirmAction = {});
 
-  static void SetAlertHandler(AlertHandler handler);
+  // An alert that must reach the player even when it comes up where nothing can show it (the
+  // loading screen, or a screen about to be replaced): shown at once when the handler's check
+  // allows, else kept until a scene with panels calls ShowKeptAlerts. A text already kept is
+  // not kept twice, and the confirm button only closes the box.
+  static void ShowAlertWhenPossible(const std::string& msg);
+  // Shows every kept alert, oldest first, and forgets them; nothing when the check refuses.
+  static void ShowKeptAlerts();
+  // Forgets a kept alert that is no longer true; false when it was not kept (already shown, or
+  // never raised).
+  static bool WithdrawKeptAlert(const std::string& msg);
+  static bool IsAlertKept(const std::string& msg);
+
+  // `canShow` may be empty: a handler without a check is taken to show every alert.
+  static void SetAlertHandler(AlertHandler handler, AlertCheck canShow = {});
   static void SetAnalyticsHandler(AnalyticsHandler handler);
 
-  // Back to the values of a fresh start (tables emptied, no stage, no handlers). For tests.
+  // Back to the values of a fresh start (tables emptied, no stage, no handlers, no kept
+  // alerts). For tests.
   static void ResetStatics();
 
   void Awake() override;
   void OnDestroy() override;
 
  private:
+  static bool CanShowAlert();
+
   static inline AlertHandler alertHandler_;
+  static inline AlertCheck alertCheck_;
+  static inline std::vector<std::string> keptAlerts_;
   static inline AnalyticsHandler analyticsHandler_;
 };
 

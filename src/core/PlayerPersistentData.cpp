@@ -236,16 +236,22 @@ void PlayerPersistentData::SaveQuest() {
 }
 
 void PlayerPersistentData::Flush() {
-  if (EP::Save()) return;
-  // The store keeps the changes in memory and tries again at the next save point; the player
-  // hears about it once per run, not at every save. A save before any panel can show (the
-  // loading screen's) leaves the telling to the next one that fails.
-  if (toldCannotSave_) return;
-  if (!loggedCannotSave_) {
-    loggedCannotSave_ = true;
-    Log::Error("the profile cannot be saved; the game goes on and keeps trying at every save");
+  if (EP::Save()) {
+    // Saving works again before any screen could say it did not: the waiting notice would now
+    // be false, so it goes, and a later failure may raise it anew.
+    if (toldCannotSave_ && GlobalStaticData::WithdrawKeptAlert(kCannotSaveText)) {
+      toldCannotSave_ = false;
+      Log::Info("the profile is saved again; the notice that it could not be is dropped");
+    }
+    return;
   }
-  toldCannotSave_ = GlobalStaticData::ShowAlert(kCannotSaveText);
+  // The store keeps the changes in memory and tries again at the next save point; the player
+  // hears about it once per run, not at every save. The first failure usually comes in the
+  // loading screen, which shows no panels: the notice then waits for the first screen that can.
+  if (toldCannotSave_) return;
+  toldCannotSave_ = true;
+  Log::Error("the profile cannot be saved; the game goes on and keeps trying at every save");
+  GlobalStaticData::ShowAlertWhenPossible(kCannotSaveText);
 }
 
 void PlayerPersistentData::WriteSystem() {

@@ -55,7 +55,8 @@ class PlayerPersistentData {
   // Before Load has run these write nothing (the fields would replace the stored profile with
   // construction values).
   // Each of these that flushes is one transaction of the store. When a flush fails the player
-  // is told once per run (the alert) and the store tries again at the next one.
+  // is told once per run (the alert, as soon as a screen can show it) and the store tries again
+  // at the next one.
   void Save();         // SaveSystem, SaveAccount, SaveCars, SaveStages, SaveQuest, one flush
   void SaveSystem();   // does not flush the store
   void SaveAccount();  // flushes
@@ -64,10 +65,11 @@ class PlayerPersistentData {
   void SaveQuest();    // flushes
   // The effect and music volumes, with the rest of SaveSystem, flushed.
   void setAudio(float vAudio, float vBgm);
-  // The player has been told this run that progress cannot be saved.
+  // The player has been told this run that progress cannot be saved, or will be by the next
+  // screen that shows panels (a notice still waiting is dropped if a save succeeds first).
   bool ToldCannotSave() const { return toldCannotSave_; }
   static constexpr const char* kCannotSaveText =
-      "Your progress cannot be saved right now. You can keep playing; the game saves again as soon as it can.";
+      "Progress cannot be saved right now. Play on: the game saves again as soon as it can.";
 
   void SetCurrentCarId(const std::string& carId);
   // Adds a signed amount of coins unless the balance would go below 0 (then false and nothing
@@ -204,7 +206,6 @@ class PlayerPersistentData {
   bool preLoaded_ = false;  // PreLoad has run (Load runs it first when not)
   bool loaded_ = false;     // Load has run; nothing is saved before
   bool toldCannotSave_ = false;
-  bool loggedCannotSave_ = false;
 
   friend class QuestProgress;
 };

@@ -614,10 +614,12 @@ void PlayerDrive::Drift(bool isDraftLeft) {
   if (PlayerCamera* cam = playerCamera.get()) cam->InputDrift();
   if (PlayerEffect* fx = pe.get()) fx->PlaySmoke(true);
   SoundManager::Get().PlayClip(Constant::ad_draft, false, 1.0f);
-  if (taxiState == TaxiState::CrossRoadTurn && !PastCrossingMiddle()) {
+  if (taxiState == TaxiState::CrossRoadTurn && ThroughTheRoadEnd() && !PastCrossingMiddle()) {
     // Inside the crossing: choose the exit again by the drift side. Past the crossing's middle
     // the turn is out of reach (its corner lies behind the taxi, which would turn about on the
-    // spot), so the taxi keeps its exit and the gesture is a plain drift.
+    // spot), so the taxi keeps its exit and the gesture is a plain drift. Short of the road's
+    // end there is nothing to choose again yet (the road record still names the crossing
+    // before, or none on the first road): the held drift chooses the exit at the road's end.
     RefreshRoadInfo(true, true);
     if (roadInfo.isCanDraft) {
       if (TaxiEngine* e = engine.get()) e->ForceTurn();
@@ -637,6 +639,18 @@ bool PlayerDrive::PastCrossingMiddle() const {
   if (travel.magnitude() < 0.5f) return false;
   const Vector3 toMiddle = cross->transform()->position() - body->position();
   return toMiddle.x * travel.x + toMiddle.z * travel.z < 0.0f;
+}
+
+bool PlayerDrive::ThroughTheRoadEnd() const {
+  const Crossing* passed = roadInfo.theCross.get();
+  const Road* road = roadInfo.theRoad.get();
+  const TaxiEngine* e = engine.get();
+  const Rigidbody* body = e ? e->Body() : nullptr;
+  if (!passed || !road || !body) return false;
+  const Crossing* ahead = roadInfo.isReverse ? road->StartCrossing() : road->EndCrossing();
+  if (!ahead || ahead == passed) return true;
+  const Vector3 p = body->position();
+  return Vector3::Distance(p, passed->transform()->position()) <= Vector3::Distance(p, ahead->transform()->position());
 }
 
 void PlayerDrive::CancelDrift() {

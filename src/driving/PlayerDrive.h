@@ -171,6 +171,9 @@ class PlayerDrive : public Behaviour {
   void PickStartLane();
   // The taxi, inside a crossing, has passed its middle in the way it travels.
   bool PastCrossingMiddle() const;
+  // The crossing the taxi is in is the one its road record came through (the road end is
+  // behind it), not the one its road leads into.
+  bool ThroughTheRoadEnd() const;
 
   Ref<TaxiEngine> engine;
   Transform* m_transform = nullptr;

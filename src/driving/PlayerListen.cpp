@@ -277,8 +277,11 @@ void PlayerListen::ResetHitParam() {
     // The rebound lasts hitReverseTime and no longer: the taxi drives on from where it ends
     // instead of coasting on backward, which carried it back some ten more units and then,
     // with the car still standing in its lane, drove it back and forth on the spot.
+    // Along the path, not the steering direction: during a drift that is turned by the drift
+    // angle, and the backward speed left across it (half of it at 46 degrees) carried the taxi
+    // on backward for a second after the rebound.
     if (TaxiEngine* e = te.get()) {
-      const Vector3 along(e->RoadDir().x, 0.0f, e->RoadDir().z);
+      const Vector3 along(e->TravelDir().x, 0.0f, e->TravelDir().z);
       if (along.magnitude() > 1e-4f) {
         const Vector3 d = along.normalized();
         const Vector3 v = body->velocity();

@@ -256,6 +256,25 @@ void TaxiEngine::Running() {
       q = {lastPinned_.x + s.x, p.y, lastPinned_.z + s.z};
     }
   }
+  // The carry puts the body across the road at the height the physics step left it. Down a
+  // grade a lane change would sink the body into the road step after step (the carry takes back
+  // travel the step made down the road's fall), until the chassis strikes the ground at a
+  // change of slope and is thrown up on its side; up a grade it would lift the body off its
+  // wheels. So the carry climbs or falls with the lane's grade over the way it moves the body
+  // along the lane. The lane, not the ground mesh: the mesh steps at kerbs and crossing edges,
+  // and a body carried over such a step must not take its height. Only while a lane change
+  // runs: then the lane it goes to lies alongside; in a crossing's turn the lanes of the road
+  // are elsewhere and their grade says nothing of the ground under the body.
+  const Vector3 carried = Flat(q - p);
+  if (changeLineInfo.next_kn >= 0 && carried.magnitude() > 1e-4f && !flight_.IsFlying()) {
+    if (Shape* lane = LaneShape(curve); lane && lane->KnotCount() >= 2) {
+      const SplineHit h = lane->NearestPointXZ(p, 15);
+      const float run = Flat(h.tangent).magnitude();
+      if (h.valid && run > 1e-4f && Flat(h.point - p).magnitude() < kLaneNear) {
+        q.y += Vector3::Dot(carried, Flat(h.tangent)) / run * (h.tangent.y / run);
+      }
+    }
+  }
   body->SetPosition(q);
 
   // The way the engine pushes: along the path, or during a lane change along the lane the
@@ -277,6 +296,7 @@ void TaxiEngine::Running() {
     }
     const Vector3 d = Quaternion::Euler(0.0f, drifAngle, 0.0f) * heading;
     _roadDir = d;
+    travelDir_ = heading;
     const Vector3 fwd = Flat(body->rotation() * Vector3::forward()).normalized();
     const float s = SignedYaw(fwd, d);
     CalculateDriftAngle();
@@ -403,8 +423,27 @@ bool TaxiEngine::IsRoadEnd(int32_t /*kn*/) {
   // the end of its path for good.
   const int32_t last = wp->KnotCount() - 1;
   if (last < 1) return false;
-  return Utils::Vector3Equals(p, wp->KnotWorldPosition(isReverse ? 0 : last)) ||
-         (isReverse ? alpha <= 0.0f : alpha >= 1.0f);
+  if (Utils::Vector3Equals(p, wp->KnotWorldPosition(isReverse ? 0 : last)) || (isReverse ? alpha <= 0.0f : alpha >= 1.0f)) {
+    return true;
+  }
+  return PastLaneEnd(p);
+}
+
+bool TaxiEngine::PastLaneEnd(const Vector3& p) const {
+  // A taxi still on its way over to its lane (a lane change begun just short of the road's end,
+  // slowed further by a drift) can reach the end more than 3 units aside, and on a path that
+  // bends onto the lane its nearest point never becomes the path's end either: without this
+  // it would drive on into the crossing with no road ahead. Past the line across the lane's end
+  // (near it: a road winding back does not count) the road has ended.
+  const Shape* lane = LaneShape(curve);
+  if (!lane || lane->KnotCount() < 2) return false;
+  const int32_t last = lane->KnotCount() - 1;
+  const Vector3 end = lane->KnotWorldPosition(isReverse ? 0 : last);
+  const Vector3 before = lane->KnotWorldPosition(isReverse ? 1 : last - 1);
+  const Vector3 way = Flat(end - before);
+  const Vector3 off = Flat(p - end);
+  if (way.magnitude() < 1e-4f || off.magnitude() > kLaneEndReach) return false;
+  return Vector3::Dot(off, way) >= 0.0f;
 }
 
 void TaxiEngine::SetFrontMotor(float torque) {
@@ -775,7 +814,21 @@ void TaxiEngine::ThroughCrossroad(RoadInfo lastRoadInfo, RoadInfo roadInfo) {
   }
   PlayerDrive* pd = playerDrive.get();
   if (!pd) return;
-  if (pd->roadInfo.isCanDraft) DriftCrossing(lastRoadInfo, roadInfo);
+  if (pd->roadInfo.isCanDraft) {
+    // The drift path takes the taxi from where it is onto the lane the drift chooses: a lane
+    // change still under way has nothing left to do. Left running, it would end only once the
+    // taxi is past the corner (knot 1 of the drift path), and meanwhile steer and push the taxi
+    // along the new road's lane instead of round the corner.
+    if (changeLineInfo.next_kn >= 0) {
+      changeLineInfo.next_kn = -1;
+      pd->ChangeLineComplete();
+      // Its smoke ends with it; a drift held on keeps its own.
+      if (pd->isInputDrift) {
+        if (PlayerEffect* pe = pd->pe.get()) pe->PlaySmoke(true);
+      }
+    }
+    DriftCrossing(lastRoadInfo, roadInfo);
+  }
   // A forced turn against the held drift (a corner taken against its bend): the drift is let
   // go, and the swing goes the way the road bends, as if none had been held.
   const RoadInfo& now = pd->roadInfo;

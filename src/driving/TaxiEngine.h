@@ -129,11 +129,20 @@ class TaxiEngine : public Behaviour {
 
   // --- Properties -----------------------------------------------------------------------------
   const Vector3& RoadDir() const { return _roadDir; }
+  // The way the last driving step steered the taxi along its path (during a lane change, along
+  // the lane it goes to), on the ground plane: RoadDir without the drift angle.
+  const Vector3& TravelDir() const { return travelDir_; }
   bool IsHitBounce() const { return isHitBounce; }
   void SetIsHitBounce(bool v) { isHitBounce = v; }
   bool IsFly() const { return flight_.IsFlying(); }
   float Drive() const { return drive; }
-  void SetDrive(float v) { drive = v; }
+  // The driving force starts again from `v` at rest: its smoothing keeps a rate of change, and
+  // one left over (the force easing back from a ramp's doubled force) would carry it on past 0
+  // into a push backward.
+  void SetDrive(float v) {
+    drive = v;
+    vel = 0;
+  }
   float Inputfrc() const { return inputfrc; }
   void SetInputfrc(float v) { inputfrc = v; }
 
@@ -167,6 +176,9 @@ class TaxiEngine : public Behaviour {
   void InsertDriftCorner(const Vector3& corner);
   void DriftCrossing(const RoadInfo& last, const RoadInfo& road);
   bool PastCorner() const;
+  // The taxi at `p` has passed the end (in travel direction) of lane `curve`.
+  bool PastLaneEnd(const Vector3& p) const;
+  static constexpr float kLaneEndReach = 16.0f;  // how far from the lane end that counts: two lanes
   void AntiRoll(WheelCollider* left, WheelCollider* right);
   // The sideways move this step that takes the body at `p` toward its path point `t` (path
   // direction `along`): across the path by at most a share of the step's travel, which then
@@ -174,6 +186,7 @@ class TaxiEngine : public Behaviour {
   Vector3 SidewaysCorrection(const Vector3& p, const Vector3& t, const Vector3& along) const;
   static constexpr float kCarryShare = 0.57f;    // of the step's travel: 35 degrees across
   static constexpr float kCarryPerStep = 0.02f;  // at a crawl, and offsets this small go at once
+  static constexpr float kLaneNear = 12.0f;      // a lane change's lane lies within this of the body
   static constexpr float kUprightRate = 4.0f;    // per second: the share of the lean righted in the air
   static constexpr float kAirLeanLeft = 12.0f;   // degrees of lean in the air left to the physics
   static constexpr float kAirTumbleLeft = 1.5f;  // radians a second of pitch and roll, likewise
@@ -188,6 +201,7 @@ class TaxiEngine : public Behaviour {
   float deltaTime = 0;
   float brakdTemp = 0;
   Vector3 _roadDir;
+  Vector3 travelDir_;
   bool isHitBounce = false;
   FlightPhase flight_;
   float drive = 0;

@@ -55,6 +55,7 @@ void AlertPanel::ShowAlert(std::function<void()> confirmAction, const std::strin
     // No action is the usual case: an empty one must not be called.
     if (confirmAction) b->onClick.AddListener(std::move(confirmAction));
   }
+  if (onShown) onShown(showText);
 }
 
 void AlertPanel::ClosePanel() {
@@ -82,23 +83,23 @@ void AlertPanel::OnPause() { SetPanelInteractable(false); }
 
 void AlertPanel::OnResume() { SetPanelInteractable(true); }
 
-void AlertPanel::Install() {
+void AlertPanel::Install(bool passingScene) {
+  const auto canShow = [passingScene] { return !passingScene && GameObject::Find("Canvas") != nullptr; };
   GlobalStaticData::SetAlertHandler([](const std::string& msg, std::function<void()> confirmAction) {
     // A scene without a canvas shows no panels; asking for the manager there would make one.
     if (!GameObject::Find("Canvas")) {
       Log::Warning("alert (no canvas in this scene): " + msg);
-      return false;
+      return;
     }
     UIManager* ui = UIManager::GetInstance();
     ui->PushPanel(UIPanelType::ALERT_PANEL);
     auto* alert = dynamic_cast<AlertPanel*>(ui->GetCurrentPanel());
     if (!alert) {
       Log::Error("alert (the alert panel could not be shown): " + msg);
-      return false;
+      return;
     }
     alert->ShowAlert(std::move(confirmAction), msg);
-    return true;
-  });
+  }, canShow);
 }
 
 }  // namespace fr

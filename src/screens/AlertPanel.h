@@ -44,8 +44,13 @@ class AlertPanel : public BasePanel {
   void OnResume() override;
 
   // Makes GlobalStaticData::ShowAlert push this panel on the current scene's panel stack. In a
-  // scene without a canvas the alert is only logged.
-  static void Install();
+  // scene without a canvas the alert is only logged. A passing scene (the splash screen, gone as
+  // soon as the next one is loaded) still shows plain alerts, but those that must be read
+  // (ShowAlertWhenPossible) wait for the next scene.
+  static void Install(bool passingScene = false);
+
+  // Told the text of every alert as it is put up (the whole-game run's event stream).
+  static inline std::function<void(const std::string& text)> onShown;
 
   static void Reflect(Reflector<AlertPanel>& r);
 

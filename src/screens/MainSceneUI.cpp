@@ -19,7 +19,8 @@ void MainSceneUI::Reflect(Reflector<MainSceneUI>& r) {
 
 void MainSceneUI::Start() {
   // Before the first panel: a panel's own start may already have something to tell.
-  AlertPanel::Install();
+  const bool splash = type == UIPanelType::SPLASH_PANEL;
+  AlertPanel::Install(splash);
   UIManager* ui = UIManager::GetInstance();
   ui->SetTopPanel(topPanel.get());
   ui->PushPanel(type);
@@ -28,6 +29,9 @@ void MainSceneUI::Start() {
   if (GameObject* cam = GameObject::FindWithTag("MainCamera")) bgm = cam->GetComponentInChildren<AudioSource>();
   SoundManager::Get().LoadBgAudio(bgm);
   if (GlobalStaticData::curSceneName == "Main" && resumeGuide) resumeGuide();
+  // What the loading screen could not show (that progress cannot be saved) comes last, on top
+  // of the menu or the map; the splash screen is gone too soon to read it.
+  if (!splash) GlobalStaticData::ShowKeptAlerts();
 }
 
 }  // namespace fr

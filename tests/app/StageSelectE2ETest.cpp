@@ -66,10 +66,7 @@ class StageSelectE2E : public ::testing::Test {
     EncryptedPrefs::ResetCache();
     GlobalStaticData::ResetStatics();
     PlayerPersistentData::DestroyInstance();
-    GlobalStaticData::SetAlertHandler([this](const std::string& msg, std::function<void()>) {
-      alerts_.push_back(msg);
-      return true;
-    });
+    GlobalStaticData::SetAlertHandler([this](const std::string& msg, std::function<void()>) { alerts_.push_back(msg); });
     GlobalStaticData::SetAnalyticsHandler(
         [this](const std::string& name, const std::map<std::string, std::string>&) { events_.push_back(name); });
     Screen::SetSize(540, 960);

@@ -205,7 +205,6 @@ TEST_F(GlobalStaticDataTest, AlertsAndAnalyticsGoToTheirHandlersOrTheLog) {
   GlobalStaticData::SetAlertHandler([&](const std::string& msg, std::function<void()> onConfirm) {
     shown = msg;
     if (onConfirm) onConfirm();
-    return true;
   });
   GlobalStaticData::ShowAlert("hello", [&] { ++confirmed; });
   EXPECT_EQ(shown, "hello");
@@ -249,6 +248,29 @@ TEST_F(GlobalStaticDataTest, TheSceneInstanceRegistersItself) {
   World::Reset();
   EXPECT_EQ(GlobalStaticData::Instance(), nullptr);
   EXPECT_TRUE(GlobalStaticData::isPause) << "state is static, not the instance's";
+}
+
+// Alerts raised where nothing can show them wait, each text once, and come up in the order they
+// were raised when a screen can show them; a plain alert there is only logged, never kept.
+TEST_F(GlobalStaticDataTest, AlertsThatMustBeReadWaitForAScreenThatCanShowThem) {
+  GlobalStaticData::ShowAlertWhenPossible("first");
+  GlobalStaticData::ShowAlert("plain");
+  GlobalStaticData::ShowAlertWhenPossible("second");
+  GlobalStaticData::ShowAlertWhenPossible("first");
+  std::vector<std::string> shown;
+  bool canShow = false;
+  GlobalStaticData::SetAlertHandler([&](const std::string& msg, std::function<void()>) { shown.push_back(msg); },
+                                    [&] { return canShow; });
+  GlobalStaticData::ShowKeptAlerts();
+  EXPECT_TRUE(shown.empty());
+  canShow = true;
+  GlobalStaticData::ShowKeptAlerts();
+  GlobalStaticData::ShowKeptAlerts();
+  EXPECT_EQ(shown, (std::vector<std::string>{"first", "second"}));
+  EXPECT_FALSE(GlobalStaticData::WithdrawKeptAlert("first")) << "already shown";
+  GlobalStaticData::ShowAlertWhenPossible("third");  // a screen can show it now
+  EXPECT_EQ(shown.back(), "third");
+  EXPECT_FALSE(GlobalStaticData::IsAlertKept("third"));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -257,9 +258,8 @@ TEST_F(PlayerPersistentDataTest, LoadWithoutPreLoadKeepsASavedProfile) {
 }
 
 // Another program holds the store at launch: the saved profile is still read and played, the
-// player is told once that progress cannot be saved (at the first failing save that has a panel
-// to show it on: the launch's own save comes before any), and the first save after the lock is
-// gone writes the whole session.
+// player is told once that progress cannot be saved, and the first save after the lock is gone
+// writes the whole session.
 TEST_F(PlayerPersistentDataTest, AStoreThatCannotBeWrittenPlaysTheProfileFromMemoryAndSaysSoOnce) {
   PD& p = Launch();
   p.SetCoins(1234);
@@ -271,12 +271,7 @@ TEST_F(PlayerPersistentDataTest, AStoreThatCannotBeWrittenPlaysTheProfileFromMem
   ASSERT_EQ(sqlite3_exec(other, "PRAGMA locking_mode=EXCLUSIVE; SELECT count(*) FROM prefs;", nullptr, nullptr, nullptr),
             SQLITE_OK);
   std::vector<std::string> alerts;
-  bool panels = false;  // the loading screen shows none
-  GlobalStaticData::SetAlertHandler([&](const std::string& msg, std::function<void()>) {
-    if (!panels) return false;
-    alerts.push_back(msg);
-    return true;
-  });
+  GlobalStaticData::SetAlertHandler([&](const std::string& msg, std::function<void()>) { alerts.push_back(msg); });
   PD::DestroyInstance();
   EncryptedPrefs::ResetCache();
   EXPECT_FALSE(Prefs::Open(dir_.path()));
@@ -285,13 +280,10 @@ TEST_F(PlayerPersistentDataTest, AStoreThatCannotBeWrittenPlaysTheProfileFromMem
   q.Load();  // ends with a save, which cannot reach the file
   EXPECT_FALSE(q.FirstTimePlaying());
   EXPECT_EQ(q.Coins(), 1234);
-  EXPECT_TRUE(alerts.empty());
-  EXPECT_FALSE(q.ToldCannotSave());
-  panels = true;
-  q.SetCoins(1500);
-  q.Save();
   ASSERT_EQ(alerts.size(), 1u);
   EXPECT_EQ(alerts[0], PD::kCannotSaveText);
+  q.SetCoins(1500);
+  q.Save();
   q.SaveAccount();
   EXPECT_EQ(alerts.size(), 1u);
   EXPECT_TRUE(q.ToldCannotSave());
@@ -302,6 +294,109 @@ TEST_F(PlayerPersistentDataTest, AStoreThatCannotBeWrittenPlaysTheProfileFromMem
   EXPECT_FALSE(Prefs::WritesFailing());
   EXPECT_EQ(alerts.size(), 1u);
   EXPECT_EQ(Relaunch().Coins(), 1600);
+}
+
+// The first save that fails usually comes in the loading screen, where no panel can show the
+// notice: it waits for the first screen that can (a passing one does not count) and is shown
+// there once, however many saves fail before or after. Both ways a store fails from the launch:
+// another program holds the file, and the browser refuses its storage (the copies of the folder
+// are not kept).
+TEST_F(PlayerPersistentDataTest, TheCannotSaveNoticeWaitsForAScreenThatShowsItAndIsShownOnce) {
+  struct Case {
+    const char* name;
+    std::function<void(const std::string& file)> harm;
+    std::function<void()> mend;
+  };
+  sqlite3* other = nullptr;
+  const Case cases[] = {
+      {"held by another program",
+       [&](const std::string& file) {
+         ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
+         ASSERT_EQ(sqlite3_exec(other, "PRAGMA locking_mode=EXCLUSIVE; SELECT count(*) FROM prefs;", nullptr, nullptr,
+                                nullptr),
+                   SQLITE_OK);
+       },
+       [&] {
+         sqlite3_close(other);
+         other = nullptr;
+       }},
+      {"browser storage refused", [](const std::string&) { Prefs::SetDurable(false, "refused"); },
+       [] { Prefs::SetDurable(true); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PD::DestroyInstance();
+    GlobalStaticData::ResetStatics();
+    Prefs::Close();
+    EncryptedPrefs::ResetCache();
+    ASSERT_TRUE(Prefs::Open(dir_.path()));
+    PD& p = Launch();
+    p.SetCoins(1234);
+    p.Save();
+    Prefs::Close();
+
+    c.harm(dir_.Join("settings.db"));
+    PD::DestroyInstance();
+    EncryptedPrefs::ResetCache();
+    Prefs::Open(dir_.path());
+    PD& q = Launch();  // the loading screen: no alert handler yet
+    EXPECT_EQ(q.Coins(), 1234);
+    EXPECT_TRUE(Prefs::WritesFailing());
+    EXPECT_TRUE(q.ToldCannotSave());
+    EXPECT_TRUE(GlobalStaticData::IsAlertKept(PD::kCannotSaveText));
+    q.SaveAccount();
+
+    std::vector<std::string> alerts;
+    bool canShow = false;  // the splash screen first
+    GlobalStaticData::SetAlertHandler([&](const std::string& msg, std::function<void()>) { alerts.push_back(msg); },
+                                      [&] { return canShow; });
+    GlobalStaticData::ShowKeptAlerts();
+    q.Save();
+    EXPECT_TRUE(alerts.empty());
+
+    canShow = true;  // the menu
+    GlobalStaticData::ShowKeptAlerts();
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_EQ(alerts[0], PD::kCannotSaveText);
+    q.SetCoins(1500);
+    q.Save();
+    GlobalStaticData::ShowKeptAlerts();
+    EXPECT_EQ(alerts.size(), 1u);
+
+    // Saving comes back and then fails again: the player was told already this run.
+    c.mend();
+    q.Save();
+    EXPECT_FALSE(Prefs::WritesFailing());
+    Prefs::SetDurable(false, "full");
+    q.Save();
+    GlobalStaticData::ShowKeptAlerts();
+    EXPECT_EQ(alerts.size(), 1u);
+    Prefs::SetDurable(true);
+    EXPECT_EQ(Relaunch().Coins(), 1500);
+  }
+}
+
+// A notice still waiting when saving works again would tell the player something false: it is
+// dropped, and the next failure raises it anew.
+TEST_F(PlayerPersistentDataTest, AWaitingCannotSaveNoticeIsDroppedWhenASaveGoesThroughFirst) {
+  PD& p = Launch();
+  Prefs::SetDurable(false, "refused");
+  p.Save();
+  EXPECT_TRUE(GlobalStaticData::IsAlertKept(PD::kCannotSaveText));
+  Prefs::SetDurable(true);
+  p.Save();
+  EXPECT_FALSE(GlobalStaticData::IsAlertKept(PD::kCannotSaveText));
+  EXPECT_FALSE(p.ToldCannotSave());
+
+  std::vector<std::string> alerts;
+  GlobalStaticData::SetAlertHandler([&](const std::string& msg, std::function<void()>) { alerts.push_back(msg); });
+  GlobalStaticData::ShowKeptAlerts();
+  EXPECT_TRUE(alerts.empty());
+  Prefs::SetDurable(false, "full");
+  p.Save();
+  p.Save();
+  Prefs::SetDurable(true);
+  EXPECT_EQ(alerts, std::vector<std::string>{PD::kCannotSaveText});
 }
 
 TEST_F(PlayerPersistentDataTest, OfflineFuelAndCrushCooldown) {

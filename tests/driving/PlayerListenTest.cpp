@@ -179,6 +179,59 @@ TEST_F(PlayerListenTest, BigCarBumpersReboundTheTaxiOnce) {
   }
 }
 
+// However the taxi drove into the bus (straight, swung out by a drift held either way, or with
+// its driving force still easing back from a ramp's doubled force), the rebound pushes it no
+// farther back than its own speed carries it, and ends with the taxi going no farther backward:
+// it drives on from there.
+TEST_F(PlayerListenTest, TheReboundEndsWithNoSpeedLeftBackAlongTheLane) {
+  struct Case {
+    const char* what;
+    int drift;  // -1 left, 1 right
+    bool afterRamp;
+  };
+  const Case cases[] = {
+      {"straight", 0, false}, {"drifting left", -1, false}, {"drifting right", 1, false}, {"after a ramp", 0, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUpTaxi();
+    if (c.afterRamp) {
+      // In the air the force tends to twice its size; back on the ground it eases back.
+      engine()->SetInputfrc(2.0f * Constant::inputPower);
+      StepSeconds(2.0f);
+      engine()->SetInputfrc(Constant::inputPower);
+      float before = engine()->Drive();
+      ASSERT_TRUE(StepUntil([&] {
+        const bool easing = engine()->Drive() > before;
+        before = engine()->Drive();
+        return easing;
+      }, 200));
+      ASSERT_LT(engine()->Drive(), -Constant::inputPower);
+    }
+    if (c.drift != 0) {
+      drive()->Drift(c.drift < 0);
+      Step(25);
+      ASSERT_EQ(std::fabs(engine()->drifAngle), 46.0f);
+    }
+    BigCar(Ahead(8));
+    SetSpeed(18);
+    listen->OnTriggerEnter(bumpers["BackBC"]);
+    ASSERT_TRUE(engine()->IsHitBounce());
+    float push = 0;  // the driving force, positive backward
+    ASSERT_TRUE(StepUntil([&] {
+      push = std::max(push, engine()->Drive());
+      return !engine()->IsHitBounce();
+    }, 100));
+    EXPECT_LE(push, 0.0f);
+    // A is driven north (+z).
+    EXPECT_GT(body()->velocity().z, -0.5f);
+    const float z = body()->position().z;
+    StepSeconds(0.5f);
+    EXPECT_GT(body()->position().z, z);
+    TearDown();
+    SetUp();
+  }
+}
+
 TEST_F(PlayerListenTest, ABigCarDuringALaneChangeUndoesTheChange) {
   SetUpTaxi();
   ASSERT_EQ(engine()->curve, 2);

@@ -1,6 +1,6 @@
 // Drifting: the drift angle, the drift lines and corner points of a drift crossing, the body
 // swing, the drift speed cap and tyre grip, releases before and past the corner, and a drift
-// started inside a crossing.
+// started inside a crossing, and a lane change still running when a drift takes the corner.
 #include <cmath>
 
 #include "core/PlayerPersistentData.h"
@@ -258,6 +258,33 @@ TEST_F(DriftTest, DriftInsideTheCrossingChoosesTheExitAgainAndTurnsAtOnce) {
   EXPECT_GT(body()->position().x, 40.0f);
 }
 
+// The crossing's volume reaches a little way over the road's end, and a taxi between two lanes
+// reaches the end only at the line across it: a drift held in that gap, before the road end,
+// has no exit to choose again yet (on the first road the road record names no crossing at all).
+// The held drift chooses it at the road's end.
+TEST_F(DriftTest, DriftInsideTheCrossingShortOfTheRoadEndTurnsThereByTheHeldDrift) {
+  Build(1);
+  DriveOff();
+  ASSERT_TRUE(StepUntil([&] { return body()->position().z > 196.0f; }));
+  ASSERT_EQ(RoadName(drive()->roadInfo), "A");
+  const float speed = Speed();
+  LogCapture log;
+  drive()->CrossTriggerDraft();
+  drive()->Drift(true);
+  EXPECT_EQ(RoadName(drive()->roadInfo), "A");
+  EXPECT_EQ(drive()->taxiState, TaxiState::Draft);
+  EXPECT_FLOAT_EQ(Speed(), speed);  // not stopped for a road "without a crossing"
+  EXPECT_EQ(log.text(), "");
+  ASSERT_TRUE(StepUntil([&] { return RoadName(drive()->roadInfo) != "A"; }, 100));
+  EXPECT_EQ(RoadName(drive()->roadInfo), "W");
+  EXPECT_TRUE(drive()->isDrift);
+  drive()->CancelDrift();
+  StepSeconds(3.0f);
+  EXPECT_NE(drive()->taxiState, TaxiState::Wait);
+  EXPECT_LT(body()->position().x, -20.0f);  // on along W, westward
+  EXPECT_LT(std::fabs(YawDelta(Yaw(), 270.0f)), 10.0f);
+}
+
 TEST_F(DriftTest, TutorialRules) {
   Build(1);
   DriveOff();
@@ -277,4 +304,66 @@ TEST_F(DriftTest, TutorialRules) {
   EXPECT_TRUE(drive()->isInputDrift);
   EXPECT_TRUE(drive()->isDraftingLeft);
   GlobalStaticData::isShowGuide = false;
+}
+
+// A lane change begun just short of a corner, with a drift held for the corner: the change
+// cannot be done by the road's end (the taxi reaches it between the lanes, more than 3 units
+// from either lane's end), and a drift held from there must still take the taxi round the
+// corner onto the road ahead. The corner is a crossing of two roads: the only way on from "P"
+// (east) is a left turn onto "Q" (north).
+TEST_F(DriftTest, ALaneChangeAtTheRoadEndGivesWayToTheDriftRoundTheCorner) {
+  struct Case {
+    float before;  // the change begins this far short of P's end
+    int after;     // the drift is held this many frames later
+  };
+  // 9 and 5: the drift slows the taxi's way over so that it reaches the end between the lanes;
+  // 5 and 15: the drift is held once the taxi is in the crossing, the change still running.
+  const Case cases[] = {{9, 5}, {7, 5}, {5, 5}, {9, 15}, {7, 15}, {5, 15}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.before << " short of the end, drift " << c.after << " frames later");
+    World::Reset();
+    SelectStage("P", 1, 1, "Q");
+    TaxiTestWorld world;
+    RoadBuilder& rb = world.roads();
+    Road* p = rb.AddStraightRoad("P", {0, 0, 0}, {150.5f, 0, 0}, 19, 3.0f);
+    Road* q = rb.AddStraightRoad("Q", {160, 0, 9.5f}, {160, 0, 300}, 19, 3.0f);
+    rb.AddCrossing("Y", {160, 0, 0}, {q, nullptr, nullptr, p});
+    rb.CapEnds(p);
+    rb.CapEnds(q);
+    world.AddStartMarker({20, 0, -8});  // eastward in lane 1 (z = -4)
+    world.AddGoalMarker({160, 0, 250});
+    taxi = world.AddTaxi();
+    world.Finish();
+    DriveOff();
+    drive()->ChangeLine(true, false);  // over to lane 0 (z = 4) early on
+    ASSERT_TRUE(StepUntil([&] { return body()->position().x > 150.5f - c.before; }));
+    drive()->ChangeLine(false, false);  // and back to lane 1 just short of the end
+    ASSERT_EQ(engine()->curve, 1);
+
+    float pastTheEnd = -1;  // how far past P's end the taxi went on P
+    float worstBack = 1;    // the sweep's test: a step's direction against the last 20 steps'
+    std::vector<Vector3> at;
+    for (int i = 0; i < 200; ++i) {
+      if (i == c.after) drive()->Drift(true);
+      Step();
+      const Vector3 now = body()->position();
+      if (RoadName(drive()->roadInfo) == "P") pastTheEnd = std::max(pastTheEnd, now.x - 150.5f);
+      if (at.size() >= 20) {
+        const Vector3 from = at[at.size() - 20], last = at.back();
+        const Vector3 way(last.x - from.x, 0, last.z - from.z), step(now.x - last.x, 0, now.z - last.z);
+        if (way.magnitude() > 0.5f && step.magnitude() > 0.05f) {
+          worstBack = std::min(worstBack, Vector3::Dot(way.normalized(), step.normalized()));
+        }
+      }
+      at.push_back(now);
+    }
+    // The road ends at its end, not somewhere in the crossing beyond.
+    EXPECT_LT(pastTheEnd, 1.0f);
+    EXPECT_EQ(engine()->changeLineInfo.next_kn, -1);
+    // Round the corner and on up Q, never back toward P.
+    EXPECT_EQ(RoadName(drive()->roadInfo), "Q");
+    EXPECT_GT(body()->position().z, 40.0f);
+    EXPECT_LT(std::fabs(YawDelta(Yaw(), 0.0f)), 15.0f);
+    EXPECT_GT(worstBack, -0.25f);
+  }
 }

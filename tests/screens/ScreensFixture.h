@@ -50,10 +50,7 @@ class ScreensTest : public ::testing::Test {
           events_.push_back(name);
           for (const auto& [k, v] : data) eventData_.push_back(k + "=" + v);
         });
-    GlobalStaticData::SetAlertHandler([this](const std::string& msg, std::function<void()>) {
-      alerts_.push_back(msg);
-      return true;
-    });
+    GlobalStaticData::SetAlertHandler([this](const std::string& msg, std::function<void()>) { alerts_.push_back(msg); });
     sceneHook_ = SceneManager::AddSceneLoadedHook([this](const std::string& s) { scenes_.push_back(s); });
     oldRoots_ = Resources::Roots();
     Resources::SetRoots({res_.path()});

@@ -91,10 +91,7 @@ class UICarSelectPanelTest : public test::GameDataTest {
     sun_ = GameObject::Create("Sun");
     sun_->transform()->SetRotation(Quaternion::Euler({0, 180, 0}));
     sun_->AddComponent<Light>();
-    GlobalStaticData::SetAlertHandler([this](const std::string& msg, std::function<void()>) {
-      alerts_.push_back(msg);
-      return true;
-    });
+    GlobalStaticData::SetAlertHandler([this](const std::string& msg, std::function<void()>) { alerts_.push_back(msg); });
   }
   void TearDown() override {
     DelegateManager::Clear();

@@ -157,10 +157,7 @@ class StageSelectPanelTest : public ::testing::Test {
          {"ConfigNpcLine.msconfig", {}}});
     PlayerPersistentData::Instance().Load();
     PlayerPersistentData::Instance().SetPower(3);
-    GlobalStaticData::SetAlertHandler([this](const std::string& msg, std::function<void()>) {
-      alerts_.push_back(msg);
-      return true;
-    });
+    GlobalStaticData::SetAlertHandler([this](const std::string& msg, std::function<void()>) { alerts_.push_back(msg); });
     GlobalStaticData::SetAnalyticsHandler(
         [this](const std::string& name, const std::map<std::string, std::string>& data) {
           events_.push_back(name + (data.count(name) ? "=" + data.at(name) : std::string("?")));

@@ -82,17 +82,23 @@ void RoadBuilder::CapEnds(Road* road) {
 
 // ---- The scene ------------------------------------------------------------------------------
 
-TaxiTestWorld::TaxiTestWorld(float groundSize) {
+TaxiTestWorld::TaxiTestWorld(float groundSize)
+    : TaxiTestWorld(groundSize, [](float, float) { return 0.0f; }, 100.0f) {}
+
+TaxiTestWorld::TaxiTestWorld(float groundSize, const std::function<float(float x, float z)>& height, float cell) {
   World::Get().BeginBatch();
 
-  // Ground: a flat grid of 100-unit cells at height 0.
+  // Ground: a grid of `cell`-unit squares (flat by default, 100-unit cells at height 0).
   GameObject* terrain = GameObject::Create("Terrain");
-  const int cells = std::max(1, static_cast<int>(groundSize / 100.0f));
+  const int cells = std::max(1, static_cast<int>(groundSize / cell));
   const float half = groundSize * 0.5f;
   std::vector<Vector3> v;
   std::vector<int> tri;
   for (int z = 0; z <= cells; ++z) {
-    for (int x = 0; x <= cells; ++x) v.emplace_back(-half + 100.0f * x, 0.0f, -half + 100.0f * z);
+    for (int x = 0; x <= cells; ++x) {
+      const float px = -half + cell * x, pz = -half + cell * z;
+      v.emplace_back(px, height(px, pz), pz);
+    }
   }
   for (int z = 0; z < cells; ++z) {
     for (int x = 0; x < cells; ++x) {

@@ -3,6 +3,7 @@
 // sampler, a road network, the trip markers, and the player's taxi with everything its
 // controller looks up by name. Nothing here needs a window or shipped content.
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -79,6 +80,8 @@ TaxiParts AddTaxi(float mass = 1200.0f);
 class TaxiTestWorld {
  public:
   explicit TaxiTestWorld(float groundSize = 1600.0f);
+  // Ground shaped by `height` (of x and z), sampled on a grid of `cell`-unit squares.
+  TaxiTestWorld(float groundSize, const std::function<float(float x, float z)>& height, float cell);
   RoadBuilder& roads() { return *roads_; }
   GameObject* AddStartMarker(const Vector3& pos);
   GameObject* AddGoalMarker(const Vector3& pos);

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstring>
+#include <utility>
 
 #include "platform/Log.h"
 #include "platform/render/Canvas2D.h"
@@ -363,7 +364,7 @@ void GlRenderer::Bind(const Texture* ctex) {
   if (tex->gpuRevision != tex->revision()) {
     gl::PixelStorei(GL_UNPACK_ALIGNMENT, 1);
     gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, tex->width(), tex->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                   tex->pixels().data());
+                   std::as_const(*tex).pixels().data());
     const GLint filter = tex->linearFilter ? GL_LINEAR : GL_NEAREST;
     if (tex->mipmaps) {
       gl::GenerateMipmap(GL_TEXTURE_2D);
@@ -376,6 +377,7 @@ void GlRenderer::Bind(const Texture* ctex) {
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
     tex->gpuRevision = tex->revision();
+    tex->ReleasePixels();
   }
 }
 

@@ -48,6 +48,7 @@ Texture::~Texture() {
 void Texture::SetPixel(int x, int y, uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
   EnsurePixels();
+  sourceFile_.clear();
   uint8_t* p = &pixels_[(static_cast<size_t>(y) * width_ + x) * 4];
   p[0] = r;
   p[1] = g;
@@ -59,9 +60,16 @@ void Texture::Replace(int width, int height, std::vector<uint8_t> rgba) {
   width_ = width;
   height_ = height;
   deferredFile_.clear();
+  sourceFile_.clear();
   pixels_ = std::move(rgba);
   pixels_.resize(static_cast<size_t>(width) * height * 4, 0);
   MarkDirty();
+}
+
+void Texture::ReleasePixels() {
+  if (sourceFile_.empty() || !deferredFile_.empty()) return;
+  std::vector<uint8_t>().swap(pixels_);
+  deferredFile_ = sourceFile_;
 }
 
 std::shared_ptr<Texture> Texture::Decode(const std::string& filePath, std::string& error) {
@@ -95,6 +103,7 @@ std::shared_ptr<Texture> Texture::Decode(const std::string& filePath, std::strin
   auto tex = std::make_shared<Texture>(s->w, s->h, std::move(px));
   SDL_FreeSurface(s);
   tex->SetName(filePath);
+  tex->sourceFile_ = filePath;
   return tex;
 }
 
@@ -114,6 +123,7 @@ std::shared_ptr<Texture> Texture::Deferred(const std::string& filePath) {
   tex->width_ = static_cast<int>(w);
   tex->height_ = static_cast<int>(ht);
   tex->deferredFile_ = filePath;
+  tex->sourceFile_ = filePath;
   tex->SetName(filePath);
   return tex;
 }

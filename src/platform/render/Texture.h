@@ -40,8 +40,10 @@ class Texture {
   void SetName(std::string n) { name_ = std::move(n); }
   // A texture loaded without a GL context keeps only its size until its pixels are asked for
   // (nothing draws them; a test or a tool may still read them, and gets them decoded then).
+  // Writable pixels: the texture is no longer its file's image, so they stay on the CPU.
   std::vector<uint8_t>& pixels() {
     EnsurePixels();
+    sourceFile_.clear();
     return pixels_;
   }
   const std::vector<uint8_t>& pixels() const {
@@ -52,6 +54,11 @@ class Texture {
   // New size and content; the GPU copy follows on next use.
   void Replace(int width, int height, std::vector<uint8_t> rgba);
   void MarkDirty() { ++revision_; }
+  // Called by the renderer once the GPU holds the pixels: a texture that is still its file's
+  // image drops its CPU copy (for an atlas page, 16 MB) and reads the file again if anyone asks
+  // for the pixels later (a lost GL context, a test). An edited texture keeps its pixels.
+  void ReleasePixels();
+  bool holdsPixels() const { return !pixels_.empty(); }
   uint64_t revision() const { return revision_; }
 
   bool linearFilter = true;
@@ -80,6 +87,8 @@ class Texture {
   int width_, height_;
   mutable std::vector<uint8_t> pixels_;
   mutable std::string deferredFile_;
+  // The file these pixels were decoded from, while they are unedited; empty otherwise.
+  std::string sourceFile_;
   std::string name_;
   uint64_t revision_ = 1;
 };

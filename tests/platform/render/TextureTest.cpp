@@ -5,6 +5,8 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/Log.h"
 #include "platform/render/Renderer.h"
@@ -52,6 +54,48 @@ TEST(Texture, WithoutAGpuPixelsAreDecodedOnlyWhenAskedAndMatchTheFile) {
   EXPECT_EQ(b->width(), 3);
   EXPECT_EQ(b->pixels().size(), 3u * 2u * 4u);
   Log::SetStderr(true);
+}
+
+// Once the GPU holds a texture, an unedited file image drops its CPU copy and reads the file
+// again when asked; an edited one (a pixel set, a write through pixels(), a replaced image)
+// must keep its pixels, which exist nowhere else.
+TEST(Texture, ReleasedPixelsComeBackFromTheFileButEditedOnesStay) {
+  test::TempDir dir;
+  const std::string file = WritePng(dir, "t.png");
+  auto t = Texture::LoadFile(file);
+  ASSERT_TRUE(t);
+  const std::vector<uint8_t> original = std::as_const(*t).pixels();
+  ASSERT_EQ(original.size(), 3u * 2u * 4u);
+  t->ReleasePixels();
+  EXPECT_FALSE(t->holdsPixels());
+  EXPECT_EQ(std::as_const(*t).pixels(), original);
+  EXPECT_TRUE(t->holdsPixels());
+
+  struct Edit {
+    const char* name;
+    void (*apply)(Texture&);
+  };
+  const Edit edits[] = {
+      {"SetPixel", [](Texture& x) { x.SetPixel(0, 0, 1, 2, 3, 4); }},
+      {"pixels()", [](Texture& x) { x.pixels()[0] = 1; }},
+      {"Replace", [](Texture& x) { x.Replace(3, 2, std::vector<uint8_t>(24, 1)); }},
+  };
+  for (const Edit& e : edits) {
+    SCOPED_TRACE(e.name);
+    auto x = Texture::LoadFile(file);
+    ASSERT_TRUE(x);
+    x->ReleasePixels();  // released before the edit: the edit reads the file back first
+    e.apply(*x);
+    const std::vector<uint8_t> edited = std::as_const(*x).pixels();
+    EXPECT_NE(edited, original);
+    x->ReleasePixels();
+    EXPECT_TRUE(x->holdsPixels());
+    EXPECT_EQ(std::as_const(*x).pixels(), edited);
+  }
+  // A texture made in memory has no file to come back from.
+  Texture made(2, 2);
+  made.ReleasePixels();
+  EXPECT_TRUE(made.holdsPixels());
 }
 
 TEST(Texture, PreloadFillsTheCacheForLoadWhileHeld) {
