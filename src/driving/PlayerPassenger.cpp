@@ -35,7 +35,7 @@ Animation* PlayerPassenger::Anim() {
 void PlayerPassenger::Play(const std::string& clip, float speed) {
   Animation* a = Anim();
   if (!a) return;
-  if (AnimationState* s = a->GetState(clip)) s->speed = speed;
+  if (AnimationClipState* s = a->GetState(clip)) s->speed = speed;
   a->Play(clip);
 }
 
@@ -67,13 +67,13 @@ void PlayerPassenger::DlateTurn() {
 void PlayerPassenger::KeepTurn() {
   Animation* a = Anim();
   if (!a || animName.empty()) return;
-  if (AnimationState* s = a->GetState(animName)) s->speed = 0;
+  if (AnimationClipState* s = a->GetState(animName)) s->speed = 0;
 }
 
 void PlayerPassenger::RestoreNormal() {
   if (animName.empty()) return;
   if (Animation* a = Anim()) {
-    if (AnimationState* s = a->GetState(animName)) s->speed = 1;
+    if (AnimationClipState* s = a->GetState(animName)) s->speed = 1;
   }
   animName.clear();
 }

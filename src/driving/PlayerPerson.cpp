@@ -37,7 +37,7 @@ void PlayerPerson::Start() {
 void PlayerPerson::Play(const std::string& clip, float speed) {
   Animation* a = animation.get();
   if (!a) return;
-  if (AnimationState* s = a->GetState(clip)) s->speed = speed;
+  if (AnimationClipState* s = a->GetState(clip)) s->speed = speed;
   a->Play(clip);
 }
 
@@ -70,7 +70,7 @@ void PlayerPerson::DriftComplate(bool isLeft) {
 void PlayerPerson::HoldDrift() {
   Animation* a = animation.get();
   if (!a || animName.empty()) return;
-  if (AnimationState* s = a->GetState(animName)) s->speed = 0;
+  if (AnimationClipState* s = a->GetState(animName)) s->speed = 0;
 }
 
 void PlayerPerson::ChangeLine(bool isLeft) { Play(isLeft ? "Turn_left" : "Turn_right"); }

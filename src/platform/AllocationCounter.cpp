@@ -27,6 +27,11 @@ void* CountedAligned(std::size_t n, std::align_val_t a) {
   if (void* p = std::aligned_alloc(align, (n + align - 1) / align * align)) return p;
   throw std::bad_alloc();
 }
+void* CountedAlignedNoThrow(std::size_t n, std::align_val_t a) noexcept {
+  Note(n);
+  const auto align = static_cast<std::size_t>(a);
+  return std::aligned_alloc(align, (n + align - 1) / align * align);
+}
 void* CountedNoThrow(std::size_t n) noexcept {
   Note(n);
   return std::malloc(n ? n : 1);
@@ -52,6 +57,12 @@ void* operator new(std::size_t n, const std::nothrow_t&) noexcept { return Count
 void* operator new[](std::size_t n, const std::nothrow_t&) noexcept { return CountedNoThrow(n); }
 void* operator new(std::size_t n, std::align_val_t a) { return CountedAligned(n, a); }
 void* operator new[](std::size_t n, std::align_val_t a) { return CountedAligned(n, a); }
+void* operator new(std::size_t n, std::align_val_t a, const std::nothrow_t&) noexcept {
+  return CountedAlignedNoThrow(n, a);
+}
+void* operator new[](std::size_t n, std::align_val_t a, const std::nothrow_t&) noexcept {
+  return CountedAlignedNoThrow(n, a);
+}
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
@@ -60,3 +71,5 @@ void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
 void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
 void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept { std::free(p); }

@@ -5,9 +5,12 @@
 namespace fr {
 
 namespace {
-// Each block starts with a header naming its size class, which keeps the body 16-byte aligned;
-// a free block's body holds the link to the next free one.
-constexpr size_t kHeader = 16;
+// Each block starts with a header naming its size class, as long as the alignment, so that the
+// body is as aligned as the block; a free block's body holds the link to the next free one.
+// Blocks are taken with an explicit alignment: plain operator new guarantees only the default
+// new alignment, which is 8 bytes on 32-bit targets (WebAssembly), not 16.
+constexpr size_t kAlign = BlockRecycler::kAlignment;
+constexpr size_t kHeader = kAlign;
 constexpr size_t kClassBytes[] = {64, 128, 256, 512, 1024, 2048};  // header included
 constexpr size_t kLarge = sizeof(kClassBytes) / sizeof(kClassBytes[0]);  // straight to the heap
 
@@ -25,13 +28,13 @@ BlockRecycler::~BlockRecycler() {
   for (FreeBlock*& head : free_) {
     while (FreeBlock* b = head) {
       head = b->next;
-      ::operator delete(reinterpret_cast<char*>(b) - kHeader);
+      ::operator delete(reinterpret_cast<char*>(b) - kHeader, std::align_val_t(kAlign));
     }
   }
 }
 
 void* BlockRecycler::FromHeap(size_t total, size_t cls) {
-  void* raw = ::operator new(total, std::nothrow);
+  void* raw = ::operator new(total, std::align_val_t(kAlign), std::nothrow);
   if (!raw) return nullptr;
   heapBlocks_.fetch_add(1, std::memory_order_relaxed);
   *static_cast<size_t*>(raw) = cls;
@@ -57,7 +60,7 @@ void BlockRecycler::Free(void* block) {
   char* raw = static_cast<char*>(block) - kHeader;
   const size_t cls = *reinterpret_cast<const size_t*>(raw);
   if (cls >= kLarge) {
-    ::operator delete(raw);
+    ::operator delete(raw, std::align_val_t(kAlign));
     return;
   }
   std::lock_guard<std::mutex> hold(lock_);

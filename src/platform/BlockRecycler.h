@@ -14,7 +14,7 @@ namespace fr {
 // blocks go straight to the heap. Memory on the lists is kept until the program ends.
 //
 // Blocks come from operator new (so the allocation counter sees each one taken from the heap)
-// and are 16-byte aligned. Safe from any thread. Destroying a recycler frees its free lists; the
+// and are kAlignment (16) bytes aligned on every target. Safe from any thread. Destroying a recycler frees its free lists; the
 // blocks still out must not come back to it, which is why the ones behind the physics engine
 // and the tweens are made once and never destroyed.
 class BlockRecycler {
@@ -30,6 +30,7 @@ class BlockRecycler {
   // free blocks.
   void Reserve(size_t blocksPerClass, size_t upToBytes);
   static constexpr size_t kClasses = 6;  // 48 to 2032 bytes of body
+  static constexpr size_t kAlignment = 16;
   // Blocks taken from the heap so far (recycled ones not counted again).
   uint64_t heapBlocks() const { return heapBlocks_.load(std::memory_order_relaxed); }
 
@@ -54,7 +55,7 @@ struct RecyclingAllocator {
   template <class U>
   RecyclingAllocator(const RecyclingAllocator<U>& o) noexcept : heap(o.heap) {}
   T* allocate(size_t n) {
-    static_assert(alignof(T) <= 16, "recycled blocks are 16-byte aligned");
+    static_assert(alignof(T) <= BlockRecycler::kAlignment, "recycled blocks are 16-byte aligned");
     if (void* p = heap->Allocate(n * sizeof(T))) return static_cast<T*>(p);
     throw std::bad_alloc();
   }

@@ -35,7 +35,7 @@ void AIPeople::GoAway() {
   if (peoState == NPCPeoState::GoWay) return;
   peoState = NPCPeoState::GoWay;
   if (Animation* a = ani.get()) {
-    if (AnimationState* s = a->GetState("npc_dodge")) s->speed = 1;
+    if (AnimationClipState* s = a->GetState("npc_dodge")) s->speed = 1;
     a->Play("npc_dodge");
   }
   if (WaypointMover* mover = sm.get()) mover->Stop();

@@ -33,6 +33,7 @@ TEST(BlockRecycler, LargeBlocksGoToTheHeapEachTime) {
   for (int i = 0; i < 3; ++i) {
     void* big = r.Allocate(64 * 1024);
     ASSERT_NE(big, nullptr);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(big) % BlockRecycler::kAlignment, 0u);
     std::memset(big, 0xAB, 64 * 1024);
     r.Free(big);
   }
@@ -53,7 +54,8 @@ TEST(BlockRecycler, AStockedRecyclerServesWithoutTheHeap) {
   }
   EXPECT_EQ(fr::AllocationCounter::count(), heap0) << "served from the stock";
   EXPECT_EQ(r.heapBlocks(), stocked);
-  // Every block is its own, writable over its whole size, and 16-byte aligned.
+  // Every block is its own, writable over its whole size, and 16-byte aligned (more than the
+  // heap promises on 32-bit targets, where operator new's blocks may be 8-byte aligned).
   for (void* p : live) {
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(reinterpret_cast<uintptr_t>(p) % 16, 0u);
@@ -71,7 +73,7 @@ TEST(BlockRecycler, AStockedRecyclerServesWithoutTheHeap) {
 
 TEST(BlockRecycler, SharedObjectsMadeThroughTheAllocatorComeBackToIt) {
   BlockRecycler r;
-  struct Node {
+  struct alignas(16) Node {  // as the physics engine's vectors are
     double value[8];
   };
   const void* first = nullptr;
@@ -79,6 +81,7 @@ TEST(BlockRecycler, SharedObjectsMadeThroughTheAllocatorComeBackToIt) {
     auto n = std::allocate_shared<Node>(fr::RecyclingAllocator<Node>(r), Node{{1, 2, 3}});
     first = n.get();
     EXPECT_EQ(n->value[2], 3);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(n.get()) % alignof(Node), 0u);
   }
   const uint64_t heap = r.heapBlocks();
   auto again = std::allocate_shared<Node>(fr::RecyclingAllocator<Node>(r));

@@ -71,7 +71,7 @@ void Animation::AddClip(std::shared_ptr<AnimationClip> c, const std::string& nam
       return;
     }
   }
-  AnimationState s;
+  AnimationClipState s;
   s.name = name;
   s.clip = own;
   s.wrapMode = own->wrapMode;
@@ -82,7 +82,7 @@ void Animation::AddClip(std::shared_ptr<AnimationClip> c, const std::string& nam
   if (events > 0) due_.reserve(std::max<size_t>(events, kDueRoom));
 }
 
-AnimationState* Animation::GetState(const std::string& name) {
+AnimationClipState* Animation::GetState(const std::string& name) {
   EnsureStates();
   for (auto& s : states_) {
     if (s.name == name) return &s;
@@ -91,7 +91,7 @@ AnimationState* Animation::GetState(const std::string& name) {
 }
 
 AnimationClip* Animation::GetClip(const std::string& name) {
-  AnimationState* s = GetState(name);
+  AnimationClipState* s = GetState(name);
   return s ? s->clip.get() : nullptr;
 }
 
@@ -103,7 +103,7 @@ bool Animation::Play() {
 }
 
 bool Animation::Play(const std::string& name) {
-  AnimationState* s = GetState(name);
+  AnimationClipState* s = GetState(name);
   if (!s) {
     Log::Warning("Animation on " + gameObject()->name() + ": no clip \"" + name + "\"");
     return false;
@@ -122,7 +122,7 @@ bool Animation::Play(const std::string& name) {
 }
 
 bool Animation::CrossFade(const std::string& name, float fadeLength) {
-  AnimationState* s = GetState(name);
+  AnimationClipState* s = GetState(name);
   if (!s) return Play(name);
   // Remember where the animated parts are now, then blend from there into the new clip.
   std::vector<Fade> from;
@@ -157,7 +157,7 @@ void Animation::Stop() {
 }
 
 void Animation::Stop(const std::string& name) {
-  if (AnimationState* s = GetState(name)) {
+  if (AnimationClipState* s = GetState(name)) {
     s->enabled = false;
     s->time = 0;
   }
@@ -171,10 +171,10 @@ bool Animation::IsPlaying(const std::string& name) const {
 }
 
 bool Animation::isPlaying() const {
-  return std::any_of(states_.begin(), states_.end(), [](const AnimationState& s) { return s.enabled; });
+  return std::any_of(states_.begin(), states_.end(), [](const AnimationClipState& s) { return s.enabled; });
 }
 
-float Animation::LocalTime(const AnimationState& s) const {
+float Animation::LocalTime(const AnimationClipState& s) const {
   const float len = s.length();
   if (len <= 0) return 0;
   switch (s.wrapMode) {
@@ -187,7 +187,7 @@ float Animation::LocalTime(const AnimationState& s) const {
   }
 }
 
-void Animation::Pose(const AnimationState& s, float t, float blend) {
+void Animation::Pose(const AnimationClipState& s, float t, float blend) {
   for (const auto& c : s.clip->curves) {
     Transform* tr = Target(transform(), c.path);
     if (!tr || c.keys.empty()) continue;

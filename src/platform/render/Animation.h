@@ -11,7 +11,7 @@ namespace fr {
 
 // Playback state of one clip on one Animation. `speed` persists across plays (effect code sets
 // it to 0 to hold a pose and back to 1 later).
-struct AnimationState {
+struct AnimationClipState {
   std::string name;
   std::shared_ptr<AnimationClip> clip;  // the Animation's own copy
   float time = 0;
@@ -47,8 +47,8 @@ class Animation : public Component {
   bool IsPlaying(const std::string& name) const;
   bool isPlaying() const;
 
-  AnimationState* GetState(const std::string& name);
-  AnimationState* operator[](const std::string& name) { return GetState(name); }
+  AnimationClipState* GetState(const std::string& name);
+  AnimationClipState* operator[](const std::string& name) { return GetState(name); }
   AnimationClip* GetClip(const std::string& name);
   void AddClip(std::shared_ptr<AnimationClip> c, const std::string& name);
   int GetClipCount() const { return static_cast<int>(states_.size()); }
@@ -76,15 +76,15 @@ class Animation : public Component {
     Quaternion fromRot;
   };
   void EnsureStates();
-  void Pose(const AnimationState& s, float t, float blend);
-  float LocalTime(const AnimationState& s) const;
+  void Pose(const AnimationClipState& s, float t, float blend);
+  float LocalTime(const AnimationClipState& s) const;
 
   struct DueEvent {
     std::string fn;
     std::vector<json> args;
   };
 
-  std::vector<AnimationState> states_;
+  std::vector<AnimationClipState> states_;
   bool statesBuilt_ = false;
   std::vector<DueEvent> due_;  // Advance's list of the events a frame passed, kept for its capacity
   static constexpr size_t kDueRoom = 4;  // at least, once a clip has events
