@@ -98,4 +98,4 @@ for f in index.html farerush.js farerush.wasm farerush.data farerush.data.js; do
   gz=$(gzip -9 -c "$OUT/$f" | wc -c)
   printf '  %-18s %10s bytes  %10s gzip\n' "$f" "$raw" "$gz"
 done
-echo "web-build: serve it with: python3 -m http.server -d build/web 8000 (then open http://localhost:8000/)"
+echo "web-build: serve it with ./play --web (or scripts/web-serve.sh), which prints the addresses to open"
