@@ -31,19 +31,9 @@ class TaxiHillTest : public TaxiDriveTest {
   void BuildHill() {
     SelectStage("A", 1, 1, "B", "1");
     TaxiTestWorld world(600.0f, HillHeight, 2.0f);
-    RoadBuilder& rb = world.roads();
     std::vector<Vector3> pts;
     for (float z = 0.0f; z <= 200.0f; z += 2.0f) pts.emplace_back(0.0f, HillHeight(0.0f, z), z);
-    Road* a = rb.AddRoad("A", pts, 27);
-    Road* b = rb.AddStraightRoad("B", {0, 0, 240}, {0, 0, 640}, 27);
-    Road* w = rb.AddStraightRoad("W", {-20, 0, 220}, {-220, 0, 220}, 35);
-    Road* e = rb.AddStraightRoad("E", {20, 0, 220}, {220, 0, 220}, 19);
-    rb.AddCrossing("X", {0, 0, 220}, {a, b, w, e});
-    for (Road* r : {a, b, w, e}) rb.CapEnds(r);
-    world.AddStartMarker({12, 0, 40});
-    world.AddStartMarker({-12, 0, 160});
-    world.AddStartMarker({-12, 0, 300});
-    world.AddGoalMarker({0, 0, 600});
+    BuildPlusCity(world, pts);
     taxi = world.AddTaxi();
     world.Finish();
   }

@@ -171,9 +171,10 @@ void TaxiTestWorld::Finish() {
   World::Get().EndBatch();
 }
 
-void BuildPlusCity(TaxiTestWorld& world) {
+namespace {
+// Roads B, W and E, the crossing and the markers around an already laid road A.
+void LayPlusCityAround(TaxiTestWorld& world, Road* a) {
   RoadBuilder& rb = world.roads();
-  Road* a = rb.AddStraightRoad("A", {0, 0, 0}, {0, 0, 200}, 27);
   Road* b = rb.AddStraightRoad("B", {0, 0, 240}, {0, 0, 640}, 27);
   Road* w = rb.AddStraightRoad("W", {-20, 0, 220}, {-220, 0, 220}, 35);
   Road* e = rb.AddStraightRoad("E", {20, 0, 220}, {220, 0, 220}, 19);
@@ -183,6 +184,15 @@ void BuildPlusCity(TaxiTestWorld& world) {
   world.AddStartMarker({-12, 0, 160});
   world.AddStartMarker({-12, 0, 300});
   world.AddGoalMarker({0, 0, 600});
+}
+}  // namespace
+
+void BuildPlusCity(TaxiTestWorld& world) {
+  LayPlusCityAround(world, world.roads().AddStraightRoad("A", {0, 0, 0}, {0, 0, 200}, 27));
+}
+
+void BuildPlusCity(TaxiTestWorld& world, const std::vector<Vector3>& roadA) {
+  LayPlusCityAround(world, world.roads().AddRoad("A", roadA, 27));
 }
 
 // ---- Hash -----------------------------------------------------------------------------------

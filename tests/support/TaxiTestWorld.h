@@ -106,6 +106,8 @@ class TaxiTestWorld {
 // at the left edge of B at z = 300 (south, toward the crossing, in lane 0). Goal marker 1 is on
 // B at z = 600.
 void BuildPlusCity(TaxiTestWorld& world);
+// The same city with road A laid along `roadA` (from the south end up to the crossing's edge).
+void BuildPlusCity(TaxiTestWorld& world, const std::vector<Vector3>& roadA);
 
 // A stable hash of the taxi's physical and driving state (positions, rotation, velocity,
 // engine values), for determinism checks.
