@@ -62,8 +62,10 @@ class RectTransform : public Component {
   // Where the pivot goes inside a parent rectangle (parent local units, relative to its pivot).
   Vector2 PivotPositionIn(const Rect& parentRect) const;
 
-  // One layout step, run by the canvas top-down: places this rectangle in its parent's.
-  void Layout(const Rect& parentRect, const Affine2D& parentToScreen);
+  // One layout step, run by the canvas top-down: places this rectangle in its parent's, then
+  // grows its lower and upper edges outward by `growDown` and `growUp` (parent units; the pivot
+  // stays where the anchors put it).
+  void Layout(const Rect& parentRect, const Affine2D& parentToScreen, float growDown = 0, float growUp = 0);
   // Canvas roots are placed by their canvas instead.
   void SetAsRoot(const Rect& r, const Affine2D& toScreen);
   // Bumped whenever the rectangle's size changes (graphics rebuild their meshes then).
