@@ -117,9 +117,10 @@ void RectTransform::SetAsRoot(const Rect& r, const Affine2D& toScreen) {
 
 Vector2 RectTransform::ScreenToLocal(Vector2 screen) const { return fromScreen_.Apply(screen); }
 
-bool RectTransform::ContainsScreenPoint(Vector2 screen) const {
+bool RectTransform::ContainsScreenPoint(Vector2 screen, float pad) const {
   if (!invertible_) return false;
-  return rect_.Contains(fromScreen_.Apply(screen));
+  const Rect r = pad > 0 ? Rect{rect_.x - pad, rect_.y - pad, rect_.width + 2 * pad, rect_.height + 2 * pad} : rect_;
+  return r.Contains(fromScreen_.Apply(screen));
 }
 
 std::array<Vector2, 4> RectTransform::GetScreenCorners() const {

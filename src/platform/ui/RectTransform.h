@@ -52,7 +52,8 @@ class RectTransform : public Component {
   // bottom-left, as touches are).
   const Affine2D& localToScreen() const { return toScreen_; }
   Vector2 ScreenToLocal(Vector2 screen) const;
-  bool ContainsScreenPoint(Vector2 screen) const;
+  // Inside the rectangle, or within `pad` units of it.
+  bool ContainsScreenPoint(Vector2 screen, float pad = 0) const;
   // Corners in screen pixels: lower-left, upper-left, upper-right, lower-right.
   std::array<Vector2, 4> GetScreenCorners() const;
   // Axis-aligned bounds of the corners, in screen pixels.
