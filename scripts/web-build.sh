@@ -107,7 +107,7 @@ for m in "${maps[@]}"; do
   args=("$GEN/Scenes/$m.json@/game/build/assets/Resources/Scenes/$m.json")
   [ -d "$GEN/Meshes/$m" ] && args+=("$GEN/Meshes/$m@/game/build/assets/Resources/Meshes/$m")
   python3 "$PACKAGER" "$OUT/packages/$m.data" --js-output="$PKG_TMP/$m.js" --separate-metadata \
-    --preload "${args[@]}" >/dev/null || die "packing the map $m failed"
+    --preload "${args[@]}" >/dev/null 2>"$PKG_TMP/$m.log" || { cat "$PKG_TMP/$m.log" >&2; die "packing the map $m failed"; }
   excludes+=(--exclude "*/Scenes/$m.json" --exclude "*/Meshes/$m")
 done
 # The manifest the game reads (src/platform/WebPackages.cpp): per package its address, its size

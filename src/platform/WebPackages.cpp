@@ -120,6 +120,11 @@ EM_JS(int, fr_packages_state, (const char* cname, int* permille), {
   return s.state;
 });
 
+EM_JS(int, fr_packages_listed, (const char* cname), {
+  if (!Module.frPackages) _fr_packages_touch();
+  return Module.frPackages.manifest[UTF8ToString(cname)] ? 1 : 0;
+});
+
 // The reason of a failure, in memory the caller frees.
 EM_JS(char*, fr_packages_error, (const char* cname), {
   var s = Module.frPackages ? Module.frPackages.status(UTF8ToString(cname)) : null;
@@ -141,6 +146,11 @@ void WebPackages::Request(const std::string& name) {
   fr_packages_request(name.c_str());
 }
 
+bool WebPackages::Listed(const std::string& name) {
+  if (TestSource().status) return TestSource().status(name).state != State::Ready;
+  return fr_packages_listed(name.c_str()) != 0;
+}
+
 WebPackages::Status WebPackages::Get(const std::string& name) {
   if (TestSource().status) return TestSource().status(name);
   int permille = 0;
@@ -157,6 +167,10 @@ WebPackages::Status WebPackages::Get(const std::string& name) {
 }
 
 #else
+
+bool WebPackages::Listed(const std::string& name) {
+  return TestSource().status && TestSource().status(name).state != State::Ready;
+}
 
 void WebPackages::Request(const std::string& name) {
   if (TestSource().request) TestSource().request(name);

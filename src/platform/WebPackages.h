@@ -29,13 +29,16 @@ class WebPackages {
   static Status Get(const std::string& name);
   static bool IsReady(const std::string& name) { return Get(name).state == State::Ready; }
   static bool Failed(const std::string& name) { return Get(name).state == State::Failed; }
+  // Whether `name` is a package the page can fetch (whatever its state); never natively.
+  static bool Listed(const std::string& name);
 
   // The name for every package the manifest lists, taken together (a run that starts straight
   // on a stage): ready when all are, failed when one failed, else the share of all bytes in.
   static constexpr const char* kAll = "*";
 
-  // Stands in for the page (tests): `request` is called for each Request, `status` answers Get.
-  // Empty functions put back the build's own.
+  // Stands in for the page (tests): `request` is called for each Request, `status` answers Get
+  // and Listed (a name whose status is not Ready is taken as listed). Empty functions put back
+  // the build's own.
   struct Source {
     std::function<void(const std::string&)> request;
     std::function<Status(const std::string&)> status;

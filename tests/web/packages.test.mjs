@@ -1,0 +1,101 @@
+// The web build's map packages in Debian's Chromium: the menu comes up on the game's own package
+// alone, starting a stage fetches that map's package (and only it), and a refused download is
+// told with a way back to the menu and a way to try again.
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import path from 'node:path';
+import { after, before, describe, test } from 'node:test';
+import { GameConsole, isEvent, launch, phone, serve, webDir } from './lib/harness.mjs';
+
+// What the page may fetch before the menu's first frame, all of it raw (the server may send it
+// compressed): the page, the module, the game's own package. Today some 18 MB; the maps would
+// add 27 MB more.
+const kFirstFrameBytes = 22e6;
+
+let server;
+before(async () => {
+  server = await serve(webDir());
+});
+after(async () => {
+  await server?.stop();
+});
+
+const manifest = () => {
+  const dir = webDir();
+  const names = fs.readdirSync(path.join(dir, 'packages')).filter((f) => f.endsWith('.data'));
+  return names.map((f) => ({ name: f.replace(/\.data$/, ''), bytes: fs.statSync(path.join(dir, 'packages', f)).size }));
+};
+
+// A returning player's phone; every response's size (raw, as the file is) is kept by address.
+async function openGame(browser, query, routes = async () => {}) {
+  const context = await browser.newContext({ ...phone });
+  await routes(context);
+  const page = await context.newPage();
+  const game = new GameConsole(page);
+  const fetched = [];
+  page.on('requestfinished', async (req) => {
+    const res = await req.response().catch(() => null);
+    const body = res ? await res.body().catch(() => null) : null;
+    fetched.push({ url: new URL(req.url()).pathname, bytes: body ? body.length : 0, at: performance.now() });
+  });
+  await page.goto(server.url + query);
+  return { context, page, game, fetched };
+}
+
+describe('map packages', { timeout: 180000 }, () => {
+  let browser;
+  before(async () => {
+    browser = await launch();
+  });
+  after(async () => {
+    await browser?.close();
+  });
+
+  test('the menu needs only the game\'s own package; a stage fetches its map\'s', async () => {
+    const maps = manifest();
+    assert.ok(maps.some((m) => m.name === 'city_harbor'), 'no package for city_harbor (stage 1)');
+    const { context, game, fetched } = await openGame(browser, '?tutorial-done&ui-script=/game/assets/demo/whole_game.jsonl');
+    try {
+      await game.next((e) => e.event === 'ready' && e.scene === 'Main', "the menu's first interactive frame", 90000);
+      const before = fetched.reduce((n, f) => n + f.bytes, 0);
+      assert.ok(before > 0 && before < kFirstFrameBytes, `${before} bytes fetched before the menu was up`);
+      assert.deepEqual(fetched.filter((f) => f.url.includes('/packages/')), [], 'a map package was fetched for the menu');
+
+      // whole_game.jsonl starts stage 1 (city_harbor) from the menu.
+      await game.next(isEvent('package', { name: 'city_harbor', state: 'fetching' }), 'the download of city_harbor', 30000);
+      const ready = await game.next(isEvent('package', { name: 'city_harbor', state: 'ready' }), 'city_harbor in', 60000);
+      assert.equal(ready.bytes, maps.find((m) => m.name === 'city_harbor').bytes);
+      await game.next(isEvent('scene', { scene: 'city_harbor' }), 'the map of stage 1', 60000);
+      await game.next(isEvent('panel', { push: 'GAME_PANEL' }), 'the HUD', 30000);
+      assert.deepEqual(
+        fetched.filter((f) => f.url.includes('/packages/')).map((f) => f.url),
+        ['/packages/city_harbor.data'],
+        'other maps were fetched too',
+      );
+    } finally {
+      await context.close();
+    }
+  });
+
+  test('a refused map download is told; the menu works after it and TRY AGAIN fetches the map', async () => {
+    let asked = 0;
+    const { context, game } = await openGame(browser, '?tutorial-done&ui-script=/game/assets/demo/map_download.jsonl', (c) =>
+      c.route('**/packages/*.data', (route) => (++asked <= 2 ? route.abort('internetdisconnected') : route.continue())),
+    );
+    try {
+      const failedText = (e) => e.event === 'alert' && /could not be downloaded/.test(e.text);
+      await game.next(isEvent('package', { name: 'city_harbor', state: 'failed' }), 'the refused download', 60000);
+      await game.next(failedText, 'the alert that says so', 10000);
+      // Its cross: back to the menu, which takes the next start as ever.
+      await game.next(isEvent('scene', { scene: 'Main' }), 'the menu after the alert was closed', 20000);
+      await game.next(isEvent('package', { name: 'city_harbor', state: 'failed' }), 'the second refused download', 30000);
+      await game.next(failedText, 'the second alert', 10000);
+      await game.next(isEvent('package', { name: 'city_harbor', state: 'ready' }), 'the map in after TRY AGAIN', 30000);
+      await game.next(isEvent('scene', { scene: 'city_harbor' }), 'the map of stage 1', 60000);
+      assert.equal(asked, 3);
+      assert.equal(game.count((e) => e.event === 'scene' && e.scene === 'Splash'), 3, 'splash screens: to the menu, and two starts');
+    } finally {
+      await context.close();
+    }
+  });
+});
