@@ -58,9 +58,10 @@ Routine UISplashPanel::loadScene() {
     while (WebPackages::Get(next).state == WebPackages::State::Fetching) co_await NextFrame{};
     if (WebPackages::IsReady(next)) break;
     Log::Error("Splash: the map \"" + next + "\" could not be downloaded: " + WebPackages::Get(next).error);
+    if (loadingText) loadingText->SetText("Download failed");
     ShowDownloadFailed();
     UIManager* ui = UIManager::GetInstance();
-    // Until the alert is closed, by its button (try again), its cross or the back key (menu).
+    // Until the alert is closed, by its button (retry), its cross or the back key (menu).
     while (dynamic_cast<AlertPanel*>(ui->GetCurrentPanel())) co_await NextFrame{};
     if (!retry_) {
       Log::Info("Splash: download given up; going back to the menus");
@@ -94,7 +95,7 @@ void UISplashPanel::ShowDownloadFailed() {
   }
   alert->ShowAlert([this] { retry_ = true; }, kDownloadFailedText);
   if (Button* b = alert->confirmButton.get()) {
-    if (Text* label = b->GetComponentInChildren<Text>()) label->SetText("TRY AGAIN");
+    if (Text* label = b->GetComponentInChildren<Text>()) label->SetText("RETRY");
   }
 }
 

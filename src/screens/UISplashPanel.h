@@ -19,7 +19,7 @@ class Transform;
 //
 // In the browser a map's content may have to be downloaded first (WebPackages): the bar then
 // shows the download for its first half and the scene's build for the rest. A download that
-// fails puts up an alert: its button tries again, closing it goes back to the menus.
+// fails puts up an alert: its button (RETRY) tries again, closing it goes back to the menus.
 class UISplashPanel : public BasePanel {
  public:
   Text* loadingText = nullptr;
@@ -39,7 +39,7 @@ class UISplashPanel : public BasePanel {
 
   // The alert's words when a map cannot be downloaded.
   static constexpr const char* kDownloadFailedText =
-      "This map could not be downloaded. Check the connection and try again, or close this to go back to the menu.";
+      "Could not download the map. Check the connection and retry, or close for the menu.";
 
   static void Reflect(Reflector<UISplashPanel>& r);
 

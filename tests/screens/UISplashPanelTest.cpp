@@ -172,7 +172,7 @@ TEST_F(UISplashPanelDownloadTest, AFailedDownloadIsToldAndItsButtonFetchesTheMap
   AlertPanel* alert = Alert();
   ASSERT_NE(alert, nullptr) << "no alert for the failed download";
   EXPECT_EQ(alert->alertText->text(), UISplashPanel::kDownloadFailedText);
-  EXPECT_EQ(alert->confirmButton->gameObject()->GetComponentInChildren<Text>()->text(), "TRY AGAIN");
+  EXPECT_EQ(alert->confirmButton->gameObject()->GetComponentInChildren<Text>()->text(), "RETRY");
   Frames(30);
   EXPECT_EQ(SceneManager::activeSceneName(), "map1") << "the splash screen left without an answer";
   EXPECT_EQ(requests_.size(), 1u);

@@ -77,20 +77,20 @@ describe('map packages', { timeout: 180000 }, () => {
     }
   });
 
-  test('a refused map download is told; the menu works after it and TRY AGAIN fetches the map', async () => {
+  test('a refused map download is told; the menu works after it and RETRY fetches the map', async () => {
     let asked = 0;
     const { context, game } = await openGame(browser, '?tutorial-done&ui-script=/game/assets/demo/map_download.jsonl', (c) =>
       c.route('**/packages/*.data', (route) => (++asked <= 2 ? route.abort('internetdisconnected') : route.continue())),
     );
     try {
-      const failedText = (e) => e.event === 'alert' && /could not be downloaded/.test(e.text);
+      const failedText = (e) => e.event === 'alert' && /Could not download the map/.test(e.text);
       await game.next(isEvent('package', { name: 'city_harbor', state: 'failed' }), 'the refused download', 60000);
       await game.next(failedText, 'the alert that says so', 10000);
       // Its cross: back to the menu, which takes the next start as ever.
       await game.next(isEvent('scene', { scene: 'Main' }), 'the menu after the alert was closed', 20000);
       await game.next(isEvent('package', { name: 'city_harbor', state: 'failed' }), 'the second refused download', 30000);
       await game.next(failedText, 'the second alert', 10000);
-      await game.next(isEvent('package', { name: 'city_harbor', state: 'ready' }), 'the map in after TRY AGAIN', 30000);
+      await game.next(isEvent('package', { name: 'city_harbor', state: 'ready' }), 'the map in after RETRY', 30000);
       await game.next(isEvent('scene', { scene: 'city_harbor' }), 'the map of stage 1', 60000);
       assert.equal(asked, 3);
       assert.equal(game.count((e) => e.event === 'scene' && e.scene === 'Splash'), 3, 'splash screens: to the menu, and two starts');
