@@ -36,7 +36,8 @@ async function openGame(browser, query, routes = async () => {}) {
   page.on('requestfinished', async (req) => {
     const res = await req.response().catch(() => null);
     const body = res ? await res.body().catch(() => null) : null;
-    fetched.push({ url: new URL(req.url()).pathname, bytes: body ? body.length : 0, at: performance.now() });
+    const revalidated = Boolean((await req.allHeaders().catch(() => ({})))['if-none-match']);
+    fetched.push({ url: new URL(req.url()).pathname, bytes: body ? body.length : 0, revalidated });
   });
   await page.goto(server.url + query);
   return { context, page, game, fetched };
@@ -54,7 +55,7 @@ describe('map packages', { timeout: 180000 }, () => {
   test('the menu needs only the game\'s own package; a stage fetches its map\'s', async () => {
     const maps = manifest();
     assert.ok(maps.some((m) => m.name === 'city_harbor'), 'no package for city_harbor (stage 1)');
-    const { context, game, fetched } = await openGame(browser, '?tutorial-done&ui-script=/game/assets/demo/whole_game.jsonl');
+    const { context, page, game, fetched } = await openGame(browser, '?tutorial-done&ui-script=/game/assets/demo/whole_game.jsonl');
     try {
       await game.next((e) => e.event === 'ready' && e.scene === 'Main', "the menu's first interactive frame", 90000);
       const before = fetched.reduce((n, f) => n + f.bytes, 0);
@@ -67,11 +68,20 @@ describe('map packages', { timeout: 180000 }, () => {
       assert.equal(ready.bytes, maps.find((m) => m.name === 'city_harbor').bytes);
       await game.next(isEvent('scene', { scene: 'city_harbor' }), 'the map of stage 1', 60000);
       await game.next(isEvent('panel', { push: 'GAME_PANEL' }), 'the HUD', 30000);
-      assert.deepEqual(
-        fetched.filter((f) => f.url.includes('/packages/')).map((f) => f.url),
-        ['/packages/city_harbor.data'],
-        'other maps were fetched too',
-      );
+      // (A request is recorded once its response has been read, a moment after the game has it.)
+      const mapRequests = (n) =>
+        game.waitFor(() => fetched.filter((f) => f.url.includes('/packages/')).length >= n && fetched.filter((f) => f.url.includes('/packages/')), `${n} map requests recorded`, 10000, 100);
+      const maps1 = await mapRequests(1);
+      assert.deepEqual(maps1.map((f) => f.url), ['/packages/city_harbor.data'], 'other maps were fetched too');
+
+      // The next visit asks the server whether its copy is still good (the server answers
+      // "not modified" to a matching ETag) instead of downloading the map again.
+      game.mark();
+      await page.reload();
+      await game.next(isEvent('package', { name: 'city_harbor', state: 'ready' }), 'city_harbor in on the next visit', 60000);
+      const maps2 = (await mapRequests(2)).slice(1);
+      assert.equal(maps2.length, 1);
+      assert.ok(maps2[0].revalidated, 'the package was downloaded anew instead of revalidated');
     } finally {
       await context.close();
     }
