@@ -154,7 +154,8 @@ TEST_F(UISplashPanelDownloadTest, TheDownloadFillsTheFirstHalfOfTheBarAndTheMapL
   page_ = Page(WebPackages::State::Fetching, 0.4f);
   UISplashPanel* p = StartFor("map2");
   Frames(20);
-  EXPECT_EQ(SceneManager::activeSceneName(), "map1") << "the map was loaded before its content came in";
+  // (The panel goes with its scene: nothing of it is looked at once the scene has changed.)
+  ASSERT_EQ(SceneManager::activeSceneName(), "map1") << "the map was loaded before its content came in";
   EXPECT_FLOAT_EQ(p->loadingImage->fillAmount(), 0.2f);
   EXPECT_EQ(p->loadingText->text(), "Downloading... 40%");
   ASSERT_FALSE(requests_.empty());
@@ -169,6 +170,7 @@ TEST_F(UISplashPanelDownloadTest, AFailedDownloadIsToldAndItsButtonFetchesTheMap
   page_ = Page(WebPackages::State::Failed, 0, "the server answered 404");
   StartFor("map2");
   Frames(3);
+  ASSERT_EQ(SceneManager::activeSceneName(), "map1");
   AlertPanel* alert = Alert();
   ASSERT_NE(alert, nullptr) << "no alert for the failed download";
   EXPECT_EQ(alert->alertText->text(), UISplashPanel::kDownloadFailedText);
@@ -191,6 +193,7 @@ TEST_F(UISplashPanelDownloadTest, ClosingTheFailureAlertGoesBackToTheMenu) {
   page_ = Page(WebPackages::State::Failed, 0, "the network is down");
   StartFor("map2");
   Frames(3);
+  ASSERT_EQ(SceneManager::activeSceneName(), "map1");
   AlertPanel* alert = Alert();
   ASSERT_NE(alert, nullptr);
   alert->cancelButton->Press();
