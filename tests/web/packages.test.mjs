@@ -22,6 +22,7 @@ after(async () => {
 
 const manifest = () => {
   const dir = webDir();
+  assert.ok(fs.existsSync(path.join(dir, 'packages')), `${dir} has no packages/: it was built before the maps had packages of their own (scripts/web-build.sh)`);
   const names = fs.readdirSync(path.join(dir, 'packages')).filter((f) => f.endsWith('.data'));
   return names.map((f) => ({ name: f.replace(/\.data$/, ''), bytes: fs.statSync(path.join(dir, 'packages', f)).size }));
 };
@@ -55,14 +56,14 @@ describe('map packages', { timeout: 180000 }, () => {
   test('the menu needs only the game\'s own package; a stage fetches its map\'s', async () => {
     const maps = manifest();
     assert.ok(maps.some((m) => m.name === 'city_harbor'), 'no package for city_harbor (stage 1)');
-    const { context, page, game, fetched } = await openGame(browser, '?tutorial-done&ui-script=/game/assets/demo/whole_game.jsonl');
+    const { context, page, game, fetched } = await openGame(browser, '?tutorial-done&ui-script=/game/assets/demo/map_download.jsonl');
     try {
       await game.next((e) => e.event === 'ready' && e.scene === 'Main', "the menu's first interactive frame", 90000);
       const before = fetched.reduce((n, f) => n + f.bytes, 0);
       assert.ok(before > 0 && before < kFirstFrameBytes, `${before} bytes fetched before the menu was up`);
       assert.deepEqual(fetched.filter((f) => f.url.includes('/packages/')), [], 'a map package was fetched for the menu');
 
-      // whole_game.jsonl starts stage 1 (city_harbor) from the menu.
+      // The script starts stage 1 (city_harbor) from the menu.
       await game.next(isEvent('package', { name: 'city_harbor', state: 'fetching' }), 'the download of city_harbor', 30000);
       const ready = await game.next(isEvent('package', { name: 'city_harbor', state: 'ready' }), 'city_harbor in', 60000);
       assert.equal(ready.bytes, maps.find((m) => m.name === 'city_harbor').bytes);
