@@ -1,7 +1,7 @@
 // What the browser tests and the figures share: finding and starting Chromium, serving the web
 // build, reading the game's event lines from the console, and a finger on the touch screen.
 import { spawn } from 'node:child_process';
-import { accessSync, constants, existsSync } from 'node:fs';
+import { accessSync, appendFileSync, constants, existsSync } from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
@@ -122,6 +122,8 @@ export class GameConsole {
   take(text, type = 'log') {
     for (const line of text.split('\n')) {
       this.lines.push(type === 'log' || type === 'info' ? line : `[${type}] ${line}`);
+      // FR_WEB_CONSOLE_LOG names a file that gets every console line, with the test's clock.
+      if (process.env.FR_WEB_CONSOLE_LOG) appendFileSync(process.env.FR_WEB_CONSOLE_LOG, `${performance.now().toFixed(0)} ${line}\n`);
       const s = line.trim();
       if (s.startsWith('{') && s.includes('"event"')) {
         try {
