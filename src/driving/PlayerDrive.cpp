@@ -343,7 +343,11 @@ void PlayerDrive::RefreshRoadInfo(bool isTurn, bool reset) {
     HoldForBadData("no road manager on \"Road Network\"");
     return;
   }
-  if (isTurn && !reset) rm->TaxiGoEndRoad(isInputDrift, isDraftingLeft, m_transform);
+  if (isTurn && !reset) {
+    const bool turn = isInputDrift || lessonTurn_;
+    lessonTurn_ = false;
+    rm->TaxiGoEndRoad(turn, isDraftingLeft, m_transform);
+  }
   if (reset) {
     rm->ResetNextRoadInfo(isInputDrift, isDraftingLeft, lastRoadInfo.theRoad.get());
   } else {
@@ -626,6 +630,11 @@ void PlayerDrive::Drift(bool isDraftLeft) {
     }
   }
   if (taxiState != TaxiState::Idel) taxiState = TaxiState::Draft;
+  // The drift lesson comes up just before a crossing and ends (saved) as the drift starts, but
+  // the exit is chosen at the crossing by the drift still held there: a finger lifted a moment
+  // early took the taxi straight on, off the road of the last lessons, and the tutorial stage
+  // ran out of time with its lessons undone. The lesson's drift takes the turn it taught.
+  if (GuideManager::CurrentStep() == static_cast<int32_t>(Constant::GuideStep::guide_drift_2)) lessonTurn_ = true;
   GuideManager::Instance()->TriggerGuideOver(Constant::GuideStep::guide_drift_2);
 }
 
