@@ -254,15 +254,19 @@ export class Finger {
   }
 
   // From `from` to `to` in `ms`, a move every 16 ms (a phone's touch rate), as a finger flicks.
+  // The events go out on the finger's schedule, not each once the page has handled the one
+  // before: the page takes them in at its frames, and on frames of a few hundred ms, waiting for
+  // each made a 120 ms flick a drag of three seconds (a finger held so long also drifts).
   async swipe(from, to, ms = 120) {
     const steps = Math.max(2, Math.round(ms / 16));
-    await this.touch('touchStart', from[0], from[1]);
+    const sent = [this.touch('touchStart', from[0], from[1])];
     for (let i = 1; i <= steps; ++i) {
       await sleep(ms / steps);
       const f = i / steps;
-      await this.touch('touchMove', from[0] + (to[0] - from[0]) * f, from[1] + (to[1] - from[1]) * f);
+      sent.push(this.touch('touchMove', from[0] + (to[0] - from[0]) * f, from[1] + (to[1] - from[1]) * f));
     }
-    await this.touch('touchEnd', to[0], to[1]);
+    sent.push(this.touch('touchEnd', to[0], to[1]));
+    await Promise.all(sent);
   }
 
   // Puts the finger down and keeps it there; the returned function lifts it.
