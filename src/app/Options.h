@@ -32,6 +32,9 @@ struct Options {
   // pixels: a phone's shape can be tried on the desktop (--window-size 1170x2532).
   int windowWidth = 540;
   int windowHeight = 960;
+  // Headless frames of frameMsMin .. frameMsMax milliseconds each (drawn from the seed) instead
+  // of the fixed 20 ms: the long, uneven frames of a slow or hitching phone, replayable. 0: off.
+  int frameMsMin = 0, frameMsMax = 0;
 
   static const char* Usage();
   // Parses argv; on a bad command line returns nothing and fills `error`.
