@@ -192,7 +192,9 @@ int App::RunUiGallery() {
 
 int App::RunBench() {
   // Real GL where it can be had (offscreen), else the null renderer's counts.
-  if (!Renderer::Init({RenderMode::Offscreen, opt_.windowWidth, opt_.windowHeight})) Renderer::Init({RenderMode::Null, opt_.windowWidth, opt_.windowHeight});
+  if (!Renderer::Init({RenderMode::Offscreen, opt_.windowWidth, opt_.windowHeight})) {
+    Renderer::Init({RenderMode::Null, opt_.windowWidth, opt_.windowHeight});
+  }
   const int wanted = LoadContent();
   const int frames = opt_.frames >= 0 ? opt_.frames : std::max(wanted, 500);
   FrameStats stats;

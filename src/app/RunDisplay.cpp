@@ -23,7 +23,9 @@ int OpenRunDisplay(const Options& opt, bool window) {
     }
   } else if (opt.bench && !opt.headless) {
     // Real drawing where a GL context can be had (offscreen), else the null renderer's counts.
-    if (!Renderer::Init({RenderMode::Offscreen, opt.windowWidth, opt.windowHeight})) Renderer::Init({RenderMode::Null, opt.windowWidth, opt.windowHeight});
+    if (!Renderer::Init({RenderMode::Offscreen, opt.windowWidth, opt.windowHeight})) {
+      Renderer::Init({RenderMode::Null, opt.windowWidth, opt.windowHeight});
+    }
   } else {
     Renderer::Init({RenderMode::Null, opt.windowWidth, opt.windowHeight});
   }

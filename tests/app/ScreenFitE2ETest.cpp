@@ -60,7 +60,8 @@ class ScreenFitE2E : public ::testing::Test {
     SpriteRegistry::Clear();
     Screen::ResetSafeInsets();
     roots_ = Resources::Roots();
-    Resources::SetRoots({std::string(FR_SOURCE_DIR) + "/assets/Resources", std::string(FR_BINARY_DIR) + "/assets/Resources"});
+    Resources::SetRoots(
+        {std::string(FR_SOURCE_DIR) + "/assets/Resources", std::string(FR_BINARY_DIR) + "/assets/Resources"});
     ASSERT_TRUE(Prefs::Open(dir_.Join("data")));
     EncryptedPrefs::ResetCache();
     GlobalStaticData::ResetStatics();

@@ -10,8 +10,8 @@
 #include "platform/ui/Graphic.h"
 #include "platform/ui/LayoutGroup.h"
 #include "platform/ui/Mask.h"
-#include "platform/ui/SafeArea.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/SafeArea.h"
 #include "platform/ui/UISystem.h"
 
 namespace fr {

@@ -26,8 +26,8 @@ struct CanvasItem {
 // reference units: a phone portrait reference of 1080 x 1920 scaled to the window by matching
 // the width (`matchWidthOrHeight` 0), the height (1), or a blend between them (taken in log
 // space, so that a window twice as wide and half as tall as the reference scales by 1 at 0.5).
-// With `screenMatchMode` Expand the scale is instead the larger one at which the whole reference
-// rectangle still fits the screen: a taller phone gets more height, a wider tablet more width,
+// With `screenMatchMode` Expand the scale is instead the one at which the whole reference
+// rectangle just fits the screen: a taller phone gets more height, a wider tablet more width,
 // and what was laid out for 1080 x 1920 is never cut off.
 // It also reports the screen's safe insets (Screen::safeInsets) in its units, for SafeArea.
 // Canvases draw in `sortingOrder` (higher in front); a canvas inside another is a plain part of
