@@ -6,6 +6,31 @@
 #include "platform/render/GL.h"
 #include "platform/render/Screen.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+
+// The page's safe-area insets (CSS env(), non-zero only where the page runs under a notch or a
+// home indicator, which viewport-fit=cover allows) in the canvas's own pixels; 0 for an edge of
+// the canvas that does not touch that edge of the page (a wide screen's centred column).
+EM_JS(double, fr_page_safe_inset, (int bottom), {
+  var canvas = Module['canvas'];
+  if (!canvas || !canvas.clientHeight) return 0;
+  var probe = document.getElementById('fr-safe-probe');
+  if (!probe) {
+    probe = document.createElement('div');
+    probe.id = 'fr-safe-probe';
+    probe.style.cssText = 'position:fixed;visibility:hidden;pointer-events:none;left:0;top:0;width:0;height:0;' +
+      'padding-top:env(safe-area-inset-top,0px);padding-bottom:env(safe-area-inset-bottom,0px)';
+    document.body.appendChild(probe);
+  }
+  var style = getComputedStyle(probe);
+  var css = parseFloat(bottom ? style.paddingBottom : style.paddingTop) || 0;
+  var box = canvas.getBoundingClientRect();
+  var reaches = bottom ? box.bottom >= window.innerHeight - 1 : box.top <= 1;
+  return reaches ? css * canvas.height / canvas.clientHeight : 0;
+});
+#endif
+
 namespace fr {
 
 namespace {
@@ -15,6 +40,7 @@ struct State {
   bool gles = false;
   bool ownsVideo = false;
   bool offscreen = false;
+  int insetsW = 0, insetsH = 0;  // the size the page's insets were read for
 };
 State& S() {
   static State s;
@@ -103,8 +129,18 @@ bool Window::isGles() { return S().gles; }
 SDL_Window* Window::handle() { return S().window; }
 
 void Window::DrawableSize(int& w, int& h) {
+  auto& s = S();
   w = h = 0;
-  if (S().window) SDL_GL_GetDrawableSize(S().window, &w, &h);
+  if (s.window) SDL_GL_GetDrawableSize(s.window, &w, &h);
+#ifdef __EMSCRIPTEN__
+  // The browser says where its notch and home indicator are; read them again when the canvas
+  // changes size (a rotation moves them).
+  if (s.window && (w != s.insetsW || h != s.insetsH)) {
+    s.insetsW = w;
+    s.insetsH = h;
+    Screen::SetSafeInsets({static_cast<float>(fr_page_safe_inset(0)), static_cast<float>(fr_page_safe_inset(1))});
+  }
+#endif
 }
 
 void Window::Swap() {
