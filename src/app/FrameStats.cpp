@@ -44,10 +44,17 @@ double Percentile(std::vector<double> v, double p) {
 }  // namespace
 
 void FrameStats::Reserve(int frames) {
+  // Written once through, so the pages are resident from the start too: otherwise the lists
+  // grow the resident memory by 50 bytes a frame as they fill.
   const size_t n = static_cast<size_t>(std::max(0, frames));
-  for (auto* v : {&simUs_, &drawUs_, &drawCalls_, &triangles_, &allocs_, &physicsAllocs_}) v->reserve(n);
-  eventful_.reserve(n);
-  hit_.reserve(n);
+  for (auto* v : {&simUs_, &drawUs_, &drawCalls_, &triangles_, &allocs_, &physicsAllocs_}) {
+    v->resize(n);
+    v->clear();
+  }
+  for (auto* v : {&eventful_, &hit_}) {
+    v->resize(n);
+    v->clear();
+  }
 }
 
 void FrameStats::TimedFrame(float dt) {
