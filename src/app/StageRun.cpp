@@ -19,6 +19,7 @@
 #include "app/FramePacer.h"
 #include "app/GameOverView.h"
 #include "app/FrameStats.h"
+#include "app/FrameSteps.h"
 #include "app/GameName.h"
 #include "app/RunDisplay.h"
 #include "app/ScriptedTouches.h"
@@ -260,6 +261,7 @@ struct StageRun::Live {
   bool changing = false, drifting = false, flying = false;
   size_t next = 0;
   FramePacer pacer;
+  FrameSteps steps{opt_};
   FrameStats stats;
   Ref<PlayerListen> listen;  // for the report's hits on cars
   int carHitsSeen = 0;
@@ -634,7 +636,7 @@ bool StageRun::Live::Frame() {
       stats.MarkHit();
     }
   } else {
-    World::Get().Step(0.02f);
+    World::Get().Step(steps.Next());
   }
   if (GlobalStaticData::isPause != paused) {
     paused = GlobalStaticData::isPause;
