@@ -4,22 +4,29 @@
 #include <chrono>
 #include <cstdlib>
 
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
 #include "platform/AllocationCounter.h"
 #include "platform/render/Renderer.h"
+#include "platform/render/Texture.h"
 #include "platform/scene/World.h"
 
 namespace fr {
 
 namespace {
-// Resident memory now, and its peak over the run so far, in MB.
+// Resident memory now, and its peak over the run so far, in MB. Read with plain system calls
+// into a stack buffer: it is taken inside runs that count the heap's blocks.
 double RssMb() {
   long pages = 0, resident = 0;
-  if (FILE* f = std::fopen("/proc/self/statm", "r")) {
-    if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
-    std::fclose(f);
+  const int fd = open("/proc/self/statm", O_RDONLY);
+  if (fd >= 0) {
+    char buf[128];
+    const ssize_t n = read(fd, buf, sizeof buf - 1);
+    close(fd);
+    buf[n > 0 ? n : 0] = 0;
+    if (std::sscanf(buf, "%ld %ld", &pages, &resident) != 2) resident = 0;
   }
   return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
 }
@@ -35,6 +42,20 @@ double Percentile(std::vector<double> v, double p) {
   return v[std::min(v.size() - 1, static_cast<size_t>(p * static_cast<double>(v.size() - 1) + 0.5))];
 }
 }  // namespace
+
+void FrameStats::Reserve(int frames) {
+  // Written once through, so the pages are resident from the start too: otherwise the lists
+  // grow the resident memory by 50 bytes a frame as they fill.
+  const size_t n = static_cast<size_t>(std::max(0, frames));
+  for (auto* v : {&simUs_, &drawUs_, &drawCalls_, &triangles_, &allocs_, &physicsAllocs_}) {
+    v->resize(n);
+    v->clear();
+  }
+  for (auto* v : {&eventful_, &hit_}) {
+    v->resize(n);
+    v->clear();
+  }
+}
 
 void FrameStats::TimedFrame(float dt) {
   using Clock = std::chrono::steady_clock;
@@ -53,6 +74,7 @@ void FrameStats::TimedFrame(float dt) {
   drawCalls_.push_back(Renderer::stats().drawCalls);
   triangles_.push_back(static_cast<double>(Renderer::stats().triangles));
   if (simUs_.size() == 100) rssAtWarmMb_ = RssMb();
+  if (simUs_.size() % 1000 == 0 && simUs_.size() / 1000 <= kThousands) rssByThousand_[simUs_.size() / 1000 - 1] = RssMb();
 }
 
 void FrameStats::MarkEventful() {
@@ -107,6 +129,14 @@ void FrameStats::Print(FILE* out, const std::string& title) const {
   std::fprintf(out, "  hits on cars %zu, in steady frames %zu, of those allocating %zu\n", hits, steadyHits, allocatingHits);
   std::fprintf(out, "  memory      peak RSS %.1f MB   RSS at frame 100 %.1f MB   at the end %.1f MB\n", PeakRssMb(),
                rssAtWarmMb_, RssMb());
+  std::string by;
+  for (size_t k = 0; k < kThousands && (k + 1) * 1000 <= simUs_.size(); ++k) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, " %zu: %.1f", (k + 1) * 1000, rssByThousand_[k]);
+    by += buf;
+  }
+  if (!by.empty()) std::fprintf(out, "  RSS (MB) at frame%s\n", by.c_str());
+  std::fprintf(out, "  textures read again from their files while drawing %d\n", Texture::drawnAfterRelease());
 
 }
 

@@ -10,6 +10,9 @@ namespace fr {
 // then medians and 99th percentiles.
 class FrameStats {
  public:
+  // Room for a run of this many frames from the start, so the figures' own lists do not grow
+  // the memory the run reports.
+  void Reserve(int frames);
   // Steps the world by `dt`, renders, and records both times and the renderer's counts.
   void TimedFrame(float dt);
   void Print(FILE* out, const std::string& title) const;
@@ -28,6 +31,10 @@ class FrameStats {
   std::vector<double> simUs_, drawUs_, drawCalls_, triangles_, allocs_, physicsAllocs_;
   std::vector<uint8_t> eventful_, hit_;
   double rssAtWarmMb_ = 0;  // resident memory once warmed up (frame 100), for the growth figure
+  // Resident memory at frames 1,000, 2,000, ...: a run's memory must stay flat. A fixed array,
+  // so recording it allocates nothing.
+  static constexpr size_t kThousands = 100;
+  double rssByThousand_[kThousands] = {};
 };
 
 }  // namespace fr

@@ -23,6 +23,9 @@ const char* Options::Usage() {
          "  --at-rt SECONDS     real time of the screenshot instead, from the start of the stage run\n"
          "                      (the game's clock stands still while it is paused)\n"
          "  --ui-gallery DIR    write a PNG of every kind of UI part into DIR (offscreen)\n"
+         "  --play-again        with --stage and --frames: half a second after the stage's end\n"
+         "                      screen comes up, play it again from the start (as its retry\n"
+         "                      does), until the frame count: benchmarks of long play\n"
          "  --tutorial-done     mark the tutorial done in the profile first, so a start goes to the\n"
          "                      menus (screenshots, benchmarks)\n"
          "  --frame-ms MIN-MAX  headless frames of MIN to MAX milliseconds each, drawn from the seed,\n"
@@ -72,6 +75,8 @@ std::optional<Options> Options::Parse(const std::vector<std::string>& args, std:
       o.engineDemo = true;
     } else if (a == "--tutorial-done") {
       o.tutorialDone = true;
+    } else if (a == "--play-again") {
+      o.playAgain = true;
     } else if (a == "--analytics-dump") {
       o.analyticsDump = true;
     } else if (a == "--events") {
@@ -174,6 +179,14 @@ std::optional<Options> Options::Parse(const std::vector<std::string>& args, std:
   }
   if (!o.uiScript.empty() && !o.stage.empty()) {
     error = "--ui-script replays the whole game from its start; a stage run takes --script";
+    return std::nullopt;
+  }
+  if (o.playAgain && (o.stage.empty() || o.frames < 0)) {
+    error = "--play-again plays a stage over and over up to a frame count: give --stage and --frames";
+    return std::nullopt;
+  }
+  if (o.playAgain && !o.trace.empty()) {
+    error = "--trace follows one taxi: it does not go with --play-again";
     return std::nullopt;
   }
   return o;

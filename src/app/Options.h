@@ -26,7 +26,8 @@ struct Options {
   bool analyticsDump = false;  // print the analytics queue and exit
   bool events = false;         // a window run prints the event lines too (as headless runs do)
   bool help = false;
-  bool tutorialDone = false;  // mark the tutorial done in the profile before the game loads it
+  bool tutorialDone = false;
+  bool playAgain = false;  // a stage run with a frame count: the stage again after each end  // mark the tutorial done in the profile before the game loads it
   int saveLoop = -1;  // development: -1 off, else that many profile saves (see SaveLoop)
   // The window's size in points, or the offscreen picture's (and the headless screen's) in
   // pixels: a phone's shape can be tried on the desktop (--window-size 1170x2532).

@@ -31,6 +31,7 @@
 #include "driving/PlayerDrive.h"
 #include "driving/PlayerListen.h"
 #include "driving/TaxiEngine.h"
+#include "flow/AtlasPages.h"
 #include "flow/GuideManager.h"
 #include "flow/SoundManager.h"
 #include "platform/Application.h"
@@ -273,6 +274,7 @@ struct StageRun::Live {
   bool shotByRealTime = false;
   bool failed = false;  // a screenshot could not be written
   int eventLinesSeen = 0;
+  int playedAgain = 0;
 
   explicit Live(const Options& opt) : opt_(opt) {}
   ~Live() {
@@ -282,6 +284,10 @@ struct StageRun::Live {
   }
 
   std::optional<int> Start(bool inWindow);
+  // Finds the taxi the map made and listens to it; false without one.
+  bool HookTaxi();
+  // The stage again from its start (--play-again); false when its scene cannot be loaded.
+  bool PlayAgain();
   bool Frame();
   int Finish();
 
@@ -375,6 +381,7 @@ std::optional<int> StageRun::Live::Start(bool inWindow) {
     return 2;
   }
   if (const int rc = OpenRunDisplay(opt_, window); rc != 0) return rc;
+  if (opt_.bench) stats.Reserve(opt_.frames);
 
   // The tables and the profile, as the loading scene reads them.
   if (!loader.LoadNow()) {
@@ -413,6 +420,9 @@ std::optional<int> StageRun::Live::Start(bool inWindow) {
   GlobalStaticData::comboCount = 0;
   World::Reset();
   Time::SetTimeScale(1.0f);
+  // Only the stage's atlas pages: the menus' are not even decoded.
+  AtlasPages::Install();
+  AtlasPages::ForScene(map);
   if (!SceneManager::LoadSceneNow(map)) {
     std::fprintf(stderr, "farerush: the map \"%s\" of stage %s cannot be loaded\n", map.c_str(), opt_.stage.c_str());
     return 1;
@@ -472,10 +482,7 @@ std::optional<int> StageRun::Live::Start(bool inWindow) {
     clock_gettime(CLOCK_REALTIME, &now);
     std::fprintf(stderr, "first frame at %lld.%09ld s\n", static_cast<long long>(now.tv_sec), now.tv_nsec);
   }
-  taxi = GameObject::Find("Taxi");
-  drive = taxi ? taxi->GetComponent<PlayerDrive>() : nullptr;
-  engine = drive ? drive->Engine() : nullptr;
-  if (!drive || !engine) {
+  if (!HookTaxi()) {
     std::fprintf(stderr, "farerush: the map made no taxi\n");
     return 1;
   }
@@ -483,6 +490,16 @@ std::optional<int> StageRun::Live::Start(bool inWindow) {
     std::fprintf(stderr, "farerush: %s\n", error.c_str());
     return 2;
   }
+  shotByRealTime = opt_.screenshotAtReal >= 0;
+  eventLinesSeen = g_eventLines;
+  return std::nullopt;
+}
+
+bool StageRun::Live::HookTaxi() {
+  taxi = GameObject::Find("Taxi");
+  drive = taxi ? taxi->GetComponent<PlayerDrive>() : nullptr;
+  engine = drive ? drive->Engine() : nullptr;
+  if (!drive || !engine) return false;
   drive->uiSpeedDEl.Subscribe([this](Constant::MsgType type, const std::string& text) {
     ++hud;
     // The nitro gauge comes every frame and the distance every physics step: the gauge only
@@ -563,13 +580,38 @@ std::optional<int> StageRun::Live::Start(bool inWindow) {
   agents = traffic ? traffic->agentCount() : 0;
   coins = profile.Coins();
   Emit({{"event", "traffic"}, {"agents", agents}});
-  shotByRealTime = opt_.screenshotAtReal >= 0;
-  eventLinesSeen = g_eventLines;
-  return std::nullopt;
+  return true;
+}
+
+bool StageRun::Live::PlayAgain() {
+  // As the end screen's retry: the stage's scene anew, a fresh record of the run, and the
+  // stand-ins of this run back in the profile (the game over put the player's own back).
+  const std::string map = GlobalStaticData::curStageConfig->map.value_or("");
+  if (lessonsStoodIn) {
+    profile.SetGuideStep(GuideManager::kDoneStep);
+    profile.SetGuideTurnBack(3);
+  }
+  if (registDate == CalendarDay::Today().ShortDate()) {
+    profile.SetRegistDate(CalendarDay::At(std::chrono::system_clock::now() - std::chrono::hours(48)).ShortDate());
+  }
+  GlobalStaticData::curStateInfo = DynamicStageInfo{};
+  GlobalStaticData::comboCount = 0;
+  Time::SetTimeScale(1.0f);
+  gamePanel = nullptr;
+  brakePanel = nullptr;
+  gameOverAt = gameOverReal = -1;
+  tripEnding = false;
+  carHitsSeen = 0;
+  if (!SceneManager::LoadSceneNow(map)) return false;
+  Emit({{"event", "stage"}, {"stage", opt_.stage}, {"map", map}, {"again", ++playedAgain}});
+  World::Get().Step(0.02f);  // the traffic manager makes the taxi when the map wakes up
+  stats.MarkEventful();
+  return HookTaxi();
 }
 
 bool StageRun::Live::Frame() {
   if (!running()) return false;
+  if (opt_.playAgain && gameOverAt >= 0 && Time::time() >= gameOverAt + 0.5f && !PlayAgain()) return false;
   while (next < script.size() && script[next].t <= Time::time()) {
     const Action& a = script[next++];
     const int got = taxi->SendMessage(a.send, a.args);

@@ -1,5 +1,7 @@
 #include "flow/StartManager.h"
 
+#include "flow/AtlasPages.h"
+
 #include "platform/scene/SceneManager.h"
 
 namespace fr {
@@ -11,6 +13,7 @@ bool gStarted = false;
 bool StartManager::Initialize() {
   if (gStarted) return false;
   gStarted = true;
+  AtlasPages::Install();
   if (SceneManager::activeSceneName() == "LoadingScene") return false;
   SceneManager::LoadScene("LoadingScene");
   return true;

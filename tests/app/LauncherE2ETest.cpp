@@ -68,6 +68,9 @@ TEST(Launcher, RunsThatCannotDoWhatWasAskedAreRefusedWithAMessage) {
       {"--headless --stage 1 --script " + dir, "is not a file"},
       {"--headless --ui-script " + dir, "is not a file"},
       {"--headless --script " + dir, "--script replays a stage run: give the stage with --stage"},
+      {"--headless --stage 1 --play-again", "--play-again plays a stage over and over up to a frame count"},
+      {"--headless --frames 100 --play-again", "--play-again plays a stage over and over up to a frame count"},
+      {"--headless --stage 1 --frames 100 --play-again --trace " + dir + "/t.jsonl", "--trace follows one taxi"},
   };
   for (const Case& c : cases) {
     Outcome r = Launch(c.args + common);

@@ -119,8 +119,9 @@ TEST_F(SpriteAtlasE2ETest, PagesAreSafeTexturesAndEverySpriteIsDrawnInsideItsRec
   std::set<std::string> seen;
   for (const auto& p : pages_) {
     const int w = p.pixels->w, h = p.pixels->h;
-    EXPECT_TRUE(w <= 2048 && h <= 2048 && (w & (w - 1)) == 0 && (h & (h - 1)) == 0)
-        << p.file << " is " << w << "x" << h;
+    // At most the size every GL ES 3.0 device takes; a power of two wide, as tall as its
+    // sprites need in steps of 64 rows.
+    EXPECT_TRUE(w <= 2048 && h <= 2048 && (w & (w - 1)) == 0 && h % 64 == 0) << p.file << " is " << w << "x" << h;
     std::vector<std::array<int, 4>> rects;
     for (const auto& [name, s] : p.sprites.items()) {
       EXPECT_TRUE(seen.insert(name).second) << name << " is on two pages";

@@ -19,6 +19,8 @@ class Sprite:
         self.border = tuple(border)   # left, bottom, right, top
         self.invented = invented
         self.surf = None
+        self.group = ""
+        self.cluster = None           # sprites of one cluster go on one page (a skeleton's)
         self.page = self.x = self.y = None
 
 
@@ -47,8 +49,40 @@ def render_all():
 
 
 def pack(sprites):
-    """Shelf packing, tallest first, onto pages of at most PAGE x PAGE."""
-    order = sorted(sprites, key=lambda s: (-(s.h + 2 * PAD), -(s.w + 2 * PAD), s.name))
+    """Each group on pages of its own, in the order the groups first appear in `GROUP_ORDER`;
+    returns the pages' sizes and groups."""
+    sizes, groups = [], []
+    for g in GROUP_ORDER:
+        members = [s for s in sprites if s.group == g]
+        if not members:
+            continue
+        first = len(sizes)
+        for w, h in pack_group(members):
+            sizes.append((w, h))
+            groups.append(g)
+        for s in members:
+            s.page += first
+    if any(s.group not in GROUP_ORDER for s in sprites):
+        raise SystemExit("spritegen: a sprite without a known group")
+    return sizes, groups
+
+
+GROUP_ORDER = ["stage", "menu"]
+
+
+def pack_group(sprites):
+    """Shelf packing, tallest first, onto pages of at most PAGE x PAGE. A page is as wide as a
+    power of two and as tall as a multiple of 64 pixels that hold its sprites (the last page of a
+    group is mostly shorter). When that splits a cluster over pages, the clusters' sprites are
+    packed first, onto the first page."""
+    sizes = pack_shelves(sprites, first=False)
+    split = {s.cluster for s in sprites if s.cluster} - {
+        c for c in {s.cluster for s in sprites if s.cluster} if len({s.page for s in sprites if s.cluster == c}) == 1}
+    return pack_shelves(sprites, first=True) if split else sizes
+
+
+def pack_shelves(sprites, first):
+    order = sorted(sprites, key=lambda s: (first and s.cluster is None, -(s.h + 2 * PAD), -(s.w + 2 * PAD), s.name))
     pages = []   # each: list of shelves [y, height, x_used]; sprites placed
     for s in order:
         cw, ch = s.w + 2 * PAD, s.h + 2 * PAD
@@ -78,7 +112,7 @@ def pack(sprites):
     for pi, pg in enumerate(pages):
         right = max(s.x + s.w + PAD for s in sprites if s.page == pi)
         bottom = max(s.y + s.h + PAD for s in sprites if s.page == pi)
-        sizes.append((pow2(right), pow2(bottom)))
+        sizes.append((pow2(right), min(PAGE, (bottom + 63) // 64 * 64)))
     return sizes
 
 
@@ -87,7 +121,7 @@ def pow2(n):
 
 
 def write_atlas(out_dir, prefix="ui"):
-    sizes = pack(REGISTRY)
+    sizes, groups = pack(REGISTRY)
     os.makedirs(out_dir, exist_ok=True)
     for f in os.listdir(out_dir):
         if f.startswith(prefix + "_") and (f.endswith(".png") or f.endswith(".json")):
@@ -114,7 +148,8 @@ def write_atlas(out_dir, prefix="ui"):
         name = f"{prefix}_{pi}"
         page.write_to_png(os.path.join(out_dir, name + ".png"))
         with open(os.path.join(out_dir, name + ".json"), "w") as f:
-            json.dump({"texture": name + ".png", "sprites": entries}, f, indent=1, sort_keys=True)
+            json.dump({"texture": name + ".png", "group": groups[pi], "sprites": entries}, f, indent=1,
+                      sort_keys=True)
             f.write("\n")
         names.append(name + ".json")
     with open(os.path.join(out_dir, "index.json"), "w") as f:

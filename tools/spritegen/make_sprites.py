@@ -16,6 +16,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import atlas  # noqa: E402
 import demo  # noqa: E402
+import groups  # noqa: E402
 import hud  # noqa: E402
 import icons  # noqa: E402
 import ui  # noqa: E402
@@ -28,6 +29,7 @@ def main():
     ui.register()
     ui.register_extras()
     hud.register()
+    groups.assign(atlas.REGISTRY)
     atlas.render_all()
     out = os.path.join(ROOT, "assets", "Resources", "Atlas")
     sizes = atlas.write_atlas(out)

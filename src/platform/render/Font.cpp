@@ -39,7 +39,11 @@ std::shared_ptr<Font> Font::LoadFile(const std::string& filePath, int pixelSize)
   font->size_ = pixelSize;
   font->ascent_ = static_cast<float>(TTF_FontAscent(f));
   font->lineHeight_ = static_cast<float>(TTF_FontLineSkip(f));
-  font->atlas_ = std::make_shared<Texture>(kAtlasWidth, 256, std::vector<uint8_t>(kAtlasWidth * 256 * 4, 0));
+  // Room for two rows of glyphs to start with (a label's few glyphs, a counter's digits, mostly
+  // fill less than one), in a power-of-two height; Grow doubles it when a font needs more.
+  int rows = 64;
+  while (rows < 2 * (TTF_FontHeight(f) + 1) + 1) rows *= 2;
+  font->atlas_ = std::make_shared<Texture>(kAtlasWidth, rows, std::vector<uint8_t>(static_cast<size_t>(kAtlasWidth) * rows * 4, 0));
   font->atlas_->SetName(filePath + " atlas");
   return font;
 }

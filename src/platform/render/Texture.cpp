@@ -72,6 +72,60 @@ void Texture::ReleasePixels() {
   deferredFile_ = sourceFile_;
 }
 
+bool Texture::Release() {
+  if (sourceFile_.empty()) return false;
+  if (gpuHandle && gpuGeneration == GpuGarbage::generation()) GpuGarbage::textures().push_back(gpuHandle);
+  gpuHandle = 0;
+  gpuRevision = 0;
+  std::vector<uint8_t>().swap(pixels_);
+  deferredFile_ = sourceFile_;
+  released_ = true;
+  return true;
+}
+
+namespace {
+int g_drawnAfterRelease = 0;
+}
+
+int Texture::drawnAfterRelease() { return g_drawnAfterRelease; }
+
+void Texture::NoteDrawnAfterRelease() {
+  released_ = false;
+  ++g_drawnAfterRelease;
+  Log::Error("texture " + name_ + " drawn after its scene let it go: read again from its file during play");
+}
+
+void Texture::DecodeForUse(const std::vector<Texture*>& textures) {
+  struct Job {
+    Texture* tex;
+    std::future<std::shared_ptr<Texture>> decoded;
+    std::string error;
+  };
+  std::vector<Job> jobs;
+  jobs.reserve(textures.size());
+  for (Texture* t : textures) {
+    if (!t) continue;
+    t->released_ = false;
+    // Headless nothing draws them; on the GPU already, nothing to do.
+    if (!Renderer::hasGpu() || t->deferredFile_.empty() || (t->gpuHandle && t->gpuGeneration == GpuGarbage::generation())) {
+      continue;
+    }
+    Job& j = jobs.emplace_back();
+    j.tex = t;
+    j.decoded = std::async(BackgroundWork::Launch(), [file = t->deferredFile_, err = &j.error] { return Decode(file, *err); });
+  }
+  for (Job& j : jobs) {
+    auto d = j.decoded.get();
+    if (d && d->width_ == j.tex->width_ && d->height_ == j.tex->height_) {
+      j.tex->pixels_ = std::move(d->pixels_);
+      j.tex->deferredFile_.clear();
+    } else {
+      // Left for later: the draw reads the file and says what is wrong with it.
+      if (!d) Log::Error(j.error);
+    }
+  }
+}
+
 std::shared_ptr<Texture> Texture::Decode(const std::string& filePath, std::string& error) {
   // A missing file is told without asking SDL, whose error text would stay in a per-thread
   // buffer of a worker thread.
@@ -161,6 +215,21 @@ std::shared_ptr<Texture> Texture::Load(const std::string& path) {
   if (auto t = TakePrefetched(path, prefetched); prefetched) return t;
   auto t = LoadFile(RenderResources::Resolve(path));
   if (!t) return nullptr;
+  t->SetName(path);
+  c[path] = t;
+  return t;
+}
+
+std::shared_ptr<Texture> Texture::LoadLater(const std::string& path) {
+  if (path.empty()) return nullptr;
+  auto& c = Cache();
+  if (auto it = c.find(path); it != c.end()) {
+    if (auto t = it->second.lock()) return t;
+  }
+  bool prefetched = false;
+  if (auto t = TakePrefetched(path, prefetched); prefetched) return t;
+  auto t = Deferred(RenderResources::Resolve(path));
+  if (!t) return Load(path);  // no PNG: decoded now, as Load does
   t->SetName(path);
   c[path] = t;
   return t;

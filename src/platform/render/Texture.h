@@ -21,6 +21,9 @@ class Texture {
   // Resource path under the resources folder; shared and cached. Null (and a log line) when the
   // file is missing or unreadable.
   static std::shared_ptr<Texture> Load(const std::string& path);
+  // The same, but a texture not in the cache yet keeps only its size until it is drawn (or its
+  // pixels asked for), with a GL context too: for pages a scene may never draw.
+  static std::shared_ptr<Texture> LoadLater(const std::string& path);
   static std::shared_ptr<Texture> LoadFile(const std::string& filePath);
   // Decodes the ones of these resource paths not in the cache yet, side by side on worker
   // threads, into the cache: while the caller holds the result, Load returns them at once. For
@@ -58,6 +61,21 @@ class Texture {
   // image drops its CPU copy (for an atlas page, 16 MB) and reads the file again if anyone asks
   // for the pixels later (a lost GL context, a test). An edited texture keeps its pixels.
   void ReleasePixels();
+  // Lets go of the GPU copy (deleted by the renderer at its next frame) and of the pixels of a
+  // texture that is still its file's image: for an atlas page the scene does not draw. Drawing
+  // it again reads the file anew (see NoteDrawn). An edited texture keeps both: false.
+  bool Release();
+  bool released() const { return released_; }
+  // Decodes, side by side on worker threads, the pixels of these textures that have none on
+  // the CPU or GPU (released or loaded for later), so that their next draw only uploads; also
+  // takes back their release. Headless (no GL context) it only takes back the release.
+  static void DecodeForUse(const std::vector<Texture*>& textures);
+  // Where a graphic is drawn: a released texture drawn again is read back from its file in the
+  // middle of the scene (a hitch), so it is logged as an error and counted.
+  void NoteDrawn() {
+    if (released_) NoteDrawnAfterRelease();
+  }
+  static int drawnAfterRelease();
   bool holdsPixels() const { return !pixels_.empty(); }
   uint64_t revision() const { return revision_; }
 
@@ -83,6 +101,7 @@ class Texture {
     if (!deferredFile_.empty()) DecodeDeferred();
   }
   void DecodeDeferred() const;
+  void NoteDrawnAfterRelease();
 
   int width_, height_;
   mutable std::vector<uint8_t> pixels_;
@@ -91,6 +110,7 @@ class Texture {
   std::string sourceFile_;
   std::string name_;
   uint64_t revision_ = 1;
+  bool released_ = false;
 };
 
 // Scene files name textures by resource path.

@@ -12,8 +12,14 @@
 namespace fr {
 
 namespace {
+struct Page {
+  std::shared_ptr<Texture> texture;
+  std::string group;
+};
 struct State {
   std::unordered_map<std::string, std::shared_ptr<Sprite>> sprites;
+  std::vector<Page> pages;
+  std::vector<std::string> groups;  // kept; empty for all
   std::unordered_set<std::string> logged;
   std::vector<std::string> missing;
   std::string folder = "Atlas";
@@ -39,7 +45,17 @@ std::shared_ptr<Texture> CheckerTexture() {
   return t;
 }
 
-// The atlas's pages as listed by its index: page path and page JSON; the texture paths beside.
+bool Kept(const std::string& group) {
+  const auto& g = S().groups;
+  return group.empty() || g.empty() || std::find(g.begin(), g.end(), group) != g.end();
+}
+
+std::string GroupOfPage(const nlohmann::json& page) {
+  return page.is_object() && page.contains("group") && page["group"].is_string() ? page["group"].get<std::string>() : "";
+}
+
+// The atlas's pages as listed by its index: page path and page JSON; beside, the texture paths
+// of the pages the kept groups draw.
 void ReadPages(std::vector<std::pair<std::string, nlohmann::json>>& pages, std::vector<std::string>& textures) {
   auto& s = S();
   const std::string indexPath = s.folder + "/index";
@@ -57,7 +73,7 @@ void ReadPages(std::vector<std::pair<std::string, nlohmann::json>>& pages, std::
     const std::string pagePath = s.folder + "/" + p.get<std::string>();
     auto page = RenderResources::ReadJson(pagePath);
     if (!page) continue;
-    if (page->is_object() && page->contains("texture") && (*page)["texture"].is_string()) {
+    if (page->is_object() && page->contains("texture") && (*page)["texture"].is_string() && Kept(GroupOfPage(*page))) {
       textures.push_back(s.folder + "/" + (*page)["texture"].get<std::string>());
     }
     pages.emplace_back(pagePath, std::move(*page));
@@ -71,8 +87,18 @@ void LoadIndex() {
   std::vector<std::pair<std::string, nlohmann::json>> pages;
   std::vector<std::string> textures;
   ReadPages(pages, textures);
-  // The pages are big pictures needed together: decoded side by side.
+  // The pages are big pictures needed together: decoded side by side. Those of the groups not
+  // kept are only opened (their size), and decoded if they are ever drawn.
   const auto decoded = Texture::Preload(textures);
+  std::vector<std::shared_ptr<Texture>> later;
+  for (const auto& [pagePath, page] : pages) {
+    if (!Kept(GroupOfPage(page)) && page.is_object() && page.contains("texture") && page["texture"].is_string()) {
+      if (auto t = Texture::LoadLater(s.folder + "/" + page["texture"].get<std::string>())) {
+        t->Release();
+        later.push_back(std::move(t));
+      }
+    }
+  }
   for (const auto& [pagePath, page] : pages) SpriteRegistry::AddPage(page, s.folder, pagePath);
 }
 
@@ -110,6 +136,7 @@ int SpriteRegistry::AddPage(const nlohmann::json& page, const std::string& textu
     Log::Error("sprites: page " + pageName + " has no readable texture");
     return 0;
   }
+  S().pages.push_back({tex, GroupOfPage(page)});
   int added = 0;
   for (auto it = page["sprites"].begin(); it != page["sprites"].end(); ++it) {
     float r[4], b[4] = {0, 0, 0, 0}, pv[2] = {0.5f, 0.5f};
@@ -133,6 +160,30 @@ int SpriteRegistry::AddPage(const nlohmann::json& page, const std::string& textu
     ++added;
   }
   return added;
+}
+
+void SpriteRegistry::KeepGroups(const std::vector<std::string>& groups) {
+  auto& s = S();
+  if (groups == s.groups) return;
+  s.groups = groups;
+  if (!s.indexTried) return;  // the index, when it loads, keeps only these
+  std::vector<Texture*> wanted;
+  for (const Page& p : s.pages) {
+    if (!Kept(p.group)) {
+      p.texture->Release();
+    } else {
+      wanted.push_back(p.texture.get());
+    }
+  }
+  Texture::DecodeForUse(wanted);
+}
+
+std::string SpriteRegistry::GroupOf(const std::string& sprite) {
+  auto found = Find(sprite);
+  if (!found) return "";
+  for (const Page& p : S().pages)
+    if (p.texture.get() == found->texture()) return p.group;
+  return "";
 }
 
 void SpriteRegistry::Add(std::shared_ptr<Sprite> sprite) {
@@ -185,6 +236,7 @@ const std::vector<std::string>& SpriteRegistry::missing() { return S().missing; 
 void SpriteRegistry::Clear() {
   auto& s = S();
   s.sprites.clear();
+  s.pages.clear();
   s.logged.clear();
   s.missing.clear();
   s.indexTried = false;

@@ -10,8 +10,13 @@ namespace fr {
 // Every sprite of the shipped atlases, by name. The atlas folder ("Atlas/" under the resource
 // roots) holds index.json = {"pages": ["ui_0.json", ...]} and, per page, <page>.json =
 // {"texture": "<page>.png", "sprites": {"Icons/coin": {"rect": [x, y, w, h], "border": [l, b, r, t],
-// "pivot": [0.5, 0.5]}}}, rects in pixels from the top-left of the PNG. Pages load on the first
-// lookup. A name no page has gets the placeholder (a magenta checker), and is logged once.
+// "pivot": [0.5, 0.5]}}, "group": "stage"}, rects in pixels from the top-left of the PNG. Pages
+// load on the first lookup. A name no page has gets the placeholder (a magenta checker), and is
+// logged once.
+//
+// A page's optional "group" says which scenes draw it. KeepGroups names the groups the scene
+// coming up draws: pages of other groups let go of their texture memory (GPU and CPU), and
+// pages of these groups are decoded (if they were let go) before the scene's first frame.
 class SpriteRegistry {
  public:
   // Loads the index of the given atlas folder (resource path) in place of the default one.
@@ -19,6 +24,11 @@ class SpriteRegistry {
   // Starts decoding the atlas's pages on worker threads (for a start-up that has other work to
   // do meanwhile, like opening the GL context); the first sprite lookup then takes them.
   static void PrefetchAtlas();
+  // The groups whose pages the scenes from now on draw; empty (the start) for every page. Pages
+  // without a group are always kept. Cheap when nothing changes.
+  static void KeepGroups(const std::vector<std::string>& groups);
+  // The group of the page a sprite sits on ("" for none or an unknown sprite).
+  static std::string GroupOf(const std::string& sprite);
   // Adds one page from its JSON description; `textureDir` is the resource folder of its PNG.
   // Returns how many sprites it added; a bad page is logged and adds none.
   static int AddPage(const nlohmann::json& page, const std::string& textureDir, const std::string& pageName);

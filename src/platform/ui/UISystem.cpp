@@ -117,7 +117,9 @@ void UISystem::Draw() {
         o.color = {v.color.r * k.r, v.color.g * k.g, v.color.b * k.b, v.color.a * k.a};
       }
       const Rect clip{it.clip.x * kx, it.clip.y * ky, it.clip.width * kx, it.clip.height * ky};
-      s.batcher.Add(it.graphic->mainTexture(), s.screen, it.clipped ? &clip : nullptr);
+      Texture* tex = it.graphic->mainTexture();
+      if (tex) tex->NoteDrawn();
+      s.batcher.Add(tex, s.screen, it.clipped ? &clip : nullptr);
       ++s.stats.graphics;
     }
     s.stats.drawCalls += s.batcher.Flush();

@@ -13,6 +13,7 @@
 #include "platform/ui/SpriteRegistry.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UIBatcher.h"
+#include "platform/ui/UISystem.h"
 #include "platform/ui/UITween.h"
 #include "support/TempDir.h"
 
@@ -141,6 +142,53 @@ TEST_F(Graphics, AtlasPagesLoadAndMissingNamesDrawThePlaceholderOnce) {
   EXPECT_TRUE(missing->isPlaceholder());
   EXPECT_EQ(missing->name(), "Icons/nothing_here");
   EXPECT_EQ(std::count(SpriteRegistry::missing().begin(), SpriteRegistry::missing().end(), "Icons/nothing_here"), 1);
+  Resources::SetRoots(roots);
+  SpriteRegistry::Clear();
+}
+
+// Pages of groups a scene does not keep let go of their texture (headless: only the mark);
+// drawing one of their sprites anyway is counted, once per release, and the page is back.
+TEST_F(Graphics, AtlasPagesOfGroupsNotKeptAreLetGoAndDrawingThemIsCounted) {
+  fr::test::TempDir dir;
+  const std::string atlas = dir.path() + "/Atlas";
+  std::filesystem::create_directories(atlas);
+  std::vector<uint8_t> px(32 * 32 * 4, 255);
+  for (const char* page : {"ui_0", "ui_1", "ui_2"}) ASSERT_TRUE(Screenshot::SavePng(atlas + "/" + page + ".png", px, 32, 32));
+  std::ofstream(atlas + "/ui_0.json") << R"({"texture": "ui_0.png", "group": "stage", "sprites": {"Hud/a": {"rect": [0, 0, 8, 8]}}})";
+  std::ofstream(atlas + "/ui_1.json") << R"({"texture": "ui_1.png", "group": "menu", "sprites": {"Menu/b": {"rect": [0, 0, 8, 8]}}})";
+  std::ofstream(atlas + "/ui_2.json") << R"({"texture": "ui_2.png", "sprites": {"Any/c": {"rect": [0, 0, 8, 8]}}})";
+  std::ofstream(atlas + "/index.json") << R"({"pages": ["ui_0.json", "ui_1.json", "ui_2.json"]})";
+  const auto roots = Resources::Roots();
+  Resources::SetRoots({dir.path()});
+  SpriteRegistry::SetAtlasFolder("Atlas");
+  SpriteRegistry::KeepGroups({"stage"});
+
+  auto a = SpriteRegistry::Get("Hud/a"), b = SpriteRegistry::Get("Menu/b"), c = SpriteRegistry::Get("Any/c");
+  EXPECT_EQ(SpriteRegistry::GroupOf("Hud/a"), "stage");
+  EXPECT_EQ(SpriteRegistry::GroupOf("Menu/b"), "menu");
+  EXPECT_FALSE(a->texture()->released());
+  EXPECT_TRUE(b->texture()->released());
+  EXPECT_FALSE(c->texture()->released());  // no group: every scene keeps it
+
+  Canvas* canvas = MakeCanvas();
+  Image* img = MakeImage(canvas->transform(), "Img", {0, 0}, {100, 100});
+  img->SetSprite(a);
+  const int before = Texture::drawnAfterRelease();
+  UISystem::Draw();
+  EXPECT_EQ(Texture::drawnAfterRelease(), before);
+  img->SetSprite(b);
+  UISystem::Draw();
+  UISystem::Draw();
+  EXPECT_EQ(Texture::drawnAfterRelease(), before + 1);
+  EXPECT_FALSE(b->texture()->released());
+
+  // Back to every group (a menu): nothing let go; then a stage again lets the menu page go.
+  SpriteRegistry::KeepGroups({});
+  EXPECT_FALSE(b->texture()->released());
+  SpriteRegistry::KeepGroups({"stage"});
+  EXPECT_TRUE(b->texture()->released());
+  EXPECT_FALSE(a->texture()->released());
+  SpriteRegistry::KeepGroups({});
   Resources::SetRoots(roots);
   SpriteRegistry::Clear();
 }
