@@ -247,7 +247,9 @@ def check_clock(steps, events):
             if c1 > c0 + 1e-6 and not any(abs(s["t"] - t) < 0.1 for t in added) and c0 != 0:
                 faults.append(("clock", s["t"], f"the clock went up {c0:.2f} -> {c1:.2f}"))
                 break
-    if over is None and steps:
+    pauses = [e for e in events if e.get("event") == "pause"]
+    left_paused = bool(pauses and pauses[-1].get("paused"))
+    if over is None and steps and not left_paused:
         last = steps[-1]
         if isinstance(last.get("clock"), (int, float)) and last["clock"] <= 0.0 and any(b >= 1e9 for a, b in spans):
             faults.append(("never ends", last["t"], "the clock ran out and no game over came"))
