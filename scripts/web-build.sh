@@ -3,8 +3,11 @@
 #
 #   index.html                the page (src/app/web/shell.html)
 #   farerush.js, .wasm        the game, built with Debian's emscripten (WebAssembly, WebGL 2)
-#   farerush.data, .data.js   the shipped files: assets/Resources, assets/demo and what the native
-#                             build generates (build/release/assets: tables, maps, meshes)
+#   farerush.data, .data.js   the shipped files the page loads before the game starts:
+#                             assets/Resources, assets/demo and what the native build generates
+#                             (build/release/assets: tables, meshes), but for the maps below
+#   packages/<map>.data       one per map but the tutorial's: its scene and meshes, fetched when a
+#                             stage on that map starts (src/platform/WebPackages.h)
 #
 # Steps: the libraries (scripts/web-deps.sh, built once from Debian's source packages and cached
 # under ${FR_WEB_CACHE:-$HOME/.cache/farerush-web}), the native build's generated content (the
@@ -27,7 +30,7 @@ deps=1
 for a in "$@"; do
   case "$a" in
     --no-deps) deps=0 ;;
-    -h|--help) sed -n '2,17p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) sed -n '2,20p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "web-build: unknown option $a (see --help)" >&2; exit 2 ;;
   esac
 done
@@ -83,19 +86,63 @@ for f in farerush.html farerush.js farerush.wasm; do [ -f "$APP/$f" ] || die "$A
 mkdir -p "$OUT"
 cp "$APP/farerush.html" "$OUT/index.html"
 cp "$APP/farerush.js" "$APP/farerush.wasm" "$OUT/"
-step "asset package (farerush.data)"
 PACKAGER=/usr/share/emscripten/tools/file_packager.py
 [ -f "$PACKAGER" ] || die "$PACKAGER is missing (Debian's emscripten)"
+GEN=build/release/assets/Resources
+# One package per map (its scene file and its meshes), fetched when a stage on it starts; the
+# tutorial's map stays in the game's own package, as a first start goes straight to it.
+tutorial=$(python3 -c 'import json,sys; print(" ".join(m["name"] for m in json.load(open(sys.argv[1]))["maps"] if m.get("kind") == "tutorial"))' assets/maps.json)
+maps=()
+for scene in "$GEN"/Scenes/*.json; do
+  m=$(basename "$scene" .json)
+  [[ " $tutorial " == *" $m "* ]] && continue
+  maps+=("$m")
+done
+step "map packages (packages/<map>.data: ${maps[*]})"
+PKG_TMP="$ROOT/build/web-packages"
+rm -rf "$OUT/packages" "$PKG_TMP"
+mkdir -p "$OUT/packages" "$PKG_TMP"
+excludes=(--exclude '*.psd' --exclude '*.xcf')
+for m in "${maps[@]}"; do
+  args=("$GEN/Scenes/$m.json@/game/build/assets/Resources/Scenes/$m.json")
+  [ -d "$GEN/Meshes/$m" ] && args+=("$GEN/Meshes/$m@/game/build/assets/Resources/Meshes/$m")
+  python3 "$PACKAGER" "$OUT/packages/$m.data" --js-output="$PKG_TMP/$m.js" --separate-metadata \
+    --preload "${args[@]}" >/dev/null 2>"$PKG_TMP/$m.log" || { cat "$PKG_TMP/$m.log" >&2; die "packing the map $m failed"; }
+  excludes+=(--exclude "*/Scenes/$m.json" --exclude "*/Meshes/$m")
+done
+# The manifest the game reads (src/platform/WebPackages.cpp): per package its address, its size
+# and each file's place in it.
+python3 - "$PKG_TMP" "$OUT/packages" "${maps[@]}" >"$PKG_TMP/packages.json" <<'PY' || die "writing the package manifest failed"
+import json, os, sys
+tmp, out, names = sys.argv[1], sys.argv[2], sys.argv[3:]
+packages = {}
+for name in names:
+    meta = json.load(open(os.path.join(tmp, name + ".js.metadata")))
+    size = os.path.getsize(os.path.join(out, name + ".data"))
+    files = [{"path": f["filename"], "start": f["start"], "end": f["end"]} for f in meta["files"]]
+    assert max(f["end"] for f in files) == size, name
+    packages[name] = {"url": "packages/" + name + ".data", "bytes": size, "files": files}
+json.dump({"format": 1, "packages": packages}, sys.stdout, indent=1)
+PY
+step "asset package (farerush.data: everything else)"
 python3 "$PACKAGER" "$OUT/farerush.data" --js-output="$OUT/farerush.data.js" \
   --preload "assets/Resources@/game/assets/Resources" "assets/demo@/game/assets/demo" \
-            "build/release/assets@/game/build/assets" \
-  --exclude '*.psd' --exclude '*.xcf' >/dev/null || die "packing the assets failed"
+            "build/release/assets@/game/build/assets" "$PKG_TMP/packages.json@/game/packages.json" \
+  "${excludes[@]}" >/dev/null || die "packing the assets failed"
+rm -rf "$PKG_TMP"
 
 # Sizes: as served, and gzip-compressed as a server would send them.
 step "done: $OUT"
 for f in index.html farerush.js farerush.wasm farerush.data farerush.data.js; do
   raw=$(stat -c %s "$OUT/$f")
   gz=$(gzip -9 -c "$OUT/$f" | wc -c)
-  printf '  %-18s %10s bytes  %10s gzip\n' "$f" "$raw" "$gz"
+  printf '  %-30s %10s bytes  %10s gzip\n' "$f" "$raw" "$gz"
+done
+echo "  fetched when a stage on the map starts:"
+for m in "${maps[@]}"; do
+  f="packages/$m.data"
+  raw=$(stat -c %s "$OUT/$f")
+  gz=$(gzip -9 -c "$OUT/$f" | wc -c)
+  printf '  %-30s %10s bytes  %10s gzip\n' "$f" "$raw" "$gz"
 done
 echo "web-build: serve it with ./play --web (or scripts/web-serve.sh), which prints the addresses to open"

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Figures of the web build on this machine, printed as one table (the one in docs/web.md):
-#  - download sizes of the .wasm, .js, .data and the page, raw and gzip -9;
+#  - download sizes of the .wasm, .js, .data and the page, raw and gzip -9 (what comes before
+#    the first frame), and of each map's package (fetched when a stage on the map starts);
 #  - navigation to the menu's first interactive frame in headless Chromium (median of 3 fresh
 #    browsers), next to the native cold start to the same frame (bench/cold_start_menu.sh);
 #  - a scripted drive (stage 1 with assets/demo/stage1.jsonl, bench mode): the game's CPU time
@@ -38,6 +39,18 @@ for f in "$dir"/index.html "$dir"/*.js "$dir"/*.wasm "$dir"/*.data; do
 done
 awk -v r="$total_raw" -v g="$total_gz" 'BEGIN { printf "| all | %.2f MB | %.2f MB |\n", r / 1e6, g / 1e6 }'
 echo
+if compgen -G "$dir/packages/*.data" >/dev/null; then
+  echo "## Map packages (each fetched when a stage on its map starts)"
+  echo
+  echo "| file | raw | gzip -9 |"
+  echo "|---|---:|---:|"
+  for f in "$dir"/packages/*.data; do
+    raw=$(stat -c %s "$f")
+    gz=$(gzip -9 -c "$f" | wc -c)
+    awk -v n="packages/$(basename "$f")" -v r="$raw" -v g="$gz" 'BEGIN { printf "| %s | %.2f MB | %.2f MB |\n", n, r / 1e6, g / 1e6 }'
+  done
+  echo
+fi
 [ "${1:-}" = "--sizes-only" ] && exit 0
 
 scripts/web-setup.sh --test >/dev/null

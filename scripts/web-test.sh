@@ -37,7 +37,7 @@ export FR_WEB_DIR="$(cd "$dir" && pwd)"
 start=$(date +%s)
 rc=0
 timeout --kill-after=10 "${FR_WEB_TEST_TIMEOUT:-480}" \
-  node --test --test-concurrency=1 tests/web/tutorial.test.mjs || rc=$?
+  node --test --test-concurrency=1 tests/web/tutorial.test.mjs tests/web/packages.test.mjs || rc=$?
 echo "web-test: $(( $(date +%s) - start )) s"
 [ "$rc" = 124 ] && echo "web-test: stopped after ${FR_WEB_TEST_TIMEOUT:-480} s" >&2
 exit "$rc"

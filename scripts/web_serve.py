@@ -3,8 +3,9 @@
 
 Files go out with the types browsers insist on (application/wasm for the module, so it can be
 compiled while it downloads), gzip-compressed when the browser takes it (each file compressed
-once and kept while it stays unchanged), and with no-cache so a rebuilt game is picked up by a
-plain reload. Ranges and directory listings are not offered: the game asks for whole files.
+once and kept while it stays unchanged), and with no-cache and an ETag: a browser revalidates its
+copy on each visit and gets 304 while the file is unchanged, so a rebuilt game is picked up by a
+plain reload and an unchanged one is not downloaded again. Ranges and directory listings are not offered: the game asks for whole files.
 
     web_serve.py DIR [--host 0.0.0.0] [--port 8080] [--no-gzip] [--quiet]
 
@@ -91,11 +92,23 @@ def make_handler(root, use_gzip, quiet, cache):
             stat = os.stat(path)
             accepts = "gzip" in self.headers.get("Accept-Encoding", "")
             zipped = use_gzip and accepts and ext not in NO_GZIP
+            # A validator, so that a browser revalidating its copy (no-cache) gets "not modified"
+            # instead of the whole file again: what a phone fetched once (the game's package, a
+            # map's) comes from its cache on the next visit while the file stays the same.
+            etag = '"%x-%x%s"' % (stat.st_size, stat.st_mtime_ns, "-gz" if zipped else "")
+            if etag in [t.strip() for t in self.headers.get("If-None-Match", "").split(",")]:
+                self.send_response(304)
+                self.send_header("ETag", etag)
+                self.send_header("Cache-Control", "no-cache")
+                self.send_header("Vary", "Accept-Encoding")
+                self.end_headers()
+                return
             body = cache.get(path, stat) if zipped else None
             self.send_response(200)
             self.send_header("Content-Type", TYPES.get(ext, "application/octet-stream"))
             self.send_header("Cache-Control", "no-cache")
             self.send_header("Vary", "Accept-Encoding")
+            self.send_header("ETag", etag)
             if zipped:
                 self.send_header("Content-Encoding", "gzip")
             self.send_header("Content-Length", str(len(body) if zipped else stat.st_size))

@@ -12,15 +12,18 @@
 #include <nlohmann/json.hpp>
 
 #include "app/FramePacer.h"
+#include "app/FrameSteps.h"
 #include "app/GameOverView.h"
 #include "app/GameName.h"
 #include "app/RunDisplay.h"
 #include "app/ScriptedTouches.h"
+#include "app/StageTrace.h"
 #include "core/Constant.h"
 #include "core/EncryptedPrefs.h"
 #include "core/GlobalStaticData.h"
 #include "core/PlayerPersistentData.h"
 #include "driving/PlayerDrive.h"
+#include "driving/TaxiEngine.h"
 #include "flow/GuideManager.h"
 #include "flow/StartManager.h"
 #include "platform/Application.h"
@@ -32,6 +35,7 @@
 #include "platform/render/Renderer.h"
 #include "platform/render/Screen.h"
 #include "platform/render/Screenshot.h"
+#include "platform/roads/Road.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/scene/World.h"
@@ -172,6 +176,40 @@ bool inGameScene(const std::string& scene) {
   return !scene.empty() && scene != "LoadingScene" && scene != "Splash" && scene != "Main";
 }
 
+// The map's taxi: its state, road, lane and drift, told as they change (as a stage run tells
+// them), so that a whole-game run, the browser's included, says where the taxi went.
+struct TaxiWatch {
+  Ref<PlayerDrive> drive;
+  int state = -1;
+  std::string road;
+  bool reverse = false;
+  int lane = -1;
+  bool drifting = false;
+
+  void Tell() {
+    const PlayerDrive* d = drive.get();
+    const TaxiEngine* engine = d ? d->Engine() : nullptr;
+    if (!engine) return;
+    if (static_cast<int>(d->taxiState) != state) {
+      state = static_cast<int>(d->taxiState);
+      Emit({{"event", "state"}, {"state", StageTrace::StateName(d->taxiState)}});
+    }
+    const Road* r = d->roadInfo.theRoad.get();
+    const std::string name = r ? r->roadName() : "";
+    if (name != road || engine->isReverse != reverse || engine->curve != lane) {
+      road = name;
+      reverse = engine->isReverse;
+      lane = engine->curve;
+      Emit({{"event", "road"}, {"road", road}, {"reverse", reverse}, {"lane", lane}});
+    }
+    const bool dr = d->isDrift || engine->drifAngle != 0.0f;
+    if (dr != drifting) {
+      drifting = dr;
+      Emit({{"event", dr ? "driftStart" : "driftEnd"}});
+    }
+  }
+};
+
 timespec WallNow() {
   timespec now{};
   clock_gettime(CLOCK_REALTIME, &now);
@@ -214,6 +252,8 @@ struct GameRun::Live {
   bool profileSeen = false;
   bool panelWatched = false;
   FramePacer pacer;
+  TaxiWatch taxi;
+  std::optional<FrameSteps> steps;
 
   ~Live() {
     if (panelWatched) UIManager::onPanelChange = nullptr;  // it holds this run's state
@@ -232,6 +272,7 @@ std::optional<int> GameRun::Start(bool window) {
   live_ = std::make_unique<Live>();
   Live* L = live_.get();
   L->window = window;
+  L->steps.emplace(opt_);
   L->events = !window || opt_.events;
   std::string error;
   if (!opt_.uiScript.empty() && !ReadTouches(opt_.uiScript, L->touches, error)) {
@@ -343,8 +384,11 @@ void GameRun::Observe() {
     if (PlayerDrive* drive = taxi ? taxi->GetComponent<PlayerDrive>() : nullptr) {
       WatchStage(*drive);
       L->watchedScene = L->scenes;
+      L->taxi = TaxiWatch();
+      L->taxi.drive = drive;
     }
   }
+  if (inGameScene(L->scene)) L->taxi.Tell();
   if (inGame && L->arrivedAt < 0) L->arrivedAt = Time::time();
   if (!L->menuTold && L->scene == "Main" && (!L->topBar.is_null() || !PanelStack().empty())) {
     // The first frame of the menu that takes taps: its first panel or its top bar is up.
@@ -379,7 +423,7 @@ bool GameRun::Frame() {
   }
   L->touches.InjectDue(Time::time(), Time::unscaledTime() - L->runStart, Screen::width(), Screen::height());
   Input::BeginFrame();
-  World::Get().Step(kFixedFrame);
+  World::Get().Step(L->steps->Next());
   Renderer::Render();
   ++L->frames;
   Observe();

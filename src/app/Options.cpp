@@ -25,6 +25,8 @@ const char* Options::Usage() {
          "  --ui-gallery DIR    write a PNG of every kind of UI part into DIR (offscreen)\n"
          "  --tutorial-done     mark the tutorial done in the profile first, so a start goes to the\n"
          "                      menus (screenshots, benchmarks)\n"
+         "  --frame-ms MIN-MAX  headless frames of MIN to MAX milliseconds each, drawn from the seed,\n"
+         "                      in place of the fixed 20 ms (a slow, hitching phone's clock)\n"
          "  --bench             print per-frame timing figures (with --stage), or the time to the\n"
          "                      main menu's first interactive frame (without)\n"
          "  --engine-demo       the small engine demo scene (lifecycle, delayed calls, tweens)\n"
@@ -83,6 +85,16 @@ std::optional<Options> Options::Parse(const std::vector<std::string>& args, std:
         error = "--save-loop takes a whole number >= 0, not \"" + v + "\"";
         return std::nullopt;
       }
+    } else if (a == "--frame-ms") {
+      if (!value(v)) return std::nullopt;
+      const size_t dash = v.find('-');
+      const std::string lo = v.substr(0, dash);
+      const std::string hi = dash == std::string::npos ? lo : v.substr(dash + 1);
+      if (!ParseNumber(lo, o.frameMsMin) || !ParseNumber(hi, o.frameMsMax) || o.frameMsMin < 1 ||
+          o.frameMsMax < o.frameMsMin || o.frameMsMax > 1000) {
+        error = "--frame-ms takes MIN-MAX milliseconds (1 <= MIN <= MAX <= 1000), or one number, not \"" + v + "\"";
+        return std::nullopt;
+      }
     } else if (a == "--seed") {
       if (!value(v)) return std::nullopt;
       if (!ParseNumber(v, o.seed)) {
@@ -136,6 +148,10 @@ std::optional<Options> Options::Parse(const std::vector<std::string>& args, std:
   }
   if (!o.script.empty() && o.stage.empty()) {
     error = "--script replays a stage run: give the stage with --stage (--ui-script replays the whole game)";
+    return std::nullopt;
+  }
+  if (o.frameMsMin > 0 && (o.bench || (!o.headless && o.screenshot.empty()))) {
+    error = "--frame-ms sets the frames of a run on its own clock (--headless or --screenshot, not --bench)";
     return std::nullopt;
   }
   if (!o.uiScript.empty() && !o.stage.empty()) {

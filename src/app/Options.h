@@ -28,6 +28,9 @@ struct Options {
   bool help = false;
   bool tutorialDone = false;  // mark the tutorial done in the profile before the game loads it
   int saveLoop = -1;  // development: -1 off, else that many profile saves (see SaveLoop)
+  // Headless frames of frameMsMin .. frameMsMax milliseconds each (drawn from the seed) instead
+  // of the fixed 20 ms: the long, uneven frames of a slow or hitching phone, replayable. 0: off.
+  int frameMsMin = 0, frameMsMax = 0;
 
   static const char* Usage();
   // Parses argv; on a bad command line returns nothing and fills `error`.

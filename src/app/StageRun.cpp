@@ -19,6 +19,7 @@
 #include "app/FramePacer.h"
 #include "app/GameOverView.h"
 #include "app/FrameStats.h"
+#include "app/FrameSteps.h"
 #include "app/GameName.h"
 #include "app/RunDisplay.h"
 #include "app/ScriptedTouches.h"
@@ -259,6 +260,7 @@ struct StageRun::Live {
   bool changing = false, drifting = false, flying = false;
   size_t next = 0;
   FramePacer pacer;
+  FrameSteps steps{opt_};
   FrameStats stats;
   Ref<PlayerListen> listen;  // for the report's hits on cars
   int carHitsSeen = 0;
@@ -592,7 +594,7 @@ bool StageRun::Live::Frame() {
       stats.MarkHit();
     }
   } else {
-    World::Get().Step(0.02f);
+    World::Get().Step(steps.Next());
   }
   if (GlobalStaticData::isPause != paused) {
     paused = GlobalStaticData::isPause;

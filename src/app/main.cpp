@@ -19,6 +19,7 @@
 #include "platform/Prefs.h"
 #include "platform/Random.h"
 #include "platform/Time.h"
+#include "platform/WebPackages.h"
 #include "platform/WebStorage.h"
 #include "platform/scene/Resources.h"
 #include "platform/scene/World.h"
@@ -90,6 +91,8 @@ void End(WebLaunch& w, int rc) {
   std::fflush(stdout);
 }
 
+void WebStart(WebLaunch& w);
+
 void WebFrame(void* arg) {
   auto& w = *static_cast<WebLaunch*>(arg);
   if (!w.run) return;
@@ -105,7 +108,26 @@ void WebFrame(void* arg) {
   End(w, w.run->Finish());
 }
 
+// A run that starts straight on a stage (--stage: benchmarks, scripted drives) skips the splash
+// screen that would download its map: it waits for every map package before it opens.
+void WebWaitForMaps(void* arg) {
+  auto& w = *static_cast<WebLaunch*>(arg);
+  const WebPackages::Status all = WebPackages::Get(WebPackages::kAll);
+  if (all.state == WebPackages::State::Fetching) return;
+  emscripten_cancel_main_loop();
+  if (all.state == WebPackages::State::Failed) {
+    std::fprintf(stderr, "farerush: the maps could not be downloaded: %s\n", all.error.c_str());
+    return End(w, 1);
+  }
+  WebStart(w);
+}
+
 void WebStart(WebLaunch& w) {
+  if (!w.opt.stage.empty() && !WebPackages::IsReady(WebPackages::kAll)) {
+    WebPackages::Request(WebPackages::kAll);
+    emscripten_set_main_loop_arg(WebWaitForMaps, &w, 0, 0);
+    return;
+  }
   if (auto rc = OpenDataFolder(w.opt, w.demo, w.started)) return End(w, *rc);
   w.app = std::make_unique<App>(w.opt);
   int rc = 0;

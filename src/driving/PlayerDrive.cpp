@@ -343,7 +343,11 @@ void PlayerDrive::RefreshRoadInfo(bool isTurn, bool reset) {
     HoldForBadData("no road manager on \"Road Network\"");
     return;
   }
-  if (isTurn && !reset) rm->TaxiGoEndRoad(isInputDrift, isDraftingLeft, m_transform);
+  if (isTurn && !reset) {
+    const bool turn = isInputDrift || lessonTurn_;
+    lessonTurn_ = false;
+    rm->TaxiGoEndRoad(turn, isDraftingLeft, m_transform);
+  }
   if (reset) {
     rm->ResetNextRoadInfo(isInputDrift, isDraftingLeft, lastRoadInfo.theRoad.get());
   } else {
@@ -614,7 +618,8 @@ void PlayerDrive::Drift(bool isDraftLeft) {
   if (PlayerCamera* cam = playerCamera.get()) cam->InputDrift();
   if (PlayerEffect* fx = pe.get()) fx->PlaySmoke(true);
   SoundManager::Get().PlayClip(Constant::ad_draft, false, 1.0f);
-  if (taxiState == TaxiState::CrossRoadTurn && ThroughTheRoadEnd() && !PastCrossingMiddle()) {
+  const bool roadEndPassed = taxiState == TaxiState::CrossRoadTurn && ThroughTheRoadEnd();
+  if (roadEndPassed && !PastCrossingMiddle()) {
     // Inside the crossing: choose the exit again by the drift side. Past the crossing's middle
     // the turn is out of reach (its corner lies behind the taxi, which would turn about on the
     // spot), so the taxi keeps its exit and the gesture is a plain drift. Short of the road's
@@ -626,6 +631,14 @@ void PlayerDrive::Drift(bool isDraftLeft) {
     }
   }
   if (taxiState != TaxiState::Idel) taxiState = TaxiState::Draft;
+  // The drift lesson comes up just before a crossing and ends (saved) as the drift starts, but
+  // the exit is chosen at the road's end by the drift still held there: a finger lifted a moment
+  // early took the taxi straight on, off the road of the last lessons, and the tutorial stage
+  // ran out of time with its lessons undone. The lesson's drift takes the turn it taught at the
+  // road's end ahead (none when that is behind: the exit was chosen above, or is out of reach).
+  if (GuideManager::CurrentStep() == static_cast<int32_t>(Constant::GuideStep::guide_drift_2) && !roadEndPassed) {
+    lessonTurn_ = true;
+  }
   GuideManager::Instance()->TriggerGuideOver(Constant::GuideStep::guide_drift_2);
 }
 

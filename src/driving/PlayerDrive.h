@@ -196,6 +196,8 @@ class PlayerDrive : public Behaviour {
   Ref<GameObject> startMarker_;  // the start marker of the current trip
   LaneBuilder lanes_;  // the current road's lanes, rebuilt at every road change
   const char* refusal_ = nullptr;
+  // The drift lesson's drift turns at the crossing ahead, held or not (see Drift).
+  bool lessonTurn_ = false;
   TripChain chain_{*this};
   TripScore score_{*this};
 };

@@ -30,11 +30,26 @@ bool OnLeftHalf(float x, int screenWidth) { return x <= static_cast<float>(scree
 
 void PlayerInput::Update() {
   if (Input::GetKeyDown(KeyCode::Space)) Renderer::PlayRadialBlur(1.0f);
-  const float now = Time::time();
-  // The hold is checked before this frame's touches, so a lift in the same frame as the hold
-  // running out still drifts first and then cancels.
-  CheckHold(now);
-  if (Input::touchCount() > 0) HandleTouch(Input::GetTouch(0), now, Screen::width());
+  if (Input::touchCount() > 0) {
+    const Touch first = Input::GetTouch(0);
+    Frame(&first, Time::time(), Screen::width());
+  } else {
+    Frame(nullptr, Time::time(), Screen::width());
+  }
+}
+
+void PlayerInput::Frame(const Touch* touch, float now, int screenWidth) {
+  // A hold is a finger seen still down once `Ping` has passed. The hold is checked before this
+  // frame's touch, so a finger seen held that then moves drifts first and then swipes; but a
+  // lift of the held finger in this frame's touch means no frame saw it held that long: a tap or
+  // a swipe, not a hold. The time between two frames says nothing of how long the finger was
+  // down: a tap's press and lift come within a frame and the lift is read a frame later, and on
+  // a slow phone, at a hitch, or in the browser on a software renderer that frame can be longer
+  // than `Ping` (every tap drifted, and in the tutorial a drift before its lesson changes lane).
+  const bool lifted = touch && touch->fingerId == startFingerId &&
+                      (touch->phase == TouchPhase::Ended || touch->phase == TouchPhase::Canceled);
+  if (!lifted) CheckHold(now);
+  if (touch) HandleTouch(*touch, now, screenWidth);
 }
 
 void PlayerInput::CheckHold(float now) {

@@ -35,8 +35,11 @@ class PlayerInput : public Behaviour {
 
   void Update() override;
 
-  // One touch of this frame at game time `now` on a screen `screenWidth` pixels wide; the hold
-  // timer of Update is separate. Public so that the gesture rules can be exercised directly.
+  // One frame at game time `now`: the hold timer, then the first touch of the frame (none:
+  // no finger is down) on a screen `screenWidth` pixels wide. What Update does with the frame's
+  // input; public so that the gesture rules can be exercised directly.
+  void Frame(const Touch* touch, float now, int screenWidth);
+  // One touch of this frame, without the hold timer.
   void HandleTouch(const Touch& touch, float now, int screenWidth);
   // The hold timer: sends "Drift" once the finger has been down long enough.
   void CheckHold(float now);

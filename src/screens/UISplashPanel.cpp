@@ -2,13 +2,17 @@
 
 #include "core/GlobalStaticData.h"
 #include "platform/Log.h"
+#include "platform/WebPackages.h"
 #include "platform/scene/ClassRegistry.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/scene/Transform.h"
 #include "platform/scene/World.h"
 #include "platform/tween/Tween.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "screens/AlertPanel.h"
+#include "ui/UIManager.h"
 
 namespace fr {
 
@@ -45,6 +49,29 @@ Routine UISplashPanel::loadScene() {
     GlobalStaticData::curStateInfo = DynamicStageInfo{};
     GlobalStaticData::comboCount = 0;
   }
+  // A map whose content is not in yet (the browser build) is downloaded first. Natively, and
+  // for content that came with the game, this takes no frame.
+  while (!WebPackages::IsReady(next)) {
+    WebPackages::Request(next);
+    fetching_ = next;
+    downloaded_ = true;
+    while (WebPackages::Get(next).state == WebPackages::State::Fetching) co_await NextFrame{};
+    if (WebPackages::IsReady(next)) break;
+    Log::Error("Splash: the map \"" + next + "\" could not be downloaded: " + WebPackages::Get(next).error);
+    if (loadingText) loadingText->SetText("Download failed");
+    ShowDownloadFailed();
+    UIManager* ui = UIManager::GetInstance();
+    // Until the alert is closed, by its button (retry), its cross or the back key (menu).
+    while (dynamic_cast<AlertPanel*>(ui->GetCurrentPanel())) co_await NextFrame{};
+    if (!retry_) {
+      Log::Info("Splash: download given up; going back to the menus");
+      next = GlobalStaticData::curSceneName = "Main";
+      break;
+    }
+    Log::Info("Splash: downloading \"" + next + "\" again");
+  }
+  fetching_.clear();
+  if (loadingText && downloaded_) loadingText->SetText("Loading...");
   operation = SceneManager::LoadSceneAsync(next);
   while (!operation->isDone()) co_await NextFrame{};
   if (operation->failed() && next != "Main") {
@@ -56,12 +83,39 @@ Routine UISplashPanel::loadScene() {
   }
 }
 
+void UISplashPanel::ShowDownloadFailed() {
+  retry_ = false;
+  UIManager* ui = UIManager::GetInstance();
+  ui->PushPanel(UIPanelType::ALERT_PANEL);
+  auto* alert = dynamic_cast<AlertPanel*>(ui->GetCurrentPanel());
+  if (!alert) {
+    // No box to ask with: the routine sees no alert and goes back to the menus.
+    Log::Error("Splash: the alert panel could not be shown");
+    return;
+  }
+  alert->ShowAlert([this] { retry_ = true; }, kDownloadFailedText);
+  if (Button* b = alert->confirmButton.get()) {
+    if (Text* label = b->GetComponentInChildren<Text>()) label->SetText("RETRY");
+  }
+}
+
+void UISplashPanel::ShowBar(float p) {
+  if (loadingImage) loadingImage->SetFillAmount(p);
+  if (tCar) tCar->SetLocalPosition({CarX(p), -807, 0});
+}
+
 void UISplashPanel::Update() {
+  if (!fetching_.empty()) {
+    const WebPackages::Status s = WebPackages::Get(fetching_);
+    if (s.state != WebPackages::State::Fetching) return;
+    ShowBar(0.5f * s.progress);
+    if (loadingText) loadingText->SetText("Downloading... " + std::to_string(static_cast<int>(s.progress * 100.0f)) + "%");
+    return;
+  }
   if (!operation) return;
   const float p = operation->progress();
   if (p <= 0.0f || p > 1.0f) return;
-  if (loadingImage) loadingImage->SetFillAmount(p);
-  if (tCar) tCar->SetLocalPosition({CarX(p), -807, 0});
+  ShowBar(downloaded_ ? 0.5f + 0.5f * p : p);
 }
 
 }  // namespace fr

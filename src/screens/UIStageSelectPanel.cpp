@@ -9,6 +9,7 @@
 #include "flow/DelegateManager.h"
 #include "flow/GuideManager.h"
 #include "platform/Log.h"
+#include "platform/WebPackages.h"
 #include "platform/scene/ClassRegistry.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Resources.h"
@@ -55,7 +56,8 @@ void UIStageSelectPanel::Start() {
 }
 
 bool UIStageSelectPanel::SceneShipped(const std::string& sceneName) {
-  return Resources::Locate("Scenes/" + sceneName, ".json").has_value();
+  // In the browser a map may still be a package to download (the splash screen fetches it).
+  return Resources::Locate("Scenes/" + sceneName, ".json").has_value() || WebPackages::Listed(sceneName);
 }
 
 void UIStageSelectPanel::BindItem(UIStageItem* item, const std::shared_ptr<ConfigStage>& stage, const std::string& key) {

@@ -183,6 +183,49 @@ TEST_F(GuideE2E, QuittingMidTutorialResumesFromTheSavedStepOnTheNextLaunch) {
   EXPECT_TRUE(Of(third, "guide").empty());
 }
 
+// The lessons as a player plays them on a phone that draws slowly or hitches: frames of 100 to
+// 330 ms (drawn from the seed; the browser on a software renderer runs so), and a drift let go
+// 0.6 s in, as soon as the taxi slides, before it reaches the crossing. A tap's lift is then read
+// a frame after its press, a frame longer than the hold time: it must stay a tap (it drifted,
+// and before the drift lesson a drift changes lane). And the drift the lesson taught takes its
+// turn, to the road of the nitro lessons.
+TEST_F(GuideE2E, TheDrivingLessonsPlayOnLongUnevenFramesWithTheDriftLetGoEarly) {
+  std::string early = kLessons;
+  const size_t hold = early.find("\"ms\": 3000");
+  ASSERT_NE(hold, std::string::npos);
+  early.replace(hold, 10, "\"ms\": 600");
+  struct Run {
+    const char* what;
+    std::string args;
+  };
+  const Run runs[] = {{"long uneven frames", "--frame-ms 100-330 --seed 1 --script " + Script("lessons.jsonl", kLessons)},
+                      {"the drift let go early", "--script " + Script("early.jsonl", early)},
+                      {"both", "--frame-ms 100-330 --seed 3 --script " + Script("early.jsonl", early)}};
+  for (const Run& r : runs) {
+    SCOPED_TRACE(r.what);
+    // Each from a fresh profile.
+    std::filesystem::remove_all(dir_ + "/data");
+    std::filesystem::create_directories(dir_ + "/data");
+    const auto ev = Play("--stage 10000 " + r.args);
+    EXPECT_EQ(Steps(ev), kLessonLines);
+    // Only the two lane changes taught, and only the drift taught: no tap became a hold.
+    EXPECT_EQ(Of(ev, "laneChangeStart").size(), 2u);
+    int drifts = 0;
+    for (const auto& s : Of(ev, "state")) drifts += s.value("state", "") == "Draft" ? 1 : 0;
+    EXPECT_EQ(drifts, 1);
+    // Round the corner onto road_5, where the nitro lessons are.
+    std::vector<std::string> roads;
+    for (const auto& e : Of(ev, "road")) {
+      if (roads.empty() || roads.back() != e.value("road", "")) roads.push_back(e.value("road", ""));
+    }
+    EXPECT_EQ(roads, (std::vector<std::string>{"road_0", "road_5"}));
+    const auto over = Of(ev, "gameOver");
+    EXPECT_EQ(over.size(), 1u);
+    EXPECT_TRUE(!over.empty() && over[0].value("success", false));
+    EXPECT_EQ(Progress(ev, true).value("step", -1), 7);
+  }
+}
+
 // The menu lessons, each pressed where the screen shows it: copies above the mask by their
 // names, the mask itself for the speech. Between them: stage 1 with its turn-back lesson, left
 // through the pause panel, twice. Times are real seconds from the launch.

@@ -60,14 +60,11 @@ std::vector<std::string> Play(const std::vector<Step>& steps) {
   auto* rec = taxi->AddComponent<MoveRecorder>();
   auto* input = taxi->AddComponent<PlayerInput>();
   for (const Step& s : steps) {
-    input->CheckHold(s.t);
-    if (s.phase != TouchPhase::Stationary) {
-      Touch t;
-      t.fingerId = s.finger;
-      t.position = s.pos;
-      t.phase = s.phase;
-      input->HandleTouch(t, s.t, kWidth);
-    }
+    Touch t;
+    t.fingerId = s.finger;
+    t.position = s.pos;
+    t.phase = s.phase;
+    input->Frame(s.phase != TouchPhase::Stationary ? &t : nullptr, s.t, kWidth);
   }
   auto out = rec->calls;
   World::Reset();
@@ -89,6 +86,17 @@ TEST(PlayerInputGestures, EachFingerMovementSendsItsMoves) {
       {"the hold must run strictly longer than 0.2 s",
        {{0.0f, B, {800, 1000}}, {0.2f, H, {}}, {0.2f, E, {800, 1000}}},
        {"CancelDrift"}},
+      // Frames longer than the hold time (a slow phone, a hitch): a lift read in the frame after
+      // its press was never seen held.
+      {"a tap whose lift is read a long frame after its press is a tap",
+       {{0.0f, B, {800, 1000}}, {0.33f, E, {800, 1000}}},
+       {"CancelDrift"}},
+      {"a swipe whose lift is read with the first long frame only changes lane",
+       {{0.0f, B, {800, 1000}}, {0.3f, E, {600, 1000}}},
+       {"ChangeLine(left)", "CancelDrift"}},
+      {"a finger seen still down after a long frame drifts",
+       {{0.0f, B, {300, 1000}}, {0.33f, H, {}}, {0.66f, E, {300, 1000}}},
+       {"Drift(left)", "CancelDrift"}},
       {"a long hold drifts once",
        {{0.0f, B, {100, 900}}, {0.3f, H, {}}, {0.6f, H, {}}, {0.9f, H, {}}, {1.0f, E, {100, 900}}},
        {"Drift(left)", "CancelDrift"}},
@@ -202,6 +210,16 @@ TEST(PlayerInputGestures, TouchesFromThePlatformAndTheMouseReachTheController) {
   frame();
   frame();
   EXPECT_EQ(rec->calls, (std::vector<std::string>{"Drift(right)", "CancelDrift"}));
+  rec->calls.clear();
+  // A tap's press and lift come between two frames, and its lift is read a frame later; on a
+  // hitching phone (or the browser drawing in software) that frame is 0.33 s: still a tap.
+  Input::Inject({K::TouchBegan, 0, {800, 1000}});
+  Input::Inject({K::TouchEnded, 0, {800, 1000}});
+  for (int i = 0; i < 3; ++i) {
+    Input::BeginFrame();
+    World::Get().Step(0.33f);
+  }
+  EXPECT_EQ(rec->calls, (std::vector<std::string>{"CancelDrift"}));
   Input::Reset();
   Screen::SetSize(540, 960);
   World::Reset();

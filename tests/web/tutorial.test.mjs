@@ -96,9 +96,17 @@ describe('the web build on a phone', () => {
       assert.equal(shot.width, phone.viewport.width * phone.deviceScaleFactor, 'screenshot at the phone\'s resolution');
       assert.ok(shot.colours >= 24 && shot.notBackground >= 0.1, `the page shows a picture (${JSON.stringify(shot)})`);
 
+      const lessonsFrom = game.cursor;
       await laneChangeLesson(game, finger);
       // The drift and nitro lessons end the driving part: the next launch starts in the menus.
       await driftAndNitroLessons(game, finger);
+      // Each gesture made its one move: the two lane changes and the one drift taught (frames
+      // here are long, and a tap read over one must not drift or change lane), round the corner
+      // onto the road of the nitro lessons.
+      const played = game.events.slice(lessonsFrom, game.cursor);
+      assert.deepEqual(played.filter((e) => e.event === 'road' && e.road === 'road_0').map((e) => e.lane), [1, 2], 'lanes changed');
+      assert.equal(played.filter(isEvent('state', { state: 'Draft' })).length, 1, 'drifts started by a finger');
+      assert.ok(played.some(isEvent('road', { road: 'road_5' })), 'the drift lesson\'s turn onto road_5');
       game.savedAt = game.events.at(-1).at;
       await flushed(game, page);
       assert.ok(!game.find(isEvent('storage', { persistent: false })), 'the game found its storage');

@@ -1,7 +1,7 @@
 // What the browser tests and the figures share: finding and starting Chromium, serving the web
 // build, reading the game's event lines from the console, and a finger on the touch screen.
 import { spawn } from 'node:child_process';
-import { accessSync, constants, existsSync } from 'node:fs';
+import { accessSync, appendFileSync, constants, existsSync } from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
@@ -122,6 +122,8 @@ export class GameConsole {
   take(text, type = 'log') {
     for (const line of text.split('\n')) {
       this.lines.push(type === 'log' || type === 'info' ? line : `[${type}] ${line}`);
+      // FR_WEB_CONSOLE_LOG names a file that gets every console line, with the test's clock.
+      if (process.env.FR_WEB_CONSOLE_LOG) appendFileSync(process.env.FR_WEB_CONSOLE_LOG, `${performance.now().toFixed(0)} ${line}\n`);
       const s = line.trim();
       if (s.startsWith('{') && s.includes('"event"')) {
         try {
@@ -252,15 +254,19 @@ export class Finger {
   }
 
   // From `from` to `to` in `ms`, a move every 16 ms (a phone's touch rate), as a finger flicks.
+  // The events go out on the finger's schedule, not each once the page has handled the one
+  // before: the page takes them in at its frames, and on frames of a few hundred ms, waiting for
+  // each made a 120 ms flick a drag of three seconds (a finger held so long also drifts).
   async swipe(from, to, ms = 120) {
     const steps = Math.max(2, Math.round(ms / 16));
-    await this.touch('touchStart', from[0], from[1]);
+    const sent = [this.touch('touchStart', from[0], from[1])];
     for (let i = 1; i <= steps; ++i) {
       await sleep(ms / steps);
       const f = i / steps;
-      await this.touch('touchMove', from[0] + (to[0] - from[0]) * f, from[1] + (to[1] - from[1]) * f);
+      sent.push(this.touch('touchMove', from[0] + (to[0] - from[0]) * f, from[1] + (to[1] - from[1]) * f));
     }
-    await this.touch('touchEnd', to[0], to[1]);
+    sent.push(this.touch('touchEnd', to[0], to[1]));
+    await Promise.all(sent);
   }
 
   // Puts the finger down and keeps it there; the returned function lifts it.
