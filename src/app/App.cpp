@@ -112,7 +112,7 @@ int App::LoadContent() { return BuildDemoScene(); }
 
 int App::RunHeadless() {
   std::printf("Fare Rush - headless demo (seed %llu)\n", static_cast<unsigned long long>(opt_.seed));
-  Renderer::Init({RenderMode::Null});
+  Renderer::Init({RenderMode::Null, opt_.windowWidth, opt_.windowHeight});
   const int wanted = LoadContent();
   const int frames = opt_.frames >= 0 ? opt_.frames : wanted;
   for (int i = 0; i < frames && !Application::isQuitRequested(); ++i) {
@@ -127,7 +127,7 @@ int App::RunHeadless() {
 }
 
 int App::RunWindow() {
-  if (!Renderer::Init({RenderMode::Window, 540, 960, kGameTitle}) || !Renderer::hasGpu()) {
+  if (!Renderer::Init({RenderMode::Window, opt_.windowWidth, opt_.windowHeight, kGameTitle}) || !Renderer::hasGpu()) {
     std::printf("No window could be opened: playing the headless demo instead.\n");
     Renderer::Shutdown();
     opt_.headless = true;
@@ -153,7 +153,7 @@ int App::RunWindow() {
 }
 
 int App::RunScreenshot() {
-  if (!Renderer::Init({RenderMode::Offscreen, 540, 960}) || !Renderer::hasGpu()) {
+  if (!Renderer::Init({RenderMode::Offscreen, opt_.windowWidth, opt_.windowHeight}) || !Renderer::hasGpu()) {
     std::fprintf(stderr, "farerush: no OpenGL context for the screenshot\n");
     Renderer::Shutdown();
     return 1;
@@ -177,7 +177,7 @@ int App::RunScreenshot() {
 }
 
 int App::RunUiGallery() {
-  if (!Renderer::Init({RenderMode::Offscreen, 540, 960}) || !Renderer::hasGpu()) {
+  if (!Renderer::Init({RenderMode::Offscreen, opt_.windowWidth, opt_.windowHeight}) || !Renderer::hasGpu()) {
     std::fprintf(stderr, "farerush: no OpenGL context for the UI gallery\n");
     Renderer::Shutdown();
     return 1;
@@ -192,7 +192,9 @@ int App::RunUiGallery() {
 
 int App::RunBench() {
   // Real GL where it can be had (offscreen), else the null renderer's counts.
-  if (!Renderer::Init({RenderMode::Offscreen, 540, 960})) Renderer::Init({RenderMode::Null});
+  if (!Renderer::Init({RenderMode::Offscreen, opt_.windowWidth, opt_.windowHeight})) {
+    Renderer::Init({RenderMode::Null, opt_.windowWidth, opt_.windowHeight});
+  }
   const int wanted = LoadContent();
   const int frames = opt_.frames >= 0 ? opt_.frames : std::max(wanted, 500);
   FrameStats stats;

@@ -32,10 +32,16 @@ const char* Options::Usage() {
          "  --engine-demo       the small engine demo scene (lifecycle, delayed calls, tweens)\n"
          "  --analytics-dump    print the queued analytics events (one JSON line each) and exit\n"
          "  --events            print the event lines in a window too (the browser build always does)\n"
+         "  --window-size WxH   the window's size, or the offscreen picture's in pixels (default\n"
+         "                      540x960; a phone: 1170x2532, 1080x2400; a tablet: 1536x2048)\n"
          "  --help              this text\n";
 }
 
 namespace {
+// Below this the UI cannot be read; above it the offscreen target outgrows what GL drivers give.
+constexpr int kMinWindowSide = 64;
+constexpr int kMaxWindowSide = 8192;
+
 template <class T>
 bool ParseNumber(const std::string& s, T& out) {
   const char* b = s.data();
@@ -121,6 +127,18 @@ std::optional<Options> Options::Parse(const std::vector<std::string>& args, std:
         error = "--at-rt takes a number of seconds >= 0, not \"" + v + "\"";
         return std::nullopt;
       }
+    } else if (a == "--window-size") {
+      if (!value(v)) return std::nullopt;
+      const size_t x = v.find_first_of("xX");
+      int w = 0, h = 0;
+      if (x == std::string::npos || !ParseNumber(v.substr(0, x), w) || !ParseNumber(v.substr(x + 1), h) ||
+          w < kMinWindowSide || h < kMinWindowSide || w > kMaxWindowSide || h > kMaxWindowSide) {
+        error = "--window-size takes WIDTHxHEIGHT, each " + std::to_string(kMinWindowSide) + " to " +
+                std::to_string(kMaxWindowSide) + " pixels, not \"" + v + "\"";
+        return std::nullopt;
+      }
+      o.windowWidth = w;
+      o.windowHeight = h;
     } else if (a == "--data-dir") {
       if (!value(o.dataDir)) return std::nullopt;
     } else if (a == "--log") {

@@ -28,6 +28,10 @@ struct Options {
   bool help = false;
   bool tutorialDone = false;  // mark the tutorial done in the profile before the game loads it
   int saveLoop = -1;  // development: -1 off, else that many profile saves (see SaveLoop)
+  // The window's size in points, or the offscreen picture's (and the headless screen's) in
+  // pixels: a phone's shape can be tried on the desktop (--window-size 1170x2532).
+  int windowWidth = 540;
+  int windowHeight = 960;
   // Headless frames of frameMsMin .. frameMsMax milliseconds each (drawn from the seed) instead
   // of the fixed 20 ms: the long, uneven frames of a slow or hitching phone, replayable. 0: off.
   int frameMsMin = 0, frameMsMax = 0;

@@ -10,22 +10,24 @@ namespace fr {
 
 int OpenRunDisplay(const Options& opt, bool window) {
   if (window) {
-    if (!Renderer::Init({RenderMode::Window, 540, 960, kGameTitle}) || !Renderer::hasGpu()) {
+    if (!Renderer::Init({RenderMode::Window, opt.windowWidth, opt.windowHeight, kGameTitle}) || !Renderer::hasGpu()) {
       Renderer::Shutdown();
       return -1;
     }
     AudioSystem::Init();
   } else if (!opt.screenshot.empty()) {
-    if (!Renderer::Init({RenderMode::Offscreen, 540, 960}) || !Renderer::hasGpu()) {
+    if (!Renderer::Init({RenderMode::Offscreen, opt.windowWidth, opt.windowHeight}) || !Renderer::hasGpu()) {
       std::fprintf(stderr, "farerush: no OpenGL context for the screenshot\n");
       Renderer::Shutdown();
       return 1;
     }
   } else if (opt.bench && !opt.headless) {
     // Real drawing where a GL context can be had (offscreen), else the null renderer's counts.
-    if (!Renderer::Init({RenderMode::Offscreen, 540, 960})) Renderer::Init({RenderMode::Null});
+    if (!Renderer::Init({RenderMode::Offscreen, opt.windowWidth, opt.windowHeight})) {
+      Renderer::Init({RenderMode::Null, opt.windowWidth, opt.windowHeight});
+    }
   } else {
-    Renderer::Init({RenderMode::Null});
+    Renderer::Init({RenderMode::Null, opt.windowWidth, opt.windowHeight});
   }
   return 0;
 }

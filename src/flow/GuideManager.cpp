@@ -160,7 +160,9 @@ UIGuidePanel* GuideManager::ShowGuidePanel(bool isSpecial) {
     // A map without a HUD: the overlay brings its own canvas, in front of anything else.
     GameObject* own = GameObject::Create("GuideCanvas");
     own->AddComponent<RectTransform>();
-    own->AddComponent<Canvas>()->sortingOrder = 100;
+    Canvas* c = own->AddComponent<Canvas>();
+    c->sortingOrder = 100;
+    c->screenMatchMode = Canvas::ScreenMatchMode::Expand;  // as the scenes' own canvases
     canvasGo = own;
     parent = own->transform();
   }

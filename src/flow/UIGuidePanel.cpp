@@ -342,14 +342,19 @@ void UIGuidePanel::PlaceArrow() {
   static const float kTurn[5] = {0, 0, 90, 180, -90};
   // The arrow's tail reaches this far behind its origin (bobbing included), in canvas units; a
   // target near the screen's edge on the named side gets the arrow from above (or below) instead,
-  // so the arrow is never cut by the edge.
-  constexpr float kTail = 300, kHalfW = 540, kHalfH = 960;
+  // so the arrow is never cut by the edge. The overlay covers the screen, whatever its shape.
+  constexpr float kTail = 300;
+  float halfW = 540, halfH = 960;
+  if (const auto* own = GetComponent<RectTransform>(); own && own->rect().width > 0 && own->rect().height > 0) {
+    halfW = own->rect().width * 0.5f;
+    halfH = own->rect().height * 0.5f;
+  }
   int dis = arrowPlace_.dis;
   if (scale > 0) {
     const Vector3 rel = at - transform()->position();
     const float lx = rel.x / scale, ly = rel.y / scale, reach = 150.0f * arrowPlace_.posDalt + kTail;
     const auto fits = [&](int side) {
-      return std::abs(lx + kSide[side][0] * reach) <= kHalfW && std::abs(ly + kSide[side][1] * reach) <= kHalfH;
+      return std::abs(lx + kSide[side][0] * reach) <= halfW && std::abs(ly + kSide[side][1] * reach) <= halfH;
     };
     if (!fits(dis)) {
       for (int other : {1, 3, 2, 4}) {

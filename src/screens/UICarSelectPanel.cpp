@@ -463,7 +463,7 @@ void UICarSelectPanel::PlaceStand() {
   if (!stand || !cam) return;
   // The distance at which `showWidth` spans the screen's width, on the ray through the chosen
   // point of the screen; the stand faces the camera's heading, level with the ground.
-  const float halfFov = cam->fieldOfView * 0.5f * 3.14159265f / 180.0f;
+  const float halfFov = cam->verticalFieldOfView() * 0.5f * 3.14159265f / 180.0f;
   const float aspect = std::max(0.1f, cam->aspect());
   const float distance = showWidth / (2.0f * std::tan(halfFov) * aspect);
   const float w = static_cast<float>(std::max(1, Screen::width()));

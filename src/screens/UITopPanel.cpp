@@ -18,6 +18,7 @@
 #include "platform/tween/Tween.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "ui/UGUISpriteAnim.h"
 #include "ui/UIManager.h"
@@ -124,13 +125,23 @@ Button* UITopPanel::ButtonAt(int index) const {
   }
 }
 
+float UITopPanel::BottomShift(const Button* b) {
+  const auto* rt = b->GetComponent<RectTransform>();
+  // Only a button anchored to the bottom edge follows it.
+  if (!rt || rt->anchorMin.y != 0 || rt->anchorMax.y != 0) return 0;
+  const Rect& within = rt->parentRect();
+  // Not laid out yet: the heights stand as they are.
+  if (!(within.height > 0)) return 0;
+  return within.y + kLaidOutHalfHeight;
+}
+
 void UITopPanel::MoveButton(int index, float y, bool play) {
   Button* b = ButtonAt(index);
   if (!b) return;
   Transform* t = b->transform();
   // A tween still running on the button would fight the new one over its height.
   Tween::KillTweensOf(t);
-  Tween::LocalMoveY(t, y, kBtnAnimSeconds).SetEase(Ease::OutBack);
+  Tween::LocalMoveY(t, y + BottomShift(b), kBtnAnimSeconds).SetEase(Ease::OutBack);
   if (auto* anim = b->GetComponentInChildren<UGUISpriteAnim>(true)) {
     if (play) {
       anim->Play();

@@ -27,9 +27,12 @@ class Text;
 class UITopPanel : public BasePanel {
  public:
   static constexpr int kMarks = 5;
-  // Local y of each bottom button at rest and raised.
+  // Local y of each bottom button at rest and raised, in a bar 1920 units tall (a 9:16 screen).
+  // On a taller screen they keep their distance from the bottom edge the button is laid out
+  // against (above the home indicator), so the buttons stand on the dock, not above it.
   static constexpr std::array<float, 3> kRestY{-770, -740, -720};
   static constexpr std::array<float, 3> kRaisedY{-670, -640, -620};
+  static constexpr float kLaidOutHalfHeight = 960;
   static constexpr float kBtnAnimSeconds = 0.2f;
 
   Text* coinText = nullptr;
@@ -71,6 +74,8 @@ class UITopPanel : public BasePanel {
  private:
   Button* ButtonAt(int index) const;
   void MoveButton(int index, float y, bool play);
+  // How far the laid-out bottom edge of the button's parent lies from where it is on a 9:16 screen.
+  static float BottomShift(const Button* b);
   void SwitchTo(UIPanelType target);
 
   int32_t lastType_ = 0;

@@ -143,6 +143,8 @@ json MapGenerator::CameraRig() const {
   camera["fieldOfView"] = 60;
   camera["nearClipPlane"] = 0.3;
   camera["farClipPlane"] = 700;
+  // A taller phone sees the street as wide as a 9:16 one does (the view grows taller instead).
+  camera["minAspect"] = 9.0 / 16.0;
   camera["backgroundColor"] = Rgba(style_.fog);
   // Chase set-up for a portrait phone screen: far and high enough that the taxi sits in the lower
   // third with the street ahead in view.

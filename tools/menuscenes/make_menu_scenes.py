@@ -21,6 +21,7 @@ ROOT = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file
 BACKDROP_MAP = "city_downtown"
 CAMERA_POSITION = [-150, 75, -150]
 CAMERA_ROTATION = [16, 45, 0]
+BAR_TOP = "#3A7CF2FF"  # the top bar's blue along its upper edge
 CHUNKS = [(i, j) for i in range(-1, 4) for j in range(-1, 4)]
 
 
@@ -58,6 +59,14 @@ def node(name, comps, kids=None):
     return n
 
 
+def safe(top=True, bottom=True, extend=False):
+    """Clear of a phone's notch (top) and home indicator (bottom); `extend` grows back over them."""
+    c = {"type": "SafeArea", "top": top, "bottom": bottom}
+    if extend:
+        c["extend"] = True
+    return c
+
+
 def click(target, method):
     return {"type": "Button", "onClick": [{"target": {"ref": target}, "method": method}]}
 
@@ -72,9 +81,14 @@ def top_bar():
         marks.append(node(f"Off{i}", [rt((x, 0), (40, 58)), img("Top/fuel_off")],
                           [node("On", [rt((0, 0), (40, 58)), img("Top/fuel_on")])]))
         ons.append({"ref": f"./Top/Fuel/Off{i}/On"})
-    top = node("Top", [rt((0, 0), (0, 200), (0, 1), (1, 1), (0.5, 1)), img("Top/bar", 1, ray=True)], [
-        node("Avatar", [rt((-458, 6), (136, 136)), img("Top/avatar")]),
-        node("NameTag", [rt((-350, -142), (340, 70)), img("UI/pill", 1, "#1B2F6ED0")],
+    # Below a phone's notch, its blue reaching up behind it (the strip grows only on such phones).
+    top = node("Top", [rt((0, 0), (0, 200), (0, 1), (1, 1), (0.5, 1)), img("Top/bar", 1, ray=True), safe(bottom=False)], [
+        node("Bleed", [rt((0, -2), (0, 0), (0, 1), (1, 1), (0.5, 0)), img("UI/white", 0, BAR_TOP),
+                       safe(bottom=False, extend=True)]),
+        # The avatar and the name by the left edge, the settings by the right one, on a wider
+        # screen too (a tablet); the counters stay in the middle.
+        node("Avatar", [rt((82, 6), (136, 136), (0, 0.5), (0, 0.5)), img("Top/avatar")]),
+        node("NameTag", [rt((190, -142), (340, 70), (0, 0.5), (0, 0.5)), img("UI/pill", 1, "#1B2F6ED0")],
              [node("Name", [rt((0, 0), (296, 60))] + text("Player", 34, 4))]),
         node("Coin", [rt((-150, 6), (330, 92)), img("Top/counter", 1)], [
             node("Icon", [rt((-155, 0), (112, 112)), img("Icons/coin")]),
@@ -85,15 +99,21 @@ def top_bar():
              [node("Timer", [rt((-10, -148), (200, 70)), img("UI/pill", 1, "#1B2F6ED0")],
                    [node("Clock", [rt((-66, 0), (50, 50)), img("UI/icon_clock")]),
                     node("Text", [rt((22, 0), (140, 60))] + text("5:00", 34))])]),
-        node("BtnSet", [rt((460, -150), (130, 140)), img("UI/btn_settings", ray=True), click(tp, "SetBtnClick")]),
+        node("BtnSet", [rt((-80, -150), (130, 140), (1, 0.5), (1, 0.5)), img("UI/btn_settings", ray=True),
+                           click(tp, "SetBtnClick")]),
     ])
-    dock = node("Dock", [rt((0, -24), (40, 360), (0, 0), (1, 0), (0.5, 0)), img("UI/panel_dark", 1, "#FFFFFFD8")])
+    # Above a phone's home indicator, reaching down behind it.
+    dock = node("Dock", [rt((0, -24), (40, 360), (0, 0), (1, 0), (0.5, 0)), img("UI/panel_dark", 1, "#FFFFFFD8"),
+                         safe(top=False, extend=True)])
 
-    # Rest heights -770, -740, -720 (raised 100 higher by the bar's code).
+    # Rest heights -770, -740, -720 from the centre of a 1920-tall bar, so 190, 220 and 240 above
+    # its bottom: they stand on the bottom edge (above the home indicator) of a taller screen
+    # too. The bar's code raises the shown one 100 higher.
     def btn(name, x, y, sprite, label, method):
         frames = [f"Top/{sprite}_{k}" for k in range(4)]
-        return node(name, [rt((x, y), (260, 250)), img(frames[0], ray=True), click(tp, method),
-                           {"type": "UGUISpriteAnim", "FPS": 8, "SpriteFrames": frames, "Loop": True}],
+        return node(name, [rt((x, 960 + y), (260, 250), (0.5, 0), (0.5, 0)), img(frames[0], ray=True), click(tp, method),
+                           {"type": "UGUISpriteAnim", "FPS": 8, "SpriteFrames": frames, "Loop": True},
+                           safe(top=False)],
                     [node("Label", [rt((0, -112), (300, 60))] + text(label, 40))])
 
     return {"name": "UITopPanel", "components": [
@@ -138,7 +158,8 @@ def main_scene():
         {"name": "Ground", "components": [{"type": "MeshFilter", "mesh": f"Meshes/{m}/Terrain.frmesh"},
                                           {"type": "MeshRenderer", "material": "Materials/Gen/Plain.json", "isStatic": True}]},
         {"name": "City", "children": kids}]})
-    objs.append({"name": "Canvas", "components": [{"type": "Canvas"}], "children": [top_bar()]})
+    # Expand: a taller phone gets more height and a tablet more width, never less of the layout.
+    objs.append({"name": "Canvas", "components": [{"type": "Canvas", "screenMatchMode": 1}], "children": [top_bar()]})
     # The first panel is stage select (4, as scene files store a panel type).
     objs.append({"name": "MainSceneUI", "components": [{"type": "MainSceneUI", "panelType": 4,
                                                          "topPanel": {"ref": "Canvas/UITopPanel"}}]})

@@ -7,6 +7,7 @@ script is how it was laid out, kept so that a change of layout is one edit and a
 
 Coordinates are reference units of the 1080 x 1920 portrait canvas, origin at the centre."""
 import json
+import math
 import os
 
 OUT = os.path.join(os.path.dirname(__file__), "..", "..", "assets", "Resources", "Demo1_UIFramework",
@@ -17,6 +18,7 @@ WHITE = "#FFFFFFFF"
 CENTER = 4  # TextAnchor.MiddleCenter
 LEFT = 3    # MiddleLeft
 RIGHT = 5   # MiddleRight
+TOUCH = 124  # the smallest touch target: 44 pt on a phone 390 pt wide, in units of its 1080 across
 
 
 def rect(pos=(0, 0), size=(100, 100), amin=(0.5, 0.5), amax=(0.5, 0.5), pivot=(0.5, 0.5)):
@@ -78,7 +80,12 @@ def button(name, sprite, pos, size, caption, calls, icon=None, font=58):
 
 
 def icon_button(name, sprite, pos, size, calls, children=()):
-    return node(name, [rect(pos, size), img(sprite, raycast=True),
+    """A round icon button; one drawn smaller than a thumb takes touches in a margin around it."""
+    picture = img(sprite, raycast=True)
+    pad = max(0, math.ceil((TOUCH - min(size)) / 2))
+    if pad:
+        picture["raycastPadding"] = pad
+    return node(name, [rect(pos, size), picture,
                        {"type": "Button", "targetGraphic": {"ref": "."}, "onClick": calls}], children)
 
 
@@ -259,6 +266,7 @@ def alert():
         "confirmButton": {"ref": "./Box/BtnConfirm"},
         "cancelButton": {"ref": "./Box/BtnCancel"},
         "parentPanel": {"ref": "./Box"},
+        "icon": {"ref": "./Box/Icon"},
     }
     write(P, panel(P, P, fields, [veil(), box]))
 

@@ -12,6 +12,7 @@ namespace fr {
 
 void Camera::Reflect(Reflector<Camera>& r) {
   r.Field("fieldOfView", &Camera::fieldOfView)
+      .Field("minAspect", &Camera::minAspect)
       .Field("nearClipPlane", &Camera::nearClipPlane)
       .Field("farClipPlane", &Camera::farClipPlane)
       .Field("backgroundColor", &Camera::backgroundColor)
@@ -31,6 +32,14 @@ Camera* Camera::main() {
 }
 
 float Camera::aspect() const { return Screen::aspect(); }
+
+float Camera::verticalFieldOfView() const {
+  const float a = aspect();
+  if (!(minAspect > 0) || !(a > 0) || a >= minAspect) return fieldOfView;
+  const float half = std::tan(fieldOfView * 0.5f * Mathf::Deg2Rad) * minAspect / a;
+  // Never a half-turn or more, however narrow the screen.
+  return std::min(170.0f, 2.0f * std::atan(half) * Mathf::Rad2Deg);
+}
 
 Vector3 Camera::renderPosition() const {
   Vector3 p;
@@ -55,7 +64,7 @@ Matrix4x4 Camera::worldToCameraMatrix() const {
 
 Matrix4x4 Camera::projectionMatrix() const {
   const float n = std::max(1e-3f, nearClipPlane);
-  return Matrix4x4::Perspective(fieldOfView, aspect(), n, std::max(n + 1e-3f, farClipPlane));
+  return Matrix4x4::Perspective(verticalFieldOfView(), aspect(), n, std::max(n + 1e-3f, farClipPlane));
 }
 
 Vector3 Camera::WorldToScreenPoint(const Vector3& p) const {
@@ -66,7 +75,7 @@ Vector3 Camera::WorldToScreenPoint(const Vector3& p) const {
 }
 
 Vector3 Camera::ScreenToWorldPoint(const Vector3& s) const {
-  const float t = std::tan(fieldOfView * 0.5f * Mathf::Deg2Rad);
+  const float t = std::tan(verticalFieldOfView() * 0.5f * Mathf::Deg2Rad);
   const float nx = s.x / Screen::width() * 2.0f - 1.0f, ny = s.y / Screen::height() * 2.0f - 1.0f;
   const Vector3 local{nx * t * aspect() * s.z, ny * t * s.z, s.z};
   return renderPosition() + renderRotation() * local;

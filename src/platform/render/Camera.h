@@ -19,6 +19,10 @@ struct Ray {
 class Camera : public Component {
  public:
   float fieldOfView = 60.0f;  // vertical, degrees
+  // Above 0: on a screen narrower than this (width / height), the vertical field of view widens
+  // so that the view across stays what it is at this shape. A driving view made for 9:16 keeps
+  // the road's width on a taller phone instead of losing its sides.
+  float minAspect = 0;
   float nearClipPlane = 0.3f;
   float farClipPlane = 1000.0f;
   Color backgroundColor = Color::Hex(0x314D79);
@@ -27,6 +31,8 @@ class Camera : public Component {
   static Camera* main();
 
   float aspect() const;
+  // The vertical field of view the projection uses: `fieldOfView`, widened for `minAspect`.
+  float verticalFieldOfView() const;
   Matrix4x4 worldToCameraMatrix() const;
   Matrix4x4 projectionMatrix() const;
   Matrix4x4 viewProjection() const { return projectionMatrix() * worldToCameraMatrix(); }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/render/Screen.h"
 #include "platform/scene/ClassRegistry.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/ContentSizeFitter.h"
@@ -10,6 +11,7 @@
 #include "platform/ui/LayoutGroup.h"
 #include "platform/ui/Mask.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/SafeArea.h"
 #include "platform/ui/UISystem.h"
 
 namespace fr {
@@ -19,6 +21,7 @@ FR_REGISTER(Canvas, Behaviour);
 void Canvas::Reflect(Reflector<Canvas>& r) {
   r.Field("referenceResolution", &Canvas::referenceResolution)
       .Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
+      .Field("screenMatchMode", &Canvas::screenMatchMode)
       .Field("sortingOrder", &Canvas::sortingOrder);
 }
 
@@ -29,6 +32,7 @@ struct Canvas::Context {
   bool blocks = true;
   bool clipped = false;
   Rect clip;
+  SafeArea::Bands bands;
 };
 
 namespace {
@@ -39,8 +43,9 @@ Rect Intersect(const Rect& a, const Rect& b) {
 }
 }  // namespace
 
-float Canvas::ScaleFor(Vector2 screen, Vector2 ref, float match) {
+float Canvas::ScaleFor(Vector2 screen, Vector2 ref, float match, ScreenMatchMode mode) {
   if (screen.x <= 0 || screen.y <= 0 || ref.x <= 0 || ref.y <= 0) return 1;
+  if (mode == ScreenMatchMode::Expand) return std::min(screen.x / ref.x, screen.y / ref.y);
   const float lw = std::log2(screen.x / ref.x), lh = std::log2(screen.y / ref.y);
   const float m = std::clamp(match, 0.0f, 1.0f);
   return std::exp2(lw + (lh - lw) * m);
@@ -64,8 +69,11 @@ void Canvas::OnDisable() { UISystem::Unregister(this); }
 
 void Canvas::Rebuild(int width, int height) {
   items_.clear();
-  scale_ = ScaleFor({static_cast<float>(width), static_cast<float>(height)}, referenceResolution, matchWidthOrHeight);
+  scale_ = ScaleFor({static_cast<float>(width), static_cast<float>(height)}, referenceResolution, matchWidthOrHeight,
+                    screenMatchMode);
   size_ = {width / scale_, height / scale_};
+  const Screen::Insets px = Screen::SafeInsetsFor(width, height);
+  safeInsets_ = {px.top / scale_, px.bottom / scale_};
   RectTransform* rt = GetComponent<RectTransform>();
   if (!rt) return;
   // The root covers the screen; its transform says so too, so that world positions below it
@@ -84,6 +92,7 @@ void Canvas::Rebuild(int width, int height) {
   Context root;
   root.rect = r;
   root.toScreen = rt->localToScreen();
+  root.bands = {static_cast<float>(height) - px.top, px.bottom, static_cast<float>(height)};
   Visit(gameObject(), root);
 }
 
@@ -97,10 +106,16 @@ void Canvas::Visit(GameObject* go, const Context& parent) {
   if (rt) {
     parts = &rt->parts();
     if (!isRoot) {
-      rt->Layout(parent.rect, parent.toScreen);
+      Rect within = parent.rect;
+      float down = 0, up = 0;
+      if (const SafeArea* safe = parts->safe; safe && safe->enabled()) {
+        within = safe->InsetParent(parent.rect, parent.toScreen, parent.bands);
+        safe->Growth(parent.toScreen, parent.bands, down, up);
+      }
+      rt->Layout(within, parent.toScreen, down, up);
       if (parts->fitter && parts->fitter->enabled()) {
         parts->fitter->Apply(rt);
-        rt->Layout(parent.rect, parent.toScreen);
+        rt->Layout(within, parent.toScreen, down, up);
       }
     }
     ctx.rect = rt->rect();

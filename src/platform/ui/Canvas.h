@@ -26,19 +26,29 @@ struct CanvasItem {
 // reference units: a phone portrait reference of 1080 x 1920 scaled to the window by matching
 // the width (`matchWidthOrHeight` 0), the height (1), or a blend between them (taken in log
 // space, so that a window twice as wide and half as tall as the reference scales by 1 at 0.5).
+// With `screenMatchMode` Expand the scale is instead the one at which the whole reference
+// rectangle just fits the screen: a taller phone gets more height, a wider tablet more width,
+// and what was laid out for 1080 x 1920 is never cut off.
+// It also reports the screen's safe insets (Screen::safeInsets) in its units, for SafeArea.
 // Canvases draw in `sortingOrder` (higher in front); a canvas inside another is a plain part of
 // the outer one.
 class Canvas : public Behaviour {
  public:
+  enum class ScreenMatchMode { MatchWidthOrHeight = 0, Expand = 1 };
+
   Vector2 referenceResolution{1080, 1920};
   float matchWidthOrHeight = 0;
+  ScreenMatchMode screenMatchMode = ScreenMatchMode::MatchWidthOrHeight;
   int sortingOrder = 0;
 
-  static float ScaleFor(Vector2 screen, Vector2 reference, float match);
+  static float ScaleFor(Vector2 screen, Vector2 reference, float match,
+                        ScreenMatchMode mode = ScreenMatchMode::MatchWidthOrHeight);
   // Screen pixels per reference unit, as of the last pass.
   float scaleFactor() const { return scale_; }
   // The canvas's size in reference units, as of the last pass.
   Vector2 size() const { return size_; }
+  // The screen's safe insets (top, bottom) in reference units, as of the last pass.
+  Vector2 safeInsets() const { return safeInsets_; }
   bool isRootCanvas() const;
 
   // The layout pass: places every rectangle (layout groups and size fitters included) and
@@ -59,6 +69,7 @@ class Canvas : public Behaviour {
   std::vector<CanvasItem> items_;
   float scale_ = 1;
   Vector2 size_{1080, 1920};
+  Vector2 safeInsets_{0, 0};
 };
 
 }  // namespace fr

@@ -9,7 +9,9 @@ namespace fr {
 FR_REGISTER(Graphic, Behaviour);
 
 void Graphic::Reflect(Reflector<Graphic>& r) {
-  r.Field("color", &Graphic::color_).Field("raycastTarget", &Graphic::raycastTarget);
+  r.Field("color", &Graphic::color_)
+      .Field("raycastTarget", &Graphic::raycastTarget)
+      .Field("raycastPadding", &Graphic::raycastPadding);
 }
 
 void Graphic::SetColor(const Color& c) {
@@ -51,7 +53,7 @@ const std::vector<UIVertex>& Graphic::GetMesh(float canvasScale) {
 
 bool Graphic::Raycast(Vector2 screenPoint) const {
   const RectTransform* rt = rectTransform();
-  return rt && rt->ContainsScreenPoint(screenPoint);
+  return rt && rt->ContainsScreenPoint(screenPoint, raycastPadding);
 }
 
 }  // namespace fr

@@ -23,6 +23,9 @@ class Graphic : public Behaviour {
   void SetAlpha(float a);
   // Hit by pointer raycasts (a graphic that only decorates should say false).
   bool raycastTarget = true;
+  // Units the hit area reaches past the rectangle on every side: a small icon button takes a
+  // thumb's touch that lands just beside it, without being drawn any larger.
+  float raycastPadding = 0;
 
   RectTransform* rectTransform() const;
   // The texture the mesh samples; null draws plain colour.

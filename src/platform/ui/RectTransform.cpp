@@ -8,6 +8,7 @@
 #include "platform/ui/Graphic.h"
 #include "platform/ui/LayoutGroup.h"
 #include "platform/ui/Mask.h"
+#include "platform/ui/SafeArea.h"
 
 namespace fr {
 
@@ -84,7 +85,7 @@ void RectTransform::SetRect(const Rect& r) {
   laidOut_ = true;
 }
 
-void RectTransform::Layout(const Rect& p, const Affine2D& parentToScreen) {
+void RectTransform::Layout(const Rect& p, const Affine2D& parentToScreen, float growDown, float growUp) {
   parentRect_ = p;
   Transform* t = transform();
   const Vector3 local = t->localPosition();
@@ -99,7 +100,10 @@ void RectTransform::Layout(const Rect& p, const Affine2D& parentToScreen) {
   if (!(want == local)) t->SetLocalPosition(want);
   lastLocal_ = want;
   wroteLocal_ = true;
-  SetRect({-pivot.x * size.x, -pivot.y * size.y, size.x, size.y});
+  // Growth is in the parent's units; the rectangle is in its own (the object's scale between).
+  const float sy = t->localScale().y != 0 ? t->localScale().y : 1.0f;
+  const float down = growDown / sy, up = growUp / sy;
+  SetRect({-pivot.x * size.x, -pivot.y * size.y - down, size.x, size.y + down + up});
   toScreen_ = parentToScreen * Affine2D::FromTRS(pos, t->localRotation(), t->localScale());
   invertible_ = toScreen_.Inverse(fromScreen_);
 }
@@ -113,9 +117,10 @@ void RectTransform::SetAsRoot(const Rect& r, const Affine2D& toScreen) {
 
 Vector2 RectTransform::ScreenToLocal(Vector2 screen) const { return fromScreen_.Apply(screen); }
 
-bool RectTransform::ContainsScreenPoint(Vector2 screen) const {
+bool RectTransform::ContainsScreenPoint(Vector2 screen, float pad) const {
   if (!invertible_) return false;
-  return rect_.Contains(fromScreen_.Apply(screen));
+  const Rect r = pad > 0 ? Rect{rect_.x - pad, rect_.y - pad, rect_.width + 2 * pad, rect_.height + 2 * pad} : rect_;
+  return r.Contains(fromScreen_.Apply(screen));
 }
 
 std::array<Vector2, 4> RectTransform::GetScreenCorners() const {
@@ -151,6 +156,7 @@ const UINodeParts& RectTransform::parts() {
     if (!parts_.mask) parts_.mask = dynamic_cast<Mask*>(p);
     if (!parts_.layout) parts_.layout = dynamic_cast<LayoutGroup*>(p);
     if (!parts_.fitter) parts_.fitter = dynamic_cast<ContentSizeFitter*>(p);
+    if (!parts_.safe) parts_.safe = dynamic_cast<SafeArea*>(p);
   }
   return parts_;
 }

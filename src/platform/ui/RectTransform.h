@@ -52,7 +52,8 @@ class RectTransform : public Component {
   // bottom-left, as touches are).
   const Affine2D& localToScreen() const { return toScreen_; }
   Vector2 ScreenToLocal(Vector2 screen) const;
-  bool ContainsScreenPoint(Vector2 screen) const;
+  // Inside the rectangle, or within `pad` units of it.
+  bool ContainsScreenPoint(Vector2 screen, float pad = 0) const;
   // Corners in screen pixels: lower-left, upper-left, upper-right, lower-right.
   std::array<Vector2, 4> GetScreenCorners() const;
   // Axis-aligned bounds of the corners, in screen pixels.
@@ -62,8 +63,10 @@ class RectTransform : public Component {
   // Where the pivot goes inside a parent rectangle (parent local units, relative to its pivot).
   Vector2 PivotPositionIn(const Rect& parentRect) const;
 
-  // One layout step, run by the canvas top-down: places this rectangle in its parent's.
-  void Layout(const Rect& parentRect, const Affine2D& parentToScreen);
+  // One layout step, run by the canvas top-down: places this rectangle in its parent's, then
+  // grows its lower and upper edges outward by `growDown` and `growUp` (parent units; the pivot
+  // stays where the anchors put it).
+  void Layout(const Rect& parentRect, const Affine2D& parentToScreen, float growDown = 0, float growUp = 0);
   // Canvas roots are placed by their canvas instead.
   void SetAsRoot(const Rect& r, const Affine2D& toScreen);
   // Bumped whenever the rectangle's size changes (graphics rebuild their meshes then).

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+
 #include "platform/render/Aabb.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Frustum.h"
@@ -65,6 +68,32 @@ TEST_F(RenderMath, CameraScreenPointsRoundTripWithOriginBottomLeft) {
   const Vector3 hit = cam->WorldToScreenPoint(r.GetPoint(30));
   EXPECT_NEAR(hit.x, 100, 0.05f);
   EXPECT_NEAR(hit.y, 700, 0.05f);
+}
+
+// A camera with minAspect keeps its view across on a narrower screen: a point on the right edge
+// of a 9:16 view is on the right edge of a 9:19.5 one too, and screen points still round-trip.
+TEST_F(RenderMath, MinAspectKeepsTheViewAcrossOnATallerScreen) {
+  GameObject* go = GameObject::Create("Cam");
+  auto* cam = go->AddComponent<Camera>();
+  cam->minAspect = 9.0f / 16.0f;
+  const float across = std::tan(30 * Mathf::Deg2Rad) * 9.0f / 16.0f;  // half-width at 1 m, 9:16
+  const Vector3 edge{across * 10, 0, 10};
+  EXPECT_FLOAT_EQ(cam->verticalFieldOfView(), 60);  // 540 x 960: as authored
+  EXPECT_NEAR(cam->WorldToScreenPoint(edge).x, 540, 0.05f);
+  for (auto [w, h] : {std::pair{1170, 2532}, std::pair{1080, 2400}}) {
+    SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+    Screen::SetSize(w, h);
+    EXPECT_GT(cam->verticalFieldOfView(), 60);
+    EXPECT_NEAR(cam->WorldToScreenPoint(edge).x, w, 0.05f);
+    const Vector3 s{100, 2000, 12};
+    ExpectVec(cam->WorldToScreenPoint(cam->ScreenToWorldPoint(s)), s, 1e-2f);
+  }
+  // A wider screen (a tablet) and a camera without it keep the authored vertical view.
+  Screen::SetSize(1536, 2048);
+  EXPECT_FLOAT_EQ(cam->verticalFieldOfView(), 60);
+  Screen::SetSize(1170, 2532);
+  cam->minAspect = 0;
+  EXPECT_FLOAT_EQ(cam->verticalFieldOfView(), 60);
 }
 
 TEST_F(RenderMath, FrustumKeepsWhatIsInViewAndCullsTheRest) {

@@ -56,6 +56,19 @@ TEST_F(PointerEvents, ANonRaycastGraphicLetsTheTapThrough) {
   EXPECT_EQ(clicks, (std::vector<std::string>{"Back"}));
 }
 
+// A small button's padded hit area takes a tap just beside it; past the padding it does not.
+TEST_F(PointerEvents, RaycastPaddingWidensTheHitAreaNotTheDrawing) {
+  Button* small = MakeButton(canvas->transform(), "Small", {0, -700}, {100, 100});
+  small->GetComponent<Image>()->raycastPadding = 20;
+  Frames(1);
+  // Centre (270, 130) px; the drawing spans 245..295 px across, the hit area 235..305.
+  EXPECT_NEAR(small->GetComponent<RectTransform>()->screenBounds().width, 50, 1e-3f);
+  Tap({240, 130});
+  Tap({302, 150});
+  Tap({232, 130});
+  EXPECT_EQ(clicks, (std::vector<std::string>{"Small", "Small"}));
+}
+
 TEST_F(PointerEvents, ANonInteractableGroupTakesTheTapAndActsOnNothing) {
   // A panel over both buttons, itself under a non-interactable group, with its own button.
   RectTransform* panel = MakeRect(canvas->transform(), "Panel", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
