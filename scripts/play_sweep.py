@@ -5,6 +5,9 @@ game logged as errors or warnings, and what a player would call broken, judged o
 and the event stream. Called by scripts/play-sweep.sh (see docs/play-sweep.md)."""
 import argparse, concurrent.futures as cf, json, math, os, random, shutil, subprocess, sys, tempfile
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import play_mixes  # noqa: E402
+
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 STEP = 0.02
 # What every run writes on stderr.
@@ -16,65 +19,13 @@ def stage_ids(build):
                            os.path.join(build, "assets/Config/ConfigStage.msconfig")],
                           capture_output=True, text=True, check=True).stdout
     rows = [json.loads(l) for l in dump.splitlines() if l.startswith("{")]
+    global TABLE
+    TABLE = {r["id"]: r for r in rows}
     return [(r["id"], float(r.get("time") or 0), int(r.get("guest_num") or 1)) for r in rows]
 
 
-def random_script(seed, until, pauses):
-    """Touch gestures in reference pixels (origin bottom-left) and the player's own actions, one
-    every 0.3-2 s. The touches are one finger's, so none starts before the last has lifted."""
-    rng = random.Random(seed)
-    lines = []
-    t = 5.5 + rng.uniform(0, 1)
-    free = 0.0  # when the finger is up again
-    pause_at = rng.uniform(6.0, 12.0) if pauses else None
-    while t < until:
-        p = rng.random()
-        left = rng.random() < 0.5
-        x = 300 if left else 780
-        touch = None
-        if pause_at is not None and t >= pause_at and t >= free:
-            # A pause and its resume early in the run, while the game and real clocks still agree.
-            lines.append({"t": round(t, 2), "touch": "tap", "on": "Canvas/UIGamePanel/Top/BtnPause"})
-            lines.append({"rt": round(t + rng.uniform(0.8, 3.0), 2), "touch": "tap", "on": "Canvas/UIPausePanel/Card/BtnResume"})
-            pause_at = None
-            free = t + 0.1
-            t += 0.5
-            continue
-        if p < 0.22:
-            ms = rng.choice([80, 120, 200])
-            touch = {"touch": "swipe", "from": [540, 1000], "to": [x, 990], "ms": ms}
-        elif p < 0.40:
-            ms = rng.choice([150, 400, 900, 1800, 3000])
-            touch = {"touch": "hold", "at": [270 if left else 810, rng.choice([700, 1000, 1400])], "ms": ms}
-        elif p < 0.50:
-            ms = 120
-            touch = {"touch": "swipe", "from": [540, 1200], "to": [545, 800], "ms": ms}
-        elif p < 0.58:
-            ms = 50
-            touch = {"touch": "tap", "at": [rng.randint(60, 1020), rng.randint(300, 1800)]}
-            # (up to the top bar: a tap there may pause the game, left paused: "pause" below)
-        elif p < 0.68:
-            lines.append({"t": round(t, 2), "send": "ChangeLine", "args": [left, rng.random() < 0.2]})
-        elif p < 0.76:
-            lines.append({"t": round(t, 2), "send": "Drift", "args": [left]})
-            lines.append({"t": round(t + rng.uniform(0.1, 2.0), 2), "send": "CancelDrift"})
-        elif p < 0.84:
-            lines.append({"t": round(t, 2), "send": "TurnBack"})
-        elif p < 0.92:
-            lines.append({"t": round(t, 2), "send": "SpeedUp"})
-        elif t >= free:
-            # The brake button: refused while the brake panel is not up, tapped while it is.
-            n = rng.randint(1, 6)
-            for k in range(n):
-                lines.append({"t": round(t + 0.12 * k, 2), "touch": "tap", "on": "Canvas/UIBrakePanel/BtnBrake"})
-            free = t + 0.12 * n + 0.05
-        if touch and t >= free:
-            touch["t"] = round(t, 2)
-            lines.append(touch)
-            free = t + ms / 1000 + 0.06
-        t += rng.uniform(0.3, 2.0)
-    lines.sort(key=lambda l: l.get("t", l.get("rt")))
-    return lines
+TABLE = {}
+RANK_ICONS = ["rank01_crazy", "rank02_awesome", "rank03_A", "rank04_B"]
 
 
 def check_trace(path, paused=()):
@@ -173,9 +124,11 @@ def check_trace(path, paused=()):
     return faults
 
 
-def check_events(events):
-    """What the event stream shows a player: the HUD's numbers, the pay, the panels."""
+def check_events(events, tutorial=False):
+    """What the event stream shows a player: the HUD's numbers, the pay, the panels. In the
+    tutorial the pause button does nothing, so the resume tap after it finds no pause menu."""
     faults = []
+    paused = False  # the pause menu is up
     pushed = []
     speeds = []
     for e in events:
@@ -201,7 +154,12 @@ def check_events(events):
                     faults.append(("hud", e["t"], f"distance \"{text}\""))
         elif ev == "panel" and "push" in e:
             pushed.append(e["push"])
+            paused = paused or e["push"] == "GAME_PAUSE_PANEL"
+        elif ev == "panel" and e.get("back") == "GAME_PAUSE_PANEL":
+            paused = False
         elif ev == "touch" and "refused" in e and "BtnBrake" not in e.get("on", ""):
+            if tutorial and "BtnResume" in e.get("on", "") and not paused:
+                continue
             faults.append(("tap refused", e["t"], f"{e['on']}: {e['refused']}"))
     over = [e for e in events if e.get("event") == "gameOver"]
     panel = [e for e in events if e.get("event") == "gameOverPanel"]
@@ -232,23 +190,147 @@ def check_events(events):
     return faults, pushed
 
 
-def run_one(args, stage, stime, guests, seed, work):
-    until = stime + 5 + 12 * guests
-    lines = random_script(seed * 1009 + int(stage), until, pauses=(seed % 3 == 0))
-    d = os.path.join(work, f"{stage}_{seed}")
+def read_trace(path):
+    steps = []
+    try:
+        with open(path) as f:
+            for line in f:
+                try:
+                    j = json.loads(line)
+                except ValueError:
+                    continue
+                if isinstance(j.get("pos"), list) and len(j["pos"]) == 3 and all(isinstance(v, (int, float)) for v in j["pos"]):
+                    steps.append(j)
+    except OSError:
+        pass
+    return steps
+
+
+def check_clock(steps, events):
+    """The mission clock as the player reads it: it counts down a second a second while the HUD
+    times the trip and the game is not paused, never goes up but by a fare's added seconds, and
+    a run whose clock ran out ends."""
+    faults = []
+    hud = [e for e in events if e.get("event") == "hud" and e.get("type") in ("Timing", "StopTiming", "AddTiming")]
+    over = next((e["t"] for e in events if e.get("event") in ("gameOver",)), None)
+    added = [e["t"] for e in hud if e["type"] == "AddTiming"]
+    spans, since = [], None
+    for e in hud:
+        if e["type"] == "Timing" and since is None:
+            since = e["t"]
+        elif e["type"] == "StopTiming" and since is not None:
+            spans.append((since, e["t"]))
+            since = None
+    if since is not None:
+        spans.append((since, over if over is not None else 1e9))
+    timed = lambda t: any(a + 0.1 <= t <= b - 0.1 for a, b in spans)
+    win = 50  # 1 s of physics steps
+    i = 0
+    while i + win < len(steps):
+        a, b = steps[i], steps[i + win]
+        seg = steps[i:i + win + 1]
+        if all(timed(s["t"]) and not s.get("paused") and not s.get("guide") for s in seg) \
+                and isinstance(a.get("clock"), (int, float)) and isinstance(b.get("clock"), (int, float)):
+            dt = b["t"] - a["t"]
+            drop = a["clock"] - b["clock"]
+            if b["clock"] > 0 and drop < 0.5 * dt:
+                faults.append(("clock stalls", a["t"], f"the clock went {a['clock']:.2f} -> {b['clock']:.2f} over {dt:.2f} s"))
+                i += win
+                continue
+        i += 1
+    for p, s in zip(steps, steps[1:]):
+        c0, c1 = p.get("clock"), s.get("clock")
+        if isinstance(c0, (int, float)) and isinstance(c1, (int, float)):
+            if c1 < 0:
+                faults.append(("clock", s["t"], f"the clock reads {c1:.2f}"))
+                break
+            if c1 > c0 + 1e-6 and not any(abs(s["t"] - t) < 0.1 for t in added) and c0 != 0:
+                faults.append(("clock", s["t"], f"the clock went up {c0:.2f} -> {c1:.2f}"))
+                break
+    pauses = [e for e in events if e.get("event") == "pause"]
+    left_paused = bool(pauses and pauses[-1].get("paused"))
+    if over is None and steps and not left_paused:
+        last = steps[-1]
+        if isinstance(last.get("clock"), (int, float)) and last["clock"] <= 0.0 and any(b >= 1e9 for a, b in spans):
+            faults.append(("never ends", last["t"], "the clock ran out and no game over came"))
+    return faults
+
+
+def stage_reward(stage):
+    row = TABLE.get(stage, {})
+    try:
+        return int(str(row.get("reward") or "").split("|")[0].split(":")[1])
+    except (IndexError, ValueError):
+        return None
+
+
+def check_board(stage, steps, events):
+    """The result board against the stage's table row and the run: the stage's reward on a win
+    and 0 on a loss, the stamp of the rank the time left gives, the passengers, the retry
+    button, and coins that change only by 10 a coin picked up before the board pays."""
+    faults = []
+    over = next((e for e in events if e.get("event") == "gameOver"), None)
+    panel = next((e for e in events if e.get("event") == "gameOverPanel"), None)
+    row = TABLE.get(stage, {})
+    if over and panel:
+        won = bool(over.get("success"))
+        want = stage_reward(stage) if won else 0
+        if want is not None and str(want) != str(panel.get("stageReward")):
+            faults.append(("board", over["t"], f"stage reward shows {panel.get('stageReward')}, the table gives {want}"))
+        if panel.get("retry") == won:
+            faults.append(("board", over["t"], f"retry button {'shown' if panel.get('retry') else 'hidden'} on a {'win' if won else 'loss'}"))
+        guests = int(row.get("guest_num") or 1)
+        if panel.get("guests") != guests:
+            faults.append(("board", over["t"], f"{panel.get('guests')} passenger icons, the stage has {guests}"))
+        clock = next((s.get("clock") for s in reversed(steps) if s["t"] <= over["t"] + 1e-6), None)
+        if won and isinstance(clock, (int, float)):
+            try:
+                d = [float(x) for x in str(row.get("rank")).split("|")[:3]]
+                rank = 1 if clock >= d[0] else 2 if clock >= d[1] else 3 if clock >= d[2] else 4
+                stamp = RANK_ICONS[rank - 1]
+                # the clock may tick once between the trace's step and the board
+                near = {RANK_ICONS[r - 1] for r in (rank, min(4, rank + 1)) if r == rank or abs(clock - d[rank - 1]) < 0.1}
+                if str(panel.get("stamp")).rsplit("/", 1)[-1] not in near:
+                    faults.append(("board", over["t"], f"stamp {panel.get('stamp')}, {clock:.2f} s left gives {stamp}"))
+            except (ValueError, IndexError):
+                pass
+    profile = next((e for e in events if e.get("event") == "profile"), None)
+    prev = profile["coins"] if profile else None
+    picks = sorted(e["t"] for e in events if e.get("event") == "combo" and e.get("kind") == "cp")
+    shown = [e for e in events if e.get("event") == "hud" and e.get("type") == "GameCoin"]
+    for e in events:
+        if e.get("event") != "coins":
+            continue
+        if e["coins"] < 0:
+            faults.append(("coins", e["t"], f"coins {e['coins']}"))
+        if over is None or e["t"] < over["t"]:
+            if prev is not None and (round(e["coins"] - prev) != 10 or not any(abs(e["t"] - t) < 0.05 for t in picks)):
+                faults.append(("coins", e["t"], f"coins {prev:.0f} -> {e['coins']:.0f} during the drive"))
+            # the HUD's counter follows a coin picked up
+            if not any(abs(h["t"] - e["t"]) < 0.05 and h.get("text") == f"{e['coins']:g}" for h in shown):
+                faults.append(("hud coins", e["t"], f"the HUD does not show the new balance {e['coins']:g}"))
+        prev = e["coins"]
+    return faults
+
+
+def run_game(args, stage, seed, d, lines):
+    """One run of `lines` in folder d: (exit code, events, stdout, stderr)."""
     os.makedirs(d, exist_ok=True)
     script = os.path.join(d, "script.jsonl")
+    lines = sorted(lines, key=lambda l: l.get("t", l.get("rt")))
     with open(script, "w") as f:
         f.write("".join(json.dumps(l) + "\n" for l in lines))
     trace = os.path.join(d, "trace.jsonl")
+    data = os.path.join(d, "data")
+    shutil.rmtree(data, ignore_errors=True)
     cmd = [args.game, "--headless", "--stage", stage, "--seed", str(seed), "--script", script, "--trace", trace,
-           "--data-dir", os.path.join(d, "data")]
+           "--data-dir", data]
     env = dict(os.environ, SDL_AUDIODRIVER="dummy", SDL_VIDEODRIVER="offscreen")
     try:
         r = subprocess.run(cmd, capture_output=True, text=True, env=env, timeout=args.timeout)
         code, out, err = r.returncode, r.stdout, r.stderr
     except subprocess.TimeoutExpired as e:
-        code, out, err = "hang", (e.stdout or b"").decode(errors="replace"), ""
+        code, out, err = "hang", (e.stdout or b"").decode(errors="replace") if isinstance(e.stdout, bytes) else (e.stdout or ""), ""
     events = []
     for l in out.splitlines():
         if l.startswith("{"):
@@ -256,6 +338,59 @@ def run_one(args, stage, stime, guests, seed, work):
                 events.append(json.loads(l))
             except ValueError:
                 pass
+    return code, events, err, cmd
+
+
+def plan_aimed(args, mix, stage, seed, until, d):
+    """The aimed mix's script, planned over up to `passes` runs (play_mixes)."""
+    kind, passes = play_mixes.AIMS[mix]
+    rng = random.Random(seed * 7919 + int(stage))
+    lines = play_mixes.aimed_base(mix, seed * 1009 + int(stage), until)
+    done = 0.0  # moments up to here have their gesture
+    for _ in range(passes):
+        code, events, _, _ = run_game(args, stage, seed, d, lines)
+        if code != 0:
+            break
+        moments = [t for t in play_mixes._moments(kind, events, read_trace(os.path.join(d, "trace.jsonl"))) if t > done + 0.3]
+        if not moments:
+            break
+        at = moments[0]
+        add = play_mixes.aimed_step(mix, rng, at, lines)
+        if mix == "pausedrift" and add:
+            # the resume goes on the real clock, after the pause the next run shows
+            code, events, _, _ = run_game(args, stage, seed, d, lines + add)
+            p = next((e for e in events if e.get("event") == "pause" and e.get("paused") and e["t"] >= add[0]["t"] - 0.05), None)
+            if p is None:
+                add = []
+            else:
+                add += play_mixes.aimed_step(mix, rng, at, lines + add, pause_rt=p["rt"])
+        lines = lines + add
+        done = at
+    return lines
+
+
+def script_for(args, mix, stage, stime, guests, seed, d):
+    until = stime + 5 + 12 * guests
+    s = seed * 1009 + int(stage)
+    if mix == "random":
+        return play_mixes.random_script(s, until, pauses=(seed % 3 == 0))
+    if mix == "drifts":
+        return play_mixes.drifts_script(s, until)
+    if mix == "countdown":
+        return play_mixes.countdown_script(s, until)
+    if mix == "taps":
+        return play_mixes.taps_script(s, until)
+    return plan_aimed(args, mix, stage, seed, until, d)
+
+
+MIXES = ["random", "drifts", "countdown", "taps"] + list(play_mixes.AIMS)
+
+
+def run_one(args, stage, stime, guests, seed, mix, work):
+    d = os.path.join(work, f"{mix}_{stage}_{seed}")
+    lines = script_for(args, mix, stage, stime, guests, seed, d)
+    code, events, err, cmd = run_game(args, stage, seed, d, lines)
+    trace = os.path.join(d, "trace.jsonl")
     over = next((e for e in events if e.get("event") == "gameOver"), None)
     if code != 0:
         outcome = f"exit {code}"
@@ -281,14 +416,20 @@ def run_one(args, stage, stime, guests, seed, work):
     if since is not None:
         paused.append((since, 1e9))
     faults = check_trace(trace, paused) if code == 0 else []
-    ev_faults, pushed = check_events(events)
+    ev_faults, pushed = check_events(events, tutorial=(stage == "10000"))
     faults += ev_faults
+    steps = read_trace(trace) if code == 0 else []
+    faults += check_clock(steps, events)
+    faults += check_board(stage, steps, events)
+    if args.asan and err.strip() and ("ERROR: AddressSanitizer" in err or "runtime error:" in err):
+        faults.append(("sanitizer", 0, next(l for l in err.splitlines() if "AddressSanitizer" in l or "runtime error" in l)[:200]))
     summary = next((e for e in events if e.get("event") == "summary"), {})
-    keep = bool(faults or logged or code != 0 or err.strip())
+    unusual = [l for l in err.splitlines() if l.strip() and not l.startswith(QUIET)]
+    keep = bool(faults or logged or code != 0 or unusual)
     if not keep and not args.keep:
         shutil.rmtree(d, ignore_errors=True)
-    return {"stage": stage, "seed": seed, "outcome": outcome, "rank": over.get("rank") if over else None,
-            "logged": logged, "stderr": [l for l in err.splitlines() if l.strip() and not l.startswith(QUIET)], "faults": faults,
+    return {"stage": stage, "seed": seed, "mix": mix, "outcome": outcome, "rank": over.get("rank") if over else None,
+            "logged": logged, "stderr": unusual, "faults": faults,
             "panels": pushed, "end": summary.get("t"), "dir": d if keep or args.keep else None,
             "cmd": " ".join(cmd)}
 
@@ -303,7 +444,14 @@ def main():
     ap.add_argument("--timeout", type=float, default=120)
     ap.add_argument("--keep", action="store_true", help="keep every run's folder, not only the faulty ones")
     ap.add_argument("--work", default="", help="folder for the runs (default: a new temporary one)")
+    ap.add_argument("--mix", default="random",
+                    help="gesture mixes, comma-separated, or all: " + ", ".join(MIXES) + " (docs/play-sweep.md)")
+    ap.add_argument("--asan", action="store_true", help="the game is a sanitizer build: its reports count as faults")
     args = ap.parse_args()
+    mixes = MIXES if args.mix == "all" else args.mix.split(",")
+    for m in mixes:
+        if m not in MIXES:
+            ap.error(f"no mix \"{m}\" (there are: {', '.join(MIXES)})")
     args.game = os.environ.get("FR_FARERUSH") or os.path.join(args.build, "src/app/farerush")
     stages = stage_ids(args.build)
     if args.stages:
@@ -311,7 +459,8 @@ def main():
         stages = [s for s in stages if s[0] in want]
     work = args.work or tempfile.mkdtemp(prefix="play_sweep_")
     os.makedirs(work, exist_ok=True)
-    jobs = [(s, t, g, seed) for s, t, g in stages for seed in range(args.first_seed, args.first_seed + args.seeds)]
+    jobs = [(s, t, g, seed, m) for m in mixes for s, t, g in stages
+            for seed in range(args.first_seed, args.first_seed + args.seeds)]
     with cf.ThreadPoolExecutor(args.jobs) as ex:
         results = list(ex.map(lambda j: run_one(args, *j, work), jobs))
     print(f"{'stage':>6} {'runs':>4} {'won':>4} {'lost':>4} {'pause':>5} {'t/out':>5} {'exit':>4} {'logged':>6} {'stderr':>6} "
@@ -333,6 +482,16 @@ def main():
         total["logged"] += lg
         print(f"{sid:>6} {len(rs):>4} {n('won'):>4} {n('lost'):>4} {n('paused'):>5} {n('timeout'):>5} {ex_:>4} {lg:>6} {se:>6} {nf:>6}  "
               + ", ".join(f"{k} {v}" for k, v in sorted(kinds.items())))
+    if len(mixes) > 1:
+        print()
+        for m in mixes:
+            rs = [r for r in results if r["mix"] == m]
+            kinds = {}
+            for r in rs:
+                for f in r["faults"]:
+                    kinds[f[0]] = kinds.get(f[0], 0) + 1
+            print(f"{m:>10} {len(rs):>5} runs, {sum(len(r['faults']) for r in rs):>4} faults  "
+                  + ", ".join(f"{k} {v}" for k, v in sorted(kinds.items())))
     print(f"\n{total['runs']} runs, {total['faults']} faults, {total['logged']} logged lines; runs in {work}")
     shown = 0
     for r in results:
@@ -342,7 +501,7 @@ def main():
             print("... more in the JSON summary")
             break
         shown += 1
-        print(f"\nstage {r['stage']} seed {r['seed']}: {r['outcome']}  ({r['dir']})")
+        print(f"\nstage {r['stage']} seed {r['seed']} mix {r['mix']}: {r['outcome']}  ({r['dir']})")
         for f in r["faults"][:6]:
             print(f"  t {f[1]:.2f} {f[0]}: {f[2]}")
         for l in (r["logged"] + r["stderr"])[:4]:

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/GlobalStaticData.h"
 #include "driving/PlayerDrive.h"
 #include "driving/TaxiEngine.h"
 #include "platform/Time.h"
@@ -82,7 +83,7 @@ void StageTrace::Write() {
       std::snprintf(buf, n, "null");
     }
   };
-  char x[32], y[32], z[32], w[32], s[32], g[32], l[32];
+  char x[32], y[32], z[32], w[32], s[32], g[32], l[32], c[32];
   num(p.x, x, sizeof x);
   num(p.y, y, sizeof y);
   num(p.z, z, sizeof z);
@@ -90,13 +91,18 @@ void StageTrace::Write() {
   num(speed, s, sizeof s);
   num(ground, g, sizeof g);
   num(tilt, l, sizeof l);
+  // The mission clock as the HUD counts it, and whether the game stands paused or a tutorial
+  // step is up: a checker can tell a clock that stalls from one that is meant to stand still.
+  num(static_cast<float>(GlobalStaticData::curStateInfo.time), c, sizeof c);
   const int n = std::fprintf(
       out_,
       "{\"t\": %.2f, \"pos\": [%s, %s, %s], \"yaw\": %s, \"speed\": %s, \"state\": \"%s\", \"road\": %s, "
-      "\"reverse\": %s, \"lane\": %d, \"ground\": %s, \"changing\": %s, \"bounce\": %s, \"tilt\": %s}\n",
+      "\"reverse\": %s, \"lane\": %d, \"ground\": %s, \"changing\": %s, \"bounce\": %s, \"tilt\": %s, "
+      "\"clock\": %s, \"paused\": %s, \"guide\": %s}\n",
       static_cast<double>(Time::fixedTime()), x, y, z, w, s, StateName(drive_->taxiState),
       nlohmann::json(road ? road->roadName() : std::string()).dump().c_str(), engine_->isReverse ? "true" : "false", engine_->curve, g,
-      engine_->changeLineInfo.next_kn >= 0 ? "true" : "false", engine_->IsHitBounce() ? "true" : "false", l);
+      engine_->changeLineInfo.next_kn >= 0 ? "true" : "false", engine_->IsHitBounce() ? "true" : "false", l, c,
+      GlobalStaticData::isPause ? "true" : "false", GlobalStaticData::isShowGuide ? "true" : "false");
   if (n < 0) failed_ = true;
 }
 

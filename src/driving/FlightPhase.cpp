@@ -32,9 +32,12 @@ bool FlightPhase::Step(Rigidbody& body, float dt, const Steps& steps) {
     v.y = 0;
     body.SetVelocity(v);
   };
+  // The nose turns about the body's own cross axis and nothing else: the heading and the roll
+  // the taxi took off with stay until it lands (a yaw step each physics step spun it by up to 65
+  // degrees in the air, depending on its heading, and it came down sideways).
   if (forwardTime_ == 0.0f && upMaxHeight_ > 0.0f) {
     if (upAngle_ < 0.0f && upAngle_ < q.x * 360.0f) {
-      body.SetRotation(q * Quaternion::Euler(steps.pitchUp, q.y, q.z));
+      body.SetRotation(q * Quaternion::Euler(steps.pitchUp, 0.0f, 0.0f));
       if (q.x <= 0.0f && q.x * 360.0f <= upAngle_) upAngle_ = 0;
       if (q.x >= 0.0f && q.x * 360.0f >= std::fabs(upAngle_)) upAngle_ = 0;
     }
@@ -47,7 +50,7 @@ bool FlightPhase::Step(Rigidbody& body, float dt, const Steps& steps) {
   } else if (forwardTime_ > 0.0f) {
     forwardTickTime_ += dt;
     const float pitch = body.rotation().eulerAngles().x;
-    if (pitch > 270.0f && pitch < 360.0f) body.SetRotation(q * Quaternion::Euler(steps.pitchDown, q.y, q.z));
+    if (pitch > 270.0f && pitch < 360.0f) body.SetRotation(q * Quaternion::Euler(steps.pitchDown, 0.0f, 0.0f));
     holdHeight(forwardHeight_);
     if (forwardTickTime_ >= forwardTime_) return true;
   }

@@ -7,6 +7,7 @@
 
 #include "core/Constant.h"
 #include "core/GlobalStaticData.h"
+#include "core/PlayerPersistentData.h"
 #include "driving/PlayerDrive.h"
 #include "driving/PlayerEffect.h"
 #include "driving/PlayerPassenger.h"
@@ -22,6 +23,8 @@ int32_t TripScore::BonusPoints(int32_t comboCount, int32_t stageLevel, float r) 
   const float points = (1.0f + r) * ((c + 1.0f) * 0.1f * (l * 0.1f + 1.0f));
   return static_cast<int32_t>(std::trunc(points));
 }
+
+int32_t TripScore::ScoreLevel(bool crush, int32_t stageLevel) { return crush ? kCrushScoreLevel : stageLevel; }
 
 std::string TripScore::CheerClip(int32_t sex, int32_t n) {
   std::string name;
@@ -45,7 +48,8 @@ std::string TripScore::ComboText(int32_t points, const char* kind) {
 int32_t TripScore::DrawBonus() const {
   // [0, 0.1): the upper end is never drawn.
   std::uniform_real_distribution<float> r(0.0f, 0.1f);
-  return BonusPoints(GlobalStaticData::comboCount, GlobalStaticData::stageLevel, r(Random::Engine()));
+  return BonusPoints(GlobalStaticData::comboCount, ScoreLevel(GlobalStaticData::IsCrysh(), GlobalStaticData::stageLevel),
+                     r(Random::Engine()));
 }
 
 void TripScore::Combo(const std::string& text, const char* kind, float points) {
@@ -80,6 +84,11 @@ void TripScore::DealCrazyPick() {
   run.crazyPickTime += 1;
   run.crazyPick += 1;
   Combo(ComboText(1, "cp"), "cp", 1.0f);
+  // The gold has just been added to the player's balance: the HUD's coin counter shows the new
+  // one (it is the balance the menus show, whole amounts without decimals).
+  char coins[32];
+  std::snprintf(coins, sizeof coins, "%.7g", static_cast<double>(PlayerPersistentData::Instance().Coins()));
+  d_.Send(Constant::MsgType::GameCoin, coins);
   WinEffect();
   PlayHiEffect();
   SoundManager::Get().PlayClip(Constant::reachcoin, false, 1.0f);

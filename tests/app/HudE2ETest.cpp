@@ -158,8 +158,16 @@ TEST_F(HudE2E, TheHudFollowsTheTaxiAndTheBrakePanelTakesTapsOnItsButton) {
   };
   float lastClock = 1e9f;
   bool boosted = false;
+  const PlayerPersistentData& profile = PlayerPersistentData::Instance();
+  const float startCoins = profile.Coins();
+  int staleCoins = 0;
+  std::string firstStale;
   for (int f = 0; f < 4000 && !arrived; ++f) {
     Frame();
+    // The coin counter is the player's balance, also after a coin picked up on the way.
+    char balance[32];
+    std::snprintf(balance, sizeof balance, "%.7g", static_cast<double>(profile.Coins()));
+    if (coins->text() != balance && staleCoins++ == 0) firstStale = coins->text() + " for " + balance;
     if (drive->taxiState != Constant::TaxiState::Moving) continue;
     // The boost button fires the taxi's nitro once the gauge is full.
     if (!boosted && nitro->fillAmount() >= 1.0f && !drive->isDrift) {
@@ -199,6 +207,8 @@ TEST_F(HudE2E, TheHudFollowsTheTaxiAndTheBrakePanelTakesTapsOnItsButton) {
     }
   }
   ASSERT_TRUE(arrived) << "the taxi never reached the destination";
+  EXPECT_GT(profile.Coins(), startCoins) << "the drive picked up no coin";
+  EXPECT_EQ(staleCoins, 0) << "frames the coin counter was behind the balance, first " << firstStale;
   EXPECT_TRUE(boosted);
   EXPECT_GE(speedChecks, 20);
   EXPECT_GE(clockChecks, 20);

@@ -152,6 +152,10 @@ TEST_F(StageEndE2E, TheCrushStageEndsOnItsScreenAndReportsASubmission) {
   EXPECT_EQ(over.value("rank", 0), 4);
   EXPECT_EQ(panel.value("stamp", ""), "Icons/stage/rank04_B");
   EXPECT_EQ(panel.value("guests", -1), 1);
+  // The cars the demo sends flying pay on the board: smashing traffic is what the stage is for.
+  ASSERT_GE(over.value("hitBigCarFly", 0) + over.value("hitSmallCarFly", 0), 3);
+  EXPECT_GE(over.value("crazyCrash", 0), over.value("hitBigCarFly", 0) + over.value("hitSmallCarFly", 0));
+  EXPECT_EQ(panel.value("crash", ""), std::to_string(over.value("crazyCrash", -1)));
   EXPECT_DOUBLE_EQ(LastCoins(ev), CoinsBefore(ev, over.value("t", 0.0)) + over.value("totalCoin", -1));
   EXPECT_EQ(One(ev, "scene").value("next", ""), "Main");
   EXPECT_EQ(Count(Analytics("crush"), "submission_victory_10001"), 1);

@@ -2,6 +2,9 @@
 // layout of a road, the path edits of a lane change and of a drift, and the ramp flight's phases.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include <vector>
 
 #include "driving/DriftPath.h"
@@ -180,6 +183,32 @@ TEST_F(TaxiPathPartsTest, AFlightClimbsHoldsItsHeightForASecondAndStaysOnUntilIt
   f.Land();
   EXPECT_FALSE(f.IsFlying());
   EXPECT_TRUE(f.Begin(body, 5.0f));
+}
+
+TEST_F(TaxiPathPartsTest, AFlightPitchesTheNoseButKeepsTheHeadingItTookOffWith) {
+  // Off a ramp in any direction the taxi flies straight: only its nose goes up and down, so it
+  // lands facing the way it flew (turned in the air, it came down sideways and could roll over).
+  for (const float yaw : {0.0f, 45.0f, 90.0f, 180.0f, 235.0f, 300.0f}) {
+    Rigidbody* body = GameObject::Create("taxi")->AddComponent<Rigidbody>();
+    body->SetPosition({0, 1, 0});
+    body->SetRotation(Quaternion::Euler(0, yaw, 0));
+    FlightPhase f;
+    const FlightPhase::Steps steps;
+    ASSERT_TRUE(f.Begin(body, 7.0f));
+    float mostPitch = 0, mostTurn = 0, mostRoll = 0;
+    for (int i = 0; i < 200 && !f.Step(*body, 0.02f, steps); ++i) {
+      const Vector3 fwd = body->rotation() * Vector3::forward();
+      const Vector3 right = body->rotation() * Vector3::right();
+      const float heading = std::atan2(fwd.x, fwd.z) * 57.29578f;
+      mostTurn = std::max(mostTurn, std::fabs(std::remainder(heading - yaw, 360.0f)));
+      mostRoll = std::max(mostRoll, std::fabs(right.y));
+      mostPitch = std::max(mostPitch, std::asin(std::clamp(fwd.y, -1.0f, 1.0f)) * 57.29578f);
+    }
+    EXPECT_LT(mostTurn, 0.5f) << "degrees turned in the air, yaw " << yaw;
+    EXPECT_LT(mostRoll, 1e-3f) << "rolled in the air, yaw " << yaw;
+    EXPECT_GT(mostPitch, 5.0f) << "the nose lifts in the climb, yaw " << yaw;
+    World::Reset();
+  }
 }
 
 TEST_F(TaxiPathPartsTest, ADriftPathStartsAtTheTaxiThroughTheCornerOnlyWhenTheCornerIsAhead) {

@@ -204,12 +204,17 @@ TEST(TripScorePoints, BonusPointsTruncateTheProduct) {
       {8, 1, 0.05f, 1},      // 1.04: the random factor can lift it over a whole number
       {14, 10, 0.05f, 3},    // 1.05 x 1.5 x 2 = 3.15
       {50, 999, 0.0f, 514},  // 51 x 0.1 x 100.9 = 514.6
-      {50, 1000, 0.05f, 0},  // the tutorial and the crush stage
-      {50, 10001, 0.05f, 0},
+      {50, 1000, 0.05f, 0},  // the tutorial
+      {50, 10000, 0.05f, 0},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(TripScore::BonusPoints(c.combo, c.level, c.r), c.points) << c.combo << " " << c.level << " " << c.r;
   }
+  // The crush stage (10001) scores at level 100: its first smash pays 1, a combo of 4 pays 5.
+  EXPECT_EQ(TripScore::ScoreLevel(false, 7), 7);
+  EXPECT_EQ(TripScore::ScoreLevel(true, 10001), 100);
+  EXPECT_EQ(TripScore::BonusPoints(0, TripScore::ScoreLevel(true, 10001), 0.0f), 1);
+  EXPECT_EQ(TripScore::BonusPoints(4, TripScore::ScoreLevel(true, 10001), 0.0f), 5);
   EXPECT_EQ(TripScore::ComboText(0, "ct"), "0.00&ct");
   EXPECT_EQ(TripScore::ComboText(514, "cc"), "514.00&cc");
   EXPECT_EQ(TripScore::CheerClip(1, 2), "npc_male_cheer02");

@@ -51,6 +51,26 @@ TEST_F(TweenPunchTest, KilledOrRestartedPunchesStillEndAtTheStart) {
   EXPECT_EQ(cam->localRotation(), rot);
 }
 
+TEST_F(TweenPunchTest, APositionPunchOnAMovingObjectEndsWhereTheMoverLeftIt) {
+  // A taxi driven at 22 u/s (0.44 a frame) knocked by a small car: the punch swings about where
+  // the drive puts it each frame, and its end does not set it back where the knock came (3.5
+  // units behind after 0.2 s).
+  Transform* t = Make("Taxi", {10, 0, 0});
+  Tween::PunchPosition(t, {0.5f, 0, 0}, 0.2f, 1, 1.0f);
+  float worst = 0;
+  Vector3 driven = t->localPosition();
+  for (int i = 0; i < 20; ++i) {
+    driven = t->localPosition() + Vector3(0.44f, 0, 0);
+    t->SetLocalPosition(driven);
+    Frames(1);
+    worst = std::max(worst, Vector3::Distance(t->localPosition(), driven));
+  }
+  EXPECT_LE(worst, 0.5f + 1e-4f);
+  EXPECT_EQ(Tween::ActiveCount(), 0);
+  EXPECT_NEAR(t->localPosition().x, driven.x, 1e-3f);
+  EXPECT_GT(t->localPosition().x, 10 + 19 * 0.44f);
+}
+
 TEST(TweenPunchShape, LobesShrinkAndElasticityLimitsTheBackSwing) {
   const Vector3 punch(0, 0, 2);
   // One lobe per 1/lobes of the time; the first peaks at the full punch.

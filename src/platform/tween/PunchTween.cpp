@@ -33,7 +33,10 @@ Vector3 PunchTween::Offset(const Vector3& punch, float u, int lobes, float elast
 
 void PunchTween::Startup() {
   switch (kind_) {
-    case PunchKind::Position: startV_ = t_->localPosition(); break;
+    case PunchKind::Position:
+      startV_ = t_->localPosition();
+      lastV_ = startV_;
+      break;
     case PunchKind::Rotation:
       startQ_ = t_->localRotation();
       startV_ = startQ_.eulerAngles();
@@ -42,7 +45,16 @@ void PunchTween::Startup() {
   }
 }
 
-void PunchTween::Restore() const {
+void PunchTween::FollowMoves() {
+  // Something else moved the object since the punch last placed it (a body driven by physics):
+  // the swing goes on about where it is now, and the punch ends there, not back where it began.
+  if (kind_ != PunchKind::Position) return;
+  const Vector3 now = t_->localPosition();
+  if (now != lastV_) startV_ = startV_ + (now - lastV_);
+}
+
+void PunchTween::Restore() {
+  FollowMoves();
   switch (kind_) {
     case PunchKind::Position: t_->SetLocalPosition(startV_); break;
     case PunchKind::Rotation: t_->SetLocalRotation(startQ_); break;
@@ -64,8 +76,12 @@ bool PunchTween::Span(int64_t loop, double, double p1, bool, bool) {
     return true;
   }
   const Vector3 d = Offset(punch_, e, lobes_, elasticity_);
+  FollowMoves();
   switch (kind_) {
-    case PunchKind::Position: t_->SetLocalPosition(startV_ + d); break;
+    case PunchKind::Position:
+      lastV_ = startV_ + d;
+      t_->SetLocalPosition(lastV_);
+      break;
     case PunchKind::Rotation: t_->SetLocalRotation(Quaternion::Euler(startV_ + d)); break;
     case PunchKind::Scale: t_->SetLocalScale(startV_ + d); break;
   }

@@ -10,7 +10,9 @@ class Transform;
 enum class PunchKind { Position, Rotation, Scale };
 
 // A punch: the transform's local position, rotation (Euler degrees) or scale is knocked by
-// `punch` and springs back in a few dying swings, ending exactly where it started.
+// `punch` and springs back in a few dying swings, ending exactly where it started. A position
+// punch on an object that something else moves meanwhile swings about where that puts it and
+// ends there.
 //
 // The swings are half-sine lobes: `vibrato` of them per second (at least one), each smaller
 // than the last in equal steps down to nothing. Lobes toward the punch reach its full size
@@ -29,7 +31,8 @@ class PunchTween : public TweenNode {
   bool Span(int64_t loop, double p0, double p1, bool fresh, bool fire) override;
 
  private:
-  void Restore() const;
+  void Restore();
+  void FollowMoves();
 
   Transform* t_;
   PunchKind kind_;
@@ -37,6 +40,7 @@ class PunchTween : public TweenNode {
   int lobes_;
   float elasticity_;
   Vector3 startV_;
+  Vector3 lastV_;  // the position the punch last gave the object
   Quaternion startQ_;
 };
 
