@@ -1,7 +1,6 @@
 #include "driving/DriftPath.h"
 
 #include <algorithm>
-#include <cstddef>
 #include <vector>
 
 #include "platform/spline/Shape.h"
@@ -34,20 +33,21 @@ void DriftPath::InsertCorner(Shape& wp, const Vector3& corner, const Vector3& ta
   wp.Measure();
 }
 
-void DriftPath::StartAtTaxi(Shape& wp, const Vector3& taxi, const Vector3& heading, bool isReverse) {
+void DriftPath::StartAtTaxi(Shape& wp, const Vector3& taxi, bool isReverse) {
   const int32_t n = wp.KnotCount();
   if (n < 1) return;
-  std::vector<Vector3> travel;  // the knots in travel order
-  for (int32_t i = 0; i < n; ++i) travel.push_back(wp.KnotWorldPosition(isReverse ? n - 1 - i : i));
-  size_t first = 0;
-  while (first + 1 < travel.size()) {
-    const Vector3 d(travel[first].x - taxi.x, 0.0f, travel[first].z - taxi.z);
-    if (Vector3::Dot(d, heading) > 0.0f) break;
-    ++first;
-  }
+  // Where the taxi stands along the lane decides what is behind it, not which way the body
+  // points: in the middle of a drift's swing that is well off the lane's direction.
+  const SplineHit hit = wp.NearestPointXZ(taxi, 15);
   std::vector<Vector3> pts{taxi};
-  pts.insert(pts.end(), travel.begin() + static_cast<std::ptrdiff_t>(first), travel.end());
-  if (isReverse) std::reverse(pts.begin(), pts.end());
+  if (!isReverse) {
+    const int32_t first = hit.t <= 0.0f ? 0 : std::min(hit.knot + 1, n - 1);
+    for (int32_t i = first; i < n; ++i) pts.push_back(wp.KnotWorldPosition(i));
+  } else {
+    const int32_t first = hit.t >= 1.0f ? n - 1 : std::clamp(hit.knot, 0, n - 1);
+    for (int32_t i = first; i >= 0; --i) pts.push_back(wp.KnotWorldPosition(i));
+    std::reverse(pts.begin(), pts.end());
+  }
   wp.RebuildFromWorldPoints(pts);
   wp.AutoSmooth();
   wp.Measure();

@@ -801,9 +801,7 @@ void TaxiEngine::TakeExitFromHere() {
     pd->ChangeLineComplete();
   }
   LoadDriftLane(curve);
-  const Vector3 v = Flat(body->velocity());
-  const Vector3 heading = v.magnitude() > 0.5f ? v.normalized() : Flat(_roadDir).normalized();
-  DriftPath::StartAtTaxi(*wp, body->position(), heading, isReverse);
+  DriftPath::StartAtTaxi(*wp, body->position(), isReverse);
   ThroughCrossroad(pd->lastRoadInfo, pd->roadInfo);
 }
 

@@ -246,15 +246,16 @@ TEST_F(TaxiPathPartsTest, AFlightLiftsTheNoseAsFarOnEveryHeading) {
 TEST_F(TaxiPathPartsTest, ALaneTakenInsideACrossingStartsAtTheTaxiWithNothingBehindIt) {
   // A lane of knots at x 0, 10 .. 40 whose start lies behind the taxi at x 13 (forward) or 27
   // (reverse, driven toward x 0): the path begins at the taxi and runs on only ahead of it.
+  // Short of the lane every knot stays; past its end the end.
   struct Case { bool reverse; float taxiX; int knots; float firstAhead; } cases[] = {
       {false, 13, 4, 20}, {true, 27, 4, 20}, {false, -5, 6, 0}, {false, 45, 2, 40},
+      {true, 45, 6, 40}, {true, -5, 2, 0},
   };
   for (const Case& c : cases) {
     World::Reset();
     Shape* wp = Line("work", 0.0f, 5);
     const Vector3 taxi{c.taxiX, 0, 0.5f};
-    const Vector3 heading{c.reverse ? -1.0f : 1.0f, 0, 0};
-    DriftPath::StartAtTaxi(*wp, taxi, heading, c.reverse);
+    DriftPath::StartAtTaxi(*wp, taxi, c.reverse);
     const std::string at = std::string(c.reverse ? "reverse " : "forward ") + std::to_string(c.taxiX);
     ASSERT_EQ(wp->KnotCount(), c.knots) << at;
     const int first = c.reverse ? wp->KnotCount() - 1 : 0, step = c.reverse ? -1 : 1;
