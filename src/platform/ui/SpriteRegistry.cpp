@@ -26,6 +26,7 @@ struct State {
   bool half = false;     // asked for the half-scale set
   bool halfUsed = false; // loading it (the folder has all of it)
   bool indexTried = false;
+  std::vector<std::string> prefetched;  // page pictures PrefetchAtlas started decoding
 };
 State& S() {
   static State* s = new State();  // sprites may be released after static destruction starts
@@ -138,6 +139,7 @@ void SpriteRegistry::PrefetchAtlas() {
   std::vector<std::string> textures;
   ReadPages(pages, textures);
   Texture::Prefetch(textures);
+  S().prefetched = textures;
 }
 
 void SpriteRegistry::SetScreenScale(float canvasScale) {
@@ -145,6 +147,10 @@ void SpriteRegistry::SetScreenScale(float canvasScale) {
   auto& s = S();
   if (half == s.half) return;
   s.half = half;
+  // A window whose drawable has more pixels than its points asks again once it is open: the
+  // other set's pictures decoded so far are let go.
+  Texture::DropPrefetched(s.prefetched);
+  s.prefetched.clear();
   if (s.indexTried) Clear();
 }
 

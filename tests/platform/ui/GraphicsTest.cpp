@@ -187,6 +187,9 @@ TEST_F(Graphics, HalfScaleAtlasSetLaysOutLikeTheFullOneAndIsOnlyUsedWhenComplete
     EXPECT_FALSE(panel->isPlaceholder());
     return Seen{SpriteRegistry::atlasScale(), panel->texture()->width(), panel->size(), panel->uv(), mesh()};
   };
+  // Prefetched for a window's points, then asked again for its bigger drawable: the full set.
+  SpriteRegistry::SetScreenScale(0.5f);
+  SpriteRegistry::PrefetchAtlas();
   const Seen big = look(1.0f), small = look(0.5f), edge = look(SpriteRegistry::kHalfSetScale + 0.01f);
   EXPECT_EQ(big.atlasScale, 1.0f);
   EXPECT_EQ(big.pageWidth, 64);
