@@ -23,6 +23,12 @@ class DriftPath {
   // drift forced deep inside a crossing would otherwise turn the taxi about on the spot.
   static void InsertCorner(Shape& wp, const Vector3& corner, const Vector3& taxi, const Vector3& heading,
                            bool isReverse);
+
+  // Makes `wp` begin, in travel direction, at `taxi`, then run on from the first knot past the
+  // point of the lane nearest the taxi: the knots behind it are dropped. An exit chosen again
+  // inside a crossing has a lane that starts back at the old road's end, and the taxi would
+  // otherwise be pulled back there. The last knot always stays.
+  static void StartAtTaxi(Shape& wp, const Vector3& taxi, bool isReverse);
 };
 
 }  // namespace fr

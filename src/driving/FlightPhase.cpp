@@ -2,10 +2,21 @@
 
 #include <cmath>
 
+#include "platform/math/Mathf.h"
 #include "platform/math/Quaternion.h"
 #include "platform/physics/Rigidbody.h"
 
 namespace fr {
+
+float FlightPhase::NoseComponent(const Quaternion& q) {
+  const Vector3 fwd = q * Vector3::forward();
+  if (fwd.x == 0.0f && fwd.z == 0.0f) return q.x;  // straight up or down: no heading to take out
+  const float heading = std::atan2(fwd.x, fwd.z) * Mathf::Rad2Deg;
+  const Quaternion level = Quaternion::Euler(0.0f, -heading, 0.0f) * q;
+  // q and -q are the same rotation; facing about -z the product can come out on the far side,
+  // which would read a nose up as a nose down.
+  return level.w < 0.0f ? -level.x : level.x;
+}
 
 bool FlightPhase::Begin(Rigidbody* body, float topHeight) {
   if (flying_) return false;
@@ -36,10 +47,15 @@ bool FlightPhase::Step(Rigidbody& body, float dt, const Steps& steps) {
   // the taxi took off with stay until it lands (a yaw step each physics step spun it by up to 65
   // degrees in the air, depending on its heading, and it came down sideways).
   if (forwardTime_ == 0.0f && upMaxHeight_ > 0.0f) {
-    if (upAngle_ < 0.0f && upAngle_ < q.x * 360.0f) {
+    // How far the nose is up is read off the rotation with the heading taken out: the raw x
+    // component shrinks with the heading (to nothing facing -z), and the climb then never saw
+    // its limit and went on lifting the nose to 26 degrees and more. Facing +z the two agree,
+    // and the nose stops near 10 degrees on every heading.
+    const float nose = NoseComponent(q) * 360.0f;
+    if (upAngle_ < 0.0f && upAngle_ < nose) {
       body.SetRotation(q * Quaternion::Euler(steps.pitchUp, 0.0f, 0.0f));
-      if (q.x <= 0.0f && q.x * 360.0f <= upAngle_) upAngle_ = 0;
-      if (q.x >= 0.0f && q.x * 360.0f >= std::fabs(upAngle_)) upAngle_ = 0;
+      if (nose <= 0.0f && nose <= upAngle_) upAngle_ = 0;
+      if (nose >= 0.0f && nose >= std::fabs(upAngle_)) upAngle_ = 0;
     }
     holdHeight(body.position().y + steps.climb);
     if (body.position().y >= upMaxHeight_) {

@@ -3,6 +3,7 @@
 namespace fr {
 
 class Rigidbody;
+struct Quaternion;
 
 // A ramp jump, as the taxi engine runs it: a climb that lifts the body by a fixed step each
 // physics step (nose up) to the ramp's top height, then a level phase that holds that height
@@ -40,6 +41,9 @@ class FlightPhase {
   float ForwardTickTime() const { return forwardTickTime_; }
   // The height the climb goes to (0 once it is reached).
   float UpMaxHeight() const { return upMaxHeight_; }
+  // The x component of `q` with its heading about the vertical taken out: what the climb's
+  // nose limit is measured in, the same for one pitch whichever way the taxi faces.
+  static float NoseComponent(const Quaternion& q);
 
  private:
   bool flying_ = false;

@@ -626,8 +626,15 @@ void PlayerDrive::Drift(bool isDraftLeft) {
     // end there is nothing to choose again yet (the road record still names the crossing
     // before, or none on the first road): the held drift chooses the exit at the road's end.
     RefreshRoadInfo(true, true);
-    if (roadInfo.isCanDraft) {
-      if (TaxiEngine* e = engine.get()) e->ForceTurn();
+    if (TaxiEngine* e = engine.get()) {
+      // The path the taxi is on leads to the old exit, and the lanes are the new road's now (its
+      // travel direction too): left as it was, the taxi went back along it toward where the
+      // drift began and then on as if it had passed the crossing ahead of the new road.
+      if (roadInfo.isCanDraft) {
+        e->ForceTurn();
+      } else {
+        e->TakeExitFromHere();
+      }
     }
   }
   if (taxiState != TaxiState::Idel) taxiState = TaxiState::Draft;

@@ -789,6 +789,22 @@ void TaxiEngine::ForceTurn() {
   ThroughCrossroad(last, pd->roadInfo);
 }
 
+void TaxiEngine::TakeExitFromHere() {
+  PlayerDrive* pd = playerDrive.get();
+  Shape* wp = path.get();
+  Rigidbody* body = rb.get();
+  if (!pd || !wp || !body || !LaneShape(curve)) return;
+  // The drift turn the old exit had is off: no swing toward a road the taxi no longer takes.
+  if (!beginDrift) pd->isDrift = false;
+  if (changeLineInfo.next_kn >= 0) {
+    changeLineInfo.next_kn = -1;
+    pd->ChangeLineComplete();
+  }
+  LoadDriftLane(curve);
+  DriftPath::StartAtTaxi(*wp, body->position(), isReverse);
+  ThroughCrossroad(pd->lastRoadInfo, pd->roadInfo);
+}
+
 bool TaxiEngine::CanDrift(const RoadInfo& lastRoadInfo, const RoadInfo& roadInfo) {
   PlayerDrive* pd = playerDrive.get();
   if (!pd || !rb || !lastRoadInfo.theRoad || lastRoadInfo.theRoad->pointCount() == 0 || !roadInfo.theCross) {

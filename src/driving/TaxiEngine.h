@@ -118,6 +118,9 @@ class TaxiEngine : public Behaviour {
   void BeginDrift();
   void DriftOver();
   void ForceTurn();
+  // The exit chosen again inside the crossing is no turn to drift into: the taxi leaves the
+  // path it had for the old exit and takes the new road's lane from where it is.
+  void TakeExitFromHere();
   bool CanDrift(const RoadInfo& lastRoadInfo, const RoadInfo& roadInfo);
 
   // --- Crossroads and flight ------------------------------------------------------------------

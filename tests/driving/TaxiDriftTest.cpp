@@ -1,6 +1,7 @@
 // Drifting: the drift angle, the drift lines and corner points of a drift crossing, the body
 // swing, the drift speed cap and tyre grip, releases before and past the corner, and a drift
 // started inside a crossing, and a lane change still running when a drift takes the corner.
+#include <algorithm>
 #include <cmath>
 
 #include "core/PlayerPersistentData.h"
@@ -283,6 +284,51 @@ TEST_F(DriftTest, DriftInsideTheCrossingShortOfTheRoadEndTurnsThereByTheHeldDrif
   EXPECT_NE(drive()->taxiState, TaxiState::Wait);
   EXPECT_LT(body()->position().x, -20.0f);  // on along W, westward
   EXPECT_LT(std::fabs(YawDelta(Yaw(), 270.0f)), 10.0f);
+}
+
+// The plus city without its east road, and B's points laid from its far end: a crossing with no
+// turn to the right, and a road on that the taxi drives against its point order. A left drift
+// held through the road's end takes W; a right drift begun in the crossing then has no turn to
+// take and chooses B, straight on. The taxi goes on north from where it is: never back along
+// the drift path it had for W (that path, driven B's way, took it back toward where the drift
+// began, and there the road ended as if the taxi had come to the crossing beyond B).
+TEST_F(DriftTest, ADriftInsideTheCrossingWithNoTurnThatSideGoesStraightOnFromWhereTheTaxiIs) {
+  SelectStage("A", 1, 1, "B", "1");
+  TaxiTestWorld world;
+  RoadBuilder& roads = world.roads();
+  Road* a = roads.AddStraightRoad("A", {0, 0, 0}, {0, 0, 200}, 27);
+  Road* b = roads.AddStraightRoad("B", {0, 0, 640}, {0, 0, 240}, 27);
+  Road* w = roads.AddStraightRoad("W", {-20, 0, 220}, {-220, 0, 220}, 35);
+  roads.AddCrossing("X", {0, 0, 220}, {a, b, w, nullptr});
+  for (Road* r : {a, b, w}) roads.CapEnds(r);
+  world.AddStartMarker({12, 0, 40});
+  world.AddGoalMarker({0, 0, 600});
+  taxi = world.AddTaxi();
+  world.Finish();
+  DriveOff();
+  ASSERT_TRUE(StepUntil([&] { return body()->position().z > 150.0f; }));
+  drive()->Drift(true);
+  ASSERT_TRUE(StepUntil([&] { return RoadName(drive()->roadInfo) != "A"; }));
+  ASSERT_EQ(RoadName(drive()->roadInfo), "W");
+  drive()->CrossTriggerDraft();
+  ASSERT_EQ(drive()->taxiState, TaxiState::CrossRoadTurn);
+  Step();
+  drive()->Drift(false);
+  ASSERT_EQ(RoadName(drive()->roadInfo), "B");
+  EXPECT_FALSE(drive()->roadInfo.isCanDraft);
+  EXPECT_FALSE(drive()->isDrift);  // no swing toward W
+  float z = body()->position().z, mostBack = 0;
+  for (int i = 0; i < 150; ++i) {
+    Step();
+    mostBack = std::max(mostBack, z - body()->position().z);
+    z = body()->position().z;
+  }
+  drive()->CancelDrift();
+  StepSeconds(1.0f);
+  EXPECT_LT(mostBack, 0.01f) << "went back toward the drift's start";
+  EXPECT_EQ(RoadName(drive()->roadInfo), "B");
+  EXPECT_GT(body()->position().z, 260.0f);
+  EXPECT_LT(std::fabs(body()->position().x), 13.5f) << "off B, on the old exit's path";
 }
 
 TEST_F(DriftTest, TutorialRules) {

@@ -211,6 +211,61 @@ TEST_F(TaxiPathPartsTest, AFlightPitchesTheNoseButKeepsTheHeadingItTookOffWith) 
   }
 }
 
+TEST_F(TaxiPathPartsTest, AFlightLiftsTheNoseAsFarOnEveryHeading) {
+  // The climb lifts the nose 2 degrees a step up to its limit, near 10 degrees, and the level
+  // phase brings it down: whichever way the ramp faces (the limit was read off the raw rotation,
+  // which only matches the nose facing +z, and other headings climbed nose-up to 26 degrees).
+  struct Run { float peak = 0, atLevelEnd = 0; };
+  auto fly = [](float yaw) {
+    Rigidbody* body = GameObject::Create("taxi")->AddComponent<Rigidbody>();
+    body->SetPosition({0, 1, 0});
+    body->SetRotation(Quaternion::Euler(0, yaw, 0));
+    FlightPhase f;
+    const FlightPhase::Steps steps;
+    EXPECT_TRUE(f.Begin(body, 7.0f));
+    Run r;
+    for (int i = 0; i < 200 && !f.Step(*body, 0.02f, steps); ++i) {
+      const Vector3 fwd = body->rotation() * Vector3::forward();
+      r.peak = std::max(r.peak, std::asin(std::clamp(fwd.y, -1.0f, 1.0f)) * 57.29578f);
+    }
+    const Vector3 fwd = body->rotation() * Vector3::forward();
+    r.atLevelEnd = std::asin(std::clamp(fwd.y, -1.0f, 1.0f)) * 57.29578f;
+    World::Reset();
+    return r;
+  };
+  const Run north = fly(0.0f);
+  EXPECT_NEAR(north.peak, 10.0f, 0.6f);
+  EXPECT_LT(north.atLevelEnd, north.peak - 3.0f) << "the level phase brings the nose down";
+  for (const float yaw : {90.0f, 180.0f, 270.0f, 45.0f, -135.0f}) {
+    const Run r = fly(yaw);
+    EXPECT_NEAR(r.peak, north.peak, 0.05f) << "nose-up in the climb, yaw " << yaw;
+    EXPECT_NEAR(r.atLevelEnd, north.atLevelEnd, 0.05f) << "nose at the level phase's end, yaw " << yaw;
+  }
+}
+
+TEST_F(TaxiPathPartsTest, ALaneTakenInsideACrossingStartsAtTheTaxiWithNothingBehindIt) {
+  // A lane of knots at x 0, 10 .. 40 whose start lies behind the taxi at x 13 (forward) or 27
+  // (reverse, driven toward x 0): the path begins at the taxi and runs on only ahead of it.
+  // Short of the lane every knot stays; past its end the end.
+  struct Case { bool reverse; float taxiX; int knots; float firstAhead; } cases[] = {
+      {false, 13, 4, 20}, {true, 27, 4, 20}, {false, -5, 6, 0}, {false, 45, 2, 40},
+      {true, 45, 6, 40}, {true, -5, 2, 0},
+  };
+  for (const Case& c : cases) {
+    World::Reset();
+    Shape* wp = Line("work", 0.0f, 5);
+    const Vector3 taxi{c.taxiX, 0, 0.5f};
+    DriftPath::StartAtTaxi(*wp, taxi, c.reverse);
+    const std::string at = std::string(c.reverse ? "reverse " : "forward ") + std::to_string(c.taxiX);
+    ASSERT_EQ(wp->KnotCount(), c.knots) << at;
+    const int first = c.reverse ? wp->KnotCount() - 1 : 0, step = c.reverse ? -1 : 1;
+    EXPECT_TRUE(Vector3::Approx(wp->KnotWorldPosition(first), taxi, 1e-4f)) << at;
+    EXPECT_NEAR(wp->KnotWorldPosition(first + step).x, c.firstAhead, 1e-4f) << at;
+    // The lane's far end stays where it was (the road's end is found there).
+    EXPECT_NEAR(wp->KnotWorldPosition(c.reverse ? 0 : wp->KnotCount() - 1).x, c.reverse ? 0.0f : 40.0f, 1e-4f) << at;
+  }
+}
+
 TEST_F(TaxiPathPartsTest, ADriftPathStartsAtTheTaxiThroughTheCornerOnlyWhenTheCornerIsAhead) {
   struct Case { bool reverse; float cornerX; bool kept; } cases[] = {
       {false, 5, true}, {false, -5, false}, {true, -5, true}, {true, 5, false},
