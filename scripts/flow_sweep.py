@@ -99,11 +99,15 @@ def judge_launch(run, state, faults, n, tutorial):
     last_change_t, last_buttons, idle_from = 0.0, None, None
     offline_fuel_checked = False
     collect_at = -1e9
+    quest_shown_from = None  # the quest panel is up: a hold or a tap anywhere may collect
     for e in ev:
         k = e.get("event")
         t = e.get("t", 0)
         if k == "scene":
             scene = e["scene"]
+            quest_shown_from = None
+        elif k == "panel" and e.get("push"):
+            quest_shown_from = t if e["push"] in ("QUEST_PANEL", "ALERT_PANEL") and (e["push"] == "QUEST_PANEL" or quest_shown_from is not None) else None
         elif k == "coins":
             c = e["coins"]
             if c < 0:
@@ -116,7 +120,7 @@ def judge_launch(run, state, faults, n, tutorial):
         elif k == "fuel":
             f = e["fuel"]
             # Only a quest's fuel reward (a collect tap just before) may take it past the cap.
-            if f < 0 or (f > MAX_FUEL and fuel is not None and f > fuel and t - collect_at > 0.3):
+            if f < 0 or (f > MAX_FUEL and fuel is not None and f > fuel and t - collect_at > 0.3 and quest_shown_from is None):
                 faults.append(("fuel", n, f"fuel {f} at t={t}"))
             if first_fuel is None:
                 first_fuel = f
