@@ -99,6 +99,7 @@ def judge_launch(run, state, faults, n, tutorial):
     last_change_t, last_buttons, idle_from = 0.0, None, None
     offline_fuel_checked = False
     collect_at = -1e9
+    price, price_before, over = None, None, None  # the garage button's price shown last; the last game over (t, total)
     quest_shown_from = None  # the quest panel is up: a hold or a tap anywhere may collect
     for e in ev:
         k = e.get("event")
@@ -112,6 +113,17 @@ def judge_launch(run, state, faults, n, tutorial):
             c = e["coins"]
             if c < 0:
                 faults.append(("coins", n, f"balance {c} at t={t}"))
+            if coins is not None and abs(c - coins) > 1e-3:
+                d = round(c - coins, 3)
+                if scene in MENU_SCENES:
+                    # Spending: the price the garage's button showed; earning: a quest's reward.
+                    # (The garage shows the next price in the same frame as the purchase.)
+                    ok = (d < 0 and any(p is not None and abs(-d - p) < 1e-3 for p in (price, price_before))) or (d > 0 and quest_shown_from is not None)
+                else:
+                    # A coin picked up on the road, or the result board's total at the game over.
+                    ok = abs(d - 10) < 1e-3 or (over is not None and abs(t - over[0]) < 0.1 and abs(d - over[1]) < 1e-3)
+                if not ok:
+                    faults.append(("coins", n, f"{coins} -> {c} at t={t} on {scene}: not a shown amount"))
             if first_coins is None:
                 first_coins = c
                 if state.get("coins") is not None and abs(c - state["coins"]) > 1e-3:
@@ -135,8 +147,12 @@ def judge_launch(run, state, faults, n, tutorial):
             offline_fuel_checked = True
             if fuel != state["expect_fuel"]:
                 faults.append(("fuel time", n, f"fuel {fuel} on the menu after {state['away']} s away, expected {state['expect_fuel']}"))
+        elif k == "gameOver":
+            over = (t, e.get("totalCoin", 0))
         elif k == "garage":
             car, owned = e["car"], e["owned"]
+            price_before = price
+            price = float(e["button"]) if str(e.get("button", "")).replace(".", "", 1).isdigit() else None
             if owned:
                 state.setdefault("owned", {})[car] = max(state.get("owned", {}).get(car, 0), e["lv"])
             elif car in state.get("owned", {}):
@@ -247,9 +263,11 @@ def main():
     ap.add_argument("--jobs", type=int, default=4)
     ap.add_argument("--timeout", type=float, default=120)
     ap.add_argument("--keep", action="store_true", help="keep every seed's folder, not only faulty ones")
-    ap.add_argument("--asan", action="store_true", help="the game is a sanitizer build: report its findings")
+    ap.add_argument("--asan", action="store_true", help="the game is a sanitizer build (its reports are looked for in every run anyway): a longer timeout")
     ap.add_argument("--out", default=None, help="where the seeds' folders go (a new temporary folder)")
     args = ap.parse_args()
+    if args.asan:
+        args.timeout = max(args.timeout, 900)
     args.out = args.out or tempfile.mkdtemp(prefix="flow-sweep-")
     os.makedirs(args.out, exist_ok=True)
     seeds = range(args.first_seed, args.first_seed + args.seeds)
