@@ -282,7 +282,10 @@ std::optional<int> GameRun::Start(bool window) {
     return 2;
   }
   // With GL the atlas pages are decoded in full; that overlaps opening the context.
-  if (window || !opt_.screenshot.empty() || (opt_.bench && !opt_.headless)) SpriteRegistry::PrefetchAtlas();
+  if (window || !opt_.screenshot.empty() || (opt_.bench && !opt_.headless)) {
+    SpriteRegistry::SetScreenScale(AtlasScaleFor(opt_.windowWidth, opt_.windowHeight));
+    SpriteRegistry::PrefetchAtlas();
+  }
   if (const int rc = OpenRunDisplay(opt_, window); rc != 0) return rc;
 
   // Headless runs are on the fixed clock: reads and scene parses end within the frame that asks

@@ -5,6 +5,9 @@
 #include "app/GameName.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/render/Renderer.h"
+#include "platform/render/Screen.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/SpriteRegistry.h"
 
 namespace fr {
 
@@ -29,7 +32,16 @@ int OpenRunDisplay(const Options& opt, bool window) {
   } else {
     Renderer::Init({RenderMode::Null, opt.windowWidth, opt.windowHeight});
   }
+  // A drawn screen picks the atlas set of its size (a window's drawable may have more pixels
+  // than its points); headless runs keep the full set, as there is nothing to draw.
+  if (Renderer::hasGpu()) SpriteRegistry::SetScreenScale(AtlasScaleFor(Screen::width(), Screen::height()));
   return 0;
+}
+
+float AtlasScaleFor(int width, int height) {
+  // The canvases' scale where it is smallest: every screen's layout fits the reference canvas.
+  return Canvas::ScaleFor({static_cast<float>(width), static_cast<float>(height)}, {1080, 1920}, 0,
+                          Canvas::ScreenMatchMode::Expand);
 }
 
 }  // namespace fr

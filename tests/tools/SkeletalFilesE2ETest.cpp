@@ -26,10 +26,12 @@ const fs::path kResources = fs::path(FR_SOURCE_DIR) / "assets/Resources";
 
 std::map<std::string, std::string> AtlasPages() {
   std::map<std::string, std::string> pageOf;
-  for (const auto& entry : fs::directory_iterator(kResources / "Atlas")) {
-    const std::string name = entry.path().filename().string();
-    if (entry.path().extension() != ".json" || name == "index.json") continue;
-    std::ifstream in(entry.path());
+  // The full-scale pages, as the index lists them (the half-scale set lays out the same).
+  std::ifstream indexFile(kResources / "Atlas/index.json");
+  const nlohmann::json index = nlohmann::json::parse(indexFile);
+  for (const auto& p : index.at("pages")) {
+    const std::string name = p.get<std::string>();
+    std::ifstream in(kResources / "Atlas" / name);
     const nlohmann::json page = nlohmann::json::parse(in);
     for (const auto& [sprite, v] : page.at("sprites").items()) pageOf[sprite] = name;
   }

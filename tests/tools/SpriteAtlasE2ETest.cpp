@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <array>
 #include <filesystem>
@@ -152,6 +153,51 @@ TEST_F(SpriteAtlasE2ETest, PagesAreSafeTexturesAndEverySpriteIsDrawnInsideItsRec
           EXPECT_TRUE(std::equal(in, in + 4, ext)) << name << ": corner " << i << j << " is not extruded";
         }
     }
+  }
+}
+
+// Small screens draw the half-scale set. It must lay out exactly as the full one (the same
+// sprites, rects, borders and groups, in full-scale pixels) and be the full pages' pictures
+// filtered down: each texel the mean of its 2 x 2 block, premultiplied (no dark fringes).
+TEST_F(SpriteAtlasE2ETest, HalfScaleSetIsTheFullPagesFilteredDownWithTheSameSprites) {
+  json index = ReadJson(kAtlasDir / "index@half.json");
+  ASSERT_TRUE(index.is_object() && index["pages"].is_array()) << "index@half.json";
+  EXPECT_EQ(index["scale"], 0.5);
+  ASSERT_EQ(index["pages"].size(), pages_.size());
+  json full = ReadJson(kAtlasDir / "index.json");
+  for (size_t i = 0; i < pages_.size(); ++i) {
+    const Page& p = pages_[i];
+    json doc = ReadJson(kAtlasDir / index["pages"][i].get<std::string>());
+    json fullDoc = ReadJson(kAtlasDir / full["pages"][i].get<std::string>());
+    ASSERT_TRUE(doc.is_object()) << index["pages"][i];
+    EXPECT_EQ(doc["scale"], 0.5);
+    EXPECT_EQ(doc["group"], fullDoc["group"]);
+    EXPECT_EQ(doc["sprites"], p.sprites) << index["pages"][i] << " does not have the full page's sprites";
+    SDL_Surface* raw = IMG_Load((kAtlasDir / doc["texture"].get<std::string>()).string().c_str());
+    ASSERT_NE(raw, nullptr) << doc["texture"] << ": " << IMG_GetError();
+    SDL_Surface* half = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(raw);
+    ASSERT_EQ(half->w * 2, p.pixels->w);
+    ASSERT_EQ(half->h * 2, p.pixels->h);
+    int worst = 0;
+    for (int y = 0; y < half->h; ++y)
+      for (int x = 0; x < half->w; ++x) {
+        const uint8_t* h = static_cast<const uint8_t*>(half->pixels) + static_cast<size_t>(y) * half->pitch + x * 4;
+        double mean[4] = {0, 0, 0, 0};
+        for (int dy = 0; dy < 2; ++dy)
+          for (int dx = 0; dx < 2; ++dx) {
+            const uint8_t* f = Pixel(p, 2 * x + dx, 2 * y + dy);
+            for (int ch = 0; ch < 3; ++ch) mean[ch] += f[ch] * f[3] / 255.0 / 4;
+            mean[3] += f[3] / 4.0;
+          }
+        for (int ch = 0; ch < 4; ++ch) {
+          const double got = ch == 3 ? h[3] : h[ch] * h[3] / 255.0;
+          worst = std::max(worst, static_cast<int>(std::lround(std::abs(got - mean[ch]))));
+        }
+      }
+    // Rounding of the straight-alpha PNGs both ways leaves a level or two.
+    EXPECT_LE(worst, 2) << doc["texture"] << " is not its full page filtered down";
+    SDL_FreeSurface(half);
   }
 }
 

@@ -5,11 +5,13 @@ import math
 import os
 
 import cairo
+import numpy as np
 
 from draw import Canvas, INK, text, rrect, vgrad
 
 PAD = 2          # pixels of extruded edge around every sprite on its page
 PAGE = 2048      # largest page side
+HALF = "@half"   # suffix of the half-scale pages (small screens draw those)
 
 
 class Sprite:
@@ -124,7 +126,7 @@ def write_atlas(out_dir, prefix="ui"):
     sizes, groups = pack(REGISTRY)
     os.makedirs(out_dir, exist_ok=True)
     for f in os.listdir(out_dir):
-        if f.startswith(prefix + "_") and (f.endswith(".png") or f.endswith(".json")):
+        if (f.startswith(prefix + "_") or f == "index" + HALF + ".json") and (f.endswith(".png") or f.endswith(".json")):
             os.remove(os.path.join(out_dir, f))
     names = []
     for pi, (pw, ph) in enumerate(sizes):
@@ -152,10 +154,37 @@ def write_atlas(out_dir, prefix="ui"):
                       sort_keys=True)
             f.write("\n")
         names.append(name + ".json")
+        # The same page at half size, for screens drawing the reference canvas at half scale or
+        # less. Its JSON keeps the rects and borders in reference pixels; "scale" says how many
+        # texels a reference pixel is, so the sprites lay out exactly as the full page's.
+        page.flush()
+        half_page(page).write_to_png(os.path.join(out_dir, name + HALF + ".png"))
+        with open(os.path.join(out_dir, name + HALF + ".json"), "w") as f:
+            json.dump({"texture": name + HALF + ".png", "group": groups[pi], "scale": 0.5, "sprites": entries}, f,
+                      indent=1, sort_keys=True)
+            f.write("\n")
     with open(os.path.join(out_dir, "index.json"), "w") as f:
         json.dump({"pages": names}, f, indent=1)
         f.write("\n")
+    with open(os.path.join(out_dir, "index" + HALF + ".json"), "w") as f:
+        json.dump({"pages": [n[:-len(".json")] + HALF + ".json" for n in names], "scale": 0.5}, f, indent=1)
+        f.write("\n")
     return sizes
+
+
+def half_page(page):
+    """A page at half its size: each texel the mean of a 2 x 2 block. Cairo's pixels are
+    premultiplied, so transparent edges average without dark fringes; the pages' sides are even
+    (powers of two wide, multiples of 64 tall). A sprite's 2 px of extruded edge become 1 texel,
+    enough for bilinear sampling inside its rect."""
+    w, h = page.get_width(), page.get_height()
+    a = np.ndarray((h, page.get_stride() // 4, 4), dtype=np.uint8, buffer=page.get_data())[:, :w, :]
+    m = a.astype(np.uint32).reshape(h // 2, 2, w // 2, 2, 4).sum(axis=(1, 3))
+    out = cairo.ImageSurface(cairo.FORMAT_ARGB32, w // 2, h // 2)
+    o = np.ndarray((h // 2, out.get_stride() // 4, 4), dtype=np.uint8, buffer=out.get_data())
+    o[:, :w // 2, :] = ((m + 2) // 4).astype(np.uint8)
+    out.mark_dirty()
+    return out
 
 
 def write_contact_sheet(path, cell=150, cols=12):

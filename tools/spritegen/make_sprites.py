@@ -1,6 +1,7 @@
 #!/usr/bin/python3
 """Writes the game's sprite atlas, assets/Resources/Atlas/ (pages ui_N.png with ui_N.json and
-index.json), the menu backdrop texture assets/Resources/Textures/UI/bg_menu.png, the contact sheet
+index.json, and the same pages at half size for small screens: ui_N@half.png with ui_N@half.json
+and index@half.json), the menu backdrop texture assets/Resources/Textures/UI/bg_menu.png, the contact sheet
 docs/ui/sprites.png and the mock screens docs/ui/sprites-demo.png.
 
 Run with Debian's python3 and its python3-cairo and python3-numpy packages:

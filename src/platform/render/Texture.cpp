@@ -247,6 +247,16 @@ void Texture::Prefetch(const std::vector<std::string>& paths) {
   }
 }
 
+void Texture::DropPrefetched(const std::vector<std::string>& paths) {
+  auto& list = PrefetchList();
+  for (const std::string& path : paths) {
+    auto it = list.find(path);
+    if (it == list.end()) continue;
+    if (it->second.decoded.valid()) it->second.decoded.wait();
+    list.erase(it);
+  }
+}
+
 std::shared_ptr<Texture> Texture::TakePrefetched(const std::string& path, bool& found) {
   auto& list = PrefetchList();
   auto it = list.find(path);

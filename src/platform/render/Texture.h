@@ -34,6 +34,9 @@ class Texture {
   // or Preload of one of them takes the result (waiting for it if need be). For work that can
   // overlap the decoding, like opening the GL context at start-up.
   static void Prefetch(const std::vector<std::string>& paths);
+  // Forgets prefetched decodes nothing took (waiting for those still running), for a start-up
+  // that found it needs other pictures.
+  static void DropPrefetched(const std::vector<std::string>& paths);
   static std::shared_ptr<Texture> White();
   static void ClearCache();
 

@@ -103,11 +103,10 @@ void Image::OnPopulateMesh(VertexHelper& vh) {
     case Type::Sliced:
       if (sprite_ && sprite_->hasBorder()) {
         const Vector4& b = sprite_->border();
-        const float tw = static_cast<float>(sprite_->texture()->width());
-        const float th = static_cast<float>(sprite_->texture()->height());
+        const Vector2 t = sprite_->uvPerPixel();
         const float k = borderScale_;
         Canvas2D::BuildNineSlice(out, r, uv, Vector4(b.x * k, b.y * k, b.z * k, b.w * k),
-                                 Vector4(b.x / tw, b.y / th, b.z / tw, b.w / th), color_, fillCenter_);
+                                 Vector4(b.x * t.x, b.y * t.y, b.z * t.x, b.w * t.y), color_, fillCenter_);
       } else {
         Canvas2D::BuildQuad(out, r, uv, color_);
       }

@@ -15,14 +15,19 @@ namespace fr {
 // magenta checker so that a wrong name shows on screen.
 class Sprite {
  public:
+  // `texelsPerPixel`: texels of the page per pixel of the rect (0.5 on a half-scale page, whose
+  // rects and borders stay in the full page's pixels so that layouts do not change).
   Sprite(std::string name, std::shared_ptr<Texture> texture, Rect pixelRect, Vector4 border = {},
-         Vector2 pivot = {0.5f, 0.5f});
+         Vector2 pivot = {0.5f, 0.5f}, float texelsPerPixel = 1.0f);
 
   const std::string& name() const { return name_; }
   Texture* texture() const { return texture_.get(); }
   const std::shared_ptr<Texture>& sharedTexture() const { return texture_; }
-  // Pixels on the page, origin top-left of the image file.
+  // Pixels on the page at full scale (the reference screen's pixels), origin top-left of the
+  // image file.
   const Rect& pixelRect() const { return pixelRect_; }
+  // Texture coordinates per pixel of pixelRect (x, y): what a border in pixels spans in uv.
+  const Vector2& uvPerPixel() const { return uvPerPixel_; }
   // Texture coordinates (origin bottom-left, as the renderer samples).
   const Rect& uv() const { return uv_; }
   // Nine-slice border in pixels: left, bottom, right, top.
@@ -38,6 +43,7 @@ class Sprite {
   std::shared_ptr<Texture> texture_;
   Rect pixelRect_;
   Rect uv_;
+  Vector2 uvPerPixel_;
   Vector4 border_;
   Vector2 pivot_;
   bool placeholder_ = false;

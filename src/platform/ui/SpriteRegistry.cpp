@@ -23,7 +23,10 @@ struct State {
   std::unordered_set<std::string> logged;
   std::vector<std::string> missing;
   std::string folder = "Atlas";
+  bool half = false;     // asked for the half-scale set
+  bool halfUsed = false; // loading it (the folder has all of it)
   bool indexTried = false;
+  std::vector<std::string> prefetched;  // page pictures PrefetchAtlas started decoding
 };
 State& S() {
   static State* s = new State();  // sprites may be released after static destruction starts
@@ -56,9 +59,27 @@ std::string GroupOfPage(const nlohmann::json& page) {
 
 // The atlas's pages as listed by its index: page path and page JSON; beside, the texture paths
 // of the pages the kept groups draw.
+// Whether the folder has the whole half-scale set: its index, every page it lists and their
+// pictures (a package may leave them out; the full set is drawn then).
+bool HalfSetComplete(const std::string& folder) {
+  const std::string indexPath = folder + "/index@half";
+  if (!Resources::Locate(indexPath, ".json")) return false;
+  auto index = RenderResources::ReadJson(indexPath + ".json");
+  if (!index || !index->is_object() || !index->contains("pages") || !(*index)["pages"].is_array()) return false;
+  for (const auto& p : (*index)["pages"]) {
+    if (!p.is_string()) return false;
+    auto page = RenderResources::ReadJson(folder + "/" + p.get<std::string>());
+    if (!page || !page->is_object() || !page->contains("texture") || !(*page)["texture"].is_string()) return false;
+    if (!Resources::Locate(folder + "/" + (*page)["texture"].get<std::string>(), "")) return false;
+  }
+  return true;
+}
+
 void ReadPages(std::vector<std::pair<std::string, nlohmann::json>>& pages, std::vector<std::string>& textures) {
   auto& s = S();
-  const std::string indexPath = s.folder + "/index";
+  s.halfUsed = s.half && HalfSetComplete(s.folder);
+  if (s.half && !s.halfUsed) Log::Info("sprites: no complete half-scale atlas in " + s.folder + ": drawing the full pages");
+  const std::string indexPath = s.folder + (s.halfUsed ? "/index@half" : "/index");
   if (!Resources::Locate(indexPath, ".json")) {
     Log::Warning("sprites: no atlas index " + indexPath + ".json in the resource folders");
     return;
@@ -118,6 +139,24 @@ void SpriteRegistry::PrefetchAtlas() {
   std::vector<std::string> textures;
   ReadPages(pages, textures);
   Texture::Prefetch(textures);
+  S().prefetched = textures;
+}
+
+void SpriteRegistry::SetScreenScale(float canvasScale) {
+  const bool half = canvasScale > 0 && canvasScale <= kHalfSetScale;
+  auto& s = S();
+  if (half == s.half) return;
+  s.half = half;
+  // A window whose drawable has more pixels than its points asks again once it is open: the
+  // other set's pictures decoded so far are let go.
+  Texture::DropPrefetched(s.prefetched);
+  s.prefetched.clear();
+  if (s.indexTried) Clear();
+}
+
+float SpriteRegistry::atlasScale() {
+  LoadIndex();
+  return S().halfUsed ? 0.5f : 1.0f;
 }
 
 void SpriteRegistry::SetAtlasFolder(const std::string& folder) {
@@ -136,13 +175,22 @@ int SpriteRegistry::AddPage(const nlohmann::json& page, const std::string& textu
     Log::Error("sprites: page " + pageName + " has no readable texture");
     return 0;
   }
+  // Texels per rect pixel: a half-scale page keeps the full page's rects and borders.
+  float scale = 1.0f;
+  if (page.contains("scale")) {
+    if (page["scale"].is_number() && page["scale"].get<float>() > 0 && page["scale"].get<float>() <= 1) {
+      scale = page["scale"].get<float>();
+    } else {
+      Log::Error("sprites: page " + pageName + " has a bad \"scale\" (a number in (0, 1]): taken as 1");
+    }
+  }
   S().pages.push_back({tex, GroupOfPage(page)});
   int added = 0;
   for (auto it = page["sprites"].begin(); it != page["sprites"].end(); ++it) {
     float r[4], b[4] = {0, 0, 0, 0}, pv[2] = {0.5f, 0.5f};
     const auto& e = it.value();
     if (!e.is_object() || !e.contains("rect") || !Floats(e["rect"], r, 4) || r[2] <= 0 || r[3] <= 0 ||
-        r[0] < 0 || r[1] < 0 || r[0] + r[2] > tex->width() || r[1] + r[3] > tex->height()) {
+        r[0] < 0 || r[1] < 0 || (r[0] + r[2]) * scale > tex->width() || (r[1] + r[3]) * scale > tex->height()) {
       Log::Error("sprites: " + pageName + ": bad rect for " + it.key());
       continue;
     }
@@ -156,7 +204,7 @@ int SpriteRegistry::AddPage(const nlohmann::json& page, const std::string& textu
     }
     Add(std::make_shared<Sprite>(it.key(), tex, Rect{r[0], r[1], r[2], r[3]},
                                  Vector4(b[0], b[1], b[2], b[3]),
-                                 Vector2(pv[0], pv[1])));
+                                 Vector2(pv[0], pv[1]), scale));
     ++added;
   }
   return added;

@@ -10,7 +10,8 @@ namespace fr {
 // Every sprite of the shipped atlases, by name. The atlas folder ("Atlas/" under the resource
 // roots) holds index.json = {"pages": ["ui_0.json", ...]} and, per page, <page>.json =
 // {"texture": "<page>.png", "sprites": {"Icons/coin": {"rect": [x, y, w, h], "border": [l, b, r, t],
-// "pivot": [0.5, 0.5]}}, "group": "stage"}, rects in pixels from the top-left of the PNG. Pages
+// "pivot": [0.5, 0.5]}}, "group": "stage"}, rects in pixels from the top-left of the PNG (at the
+// page's optional "scale", texels per rect pixel: the half-scale pages keep full-scale rects). Pages
 // load on the first lookup. A name no page has gets the placeholder (a magenta checker), and is
 // logged once.
 //
@@ -21,6 +22,16 @@ class SpriteRegistry {
  public:
   // Loads the index of the given atlas folder (resource path) in place of the default one.
   static void SetAtlasFolder(const std::string& folder);
+  // The screen's pixels per reference pixel (the canvas's scale: 0.5 for a 540 x 960 screen).
+  // At kHalfSetScale or less the atlas's half-scale set (index@half.json, pages of "scale" 0.5
+  // with the same sprites, rects and borders) is drawn in place of the full one, when the folder
+  // has all of it: a screen that small minifies the full pages, which alias without mipmaps,
+  // and their texture memory is four times the half pages'. Call it before the first lookup (or
+  // PrefetchAtlas); a change of set after that forgets the pages loaded so far.
+  static void SetScreenScale(float canvasScale);
+  static constexpr float kHalfSetScale = 0.6f;
+  // The set the lookups use: 1 for the full pages, 0.5 for the half-scale ones.
+  static float atlasScale();
   // Starts decoding the atlas's pages on worker threads (for a start-up that has other work to
   // do meanwhile, like opening the GL context); the first sprite lookup then takes them.
   static void PrefetchAtlas();

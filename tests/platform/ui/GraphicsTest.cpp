@@ -146,6 +146,81 @@ TEST_F(Graphics, AtlasPagesLoadAndMissingNamesDrawThePlaceholderOnce) {
   SpriteRegistry::Clear();
 }
 
+// A small screen draws the half-scale set: the same sprites at the same sizes and borders, so a
+// sliced frame's mesh is the same, taken from a page of a quarter of the texels. A folder
+// without the whole half set (a package that left it out) draws the full pages.
+TEST_F(Graphics, HalfScaleAtlasSetLaysOutLikeTheFullOneAndIsOnlyUsedWhenComplete) {
+  fr::test::TempDir dir;
+  const std::string atlas = dir.path() + "/Atlas";
+  std::filesystem::create_directories(atlas);
+  std::vector<uint8_t> full(64 * 32 * 4, 255), half(32 * 16 * 4, 255);
+  ASSERT_TRUE(Screenshot::SavePng(atlas + "/ui_0.png", full, 64, 32));
+  ASSERT_TRUE(Screenshot::SavePng(atlas + "/ui_0@half.png", half, 32, 16));
+  const std::string sprites = R"("sprites": {
+      "Icons/coin": {"rect": [0, 0, 32, 16]},
+      "Frames/panel": {"rect": [32, 0, 30, 32], "border": [8, 6, 8, 10]}}})";
+  std::ofstream(atlas + "/ui_0.json") << R"({"texture": "ui_0.png", )" << sprites;
+  std::ofstream(atlas + "/ui_0@half.json") << R"({"texture": "ui_0@half.png", "scale": 0.5, )" << sprites;
+  std::ofstream(atlas + "/index.json") << R"({"pages": ["ui_0.json"]})";
+  std::ofstream(atlas + "/index@half.json") << R"({"pages": ["ui_0@half.json"], "scale": 0.5})";
+  const auto roots = Resources::Roots();
+  Resources::SetRoots({dir.path()});
+  SpriteRegistry::SetAtlasFolder("Atlas");
+
+  Canvas* canvas = MakeCanvas();
+  Image* frame = MakeImage(canvas->transform(), "Frame", {0, 0}, {300, 200});
+  frame->SetType(Image::Type::Sliced);
+  auto mesh = [&] {
+    frame->SetSprite(SpriteRegistry::Get("Frames/panel"));
+    return frame->GetMesh(1);
+  };
+  struct Seen {
+    float atlasScale;
+    int pageWidth;
+    Vector2 size;
+    Rect uv;
+    std::vector<UIVertex> mesh;
+  };
+  auto look = [&](float screenScale) {
+    SpriteRegistry::SetScreenScale(screenScale);
+    auto panel = SpriteRegistry::Get("Frames/panel");
+    EXPECT_FALSE(panel->isPlaceholder());
+    return Seen{SpriteRegistry::atlasScale(), panel->texture()->width(), panel->size(), panel->uv(), mesh()};
+  };
+  // Prefetched for a window's points, then asked again for its bigger drawable: the full set.
+  SpriteRegistry::SetScreenScale(0.5f);
+  SpriteRegistry::PrefetchAtlas();
+  const Seen big = look(1.0f), small = look(0.5f), edge = look(SpriteRegistry::kHalfSetScale + 0.01f);
+  EXPECT_EQ(big.atlasScale, 1.0f);
+  EXPECT_EQ(big.pageWidth, 64);
+  EXPECT_EQ(small.atlasScale, 0.5f);
+  EXPECT_EQ(small.pageWidth, 32);
+  EXPECT_EQ(edge.pageWidth, 64);
+  EXPECT_EQ(small.size, big.size);
+  EXPECT_FLOAT_EQ(small.uv.x, big.uv.x);
+  EXPECT_FLOAT_EQ(small.uv.width, big.uv.width);
+  EXPECT_FLOAT_EQ(small.uv.height, big.uv.height);
+  ASSERT_EQ(big.mesh.size(), 9u * 6u);
+  ASSERT_EQ(small.mesh.size(), big.mesh.size());
+  for (size_t i = 0; i < big.mesh.size(); ++i) {
+    EXPECT_EQ(small.mesh[i].position, big.mesh[i].position) << i;
+    EXPECT_NEAR(small.mesh[i].uv.x, big.mesh[i].uv.x, 1e-6f) << i;
+    EXPECT_NEAR(small.mesh[i].uv.y, big.mesh[i].uv.y, 1e-6f) << i;
+  }
+
+  // The half page's picture missing: the full set, though the screen is small.
+  std::filesystem::remove(atlas + "/ui_0@half.png");
+  look(1.0f);  // a change of set forgets the pages: the next lookup reads the folder again
+  const Seen fallback = look(0.5f);
+  EXPECT_EQ(fallback.atlasScale, 1.0f);
+  EXPECT_EQ(fallback.pageWidth, 64);
+  EXPECT_FALSE(SpriteRegistry::Get("Icons/coin")->isPlaceholder());
+
+  SpriteRegistry::SetScreenScale(1.0f);
+  Resources::SetRoots(roots);
+  SpriteRegistry::Clear();
+}
+
 // Pages of groups a scene does not keep let go of their texture (headless: only the mark);
 // drawing one of their sprites anyway is counted, once per release, and the page is back.
 TEST_F(Graphics, AtlasPagesOfGroupsNotKeptAreLetGoAndDrawingThemIsCounted) {
