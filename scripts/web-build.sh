@@ -102,7 +102,9 @@ step "map packages (packages/<map>.data: ${maps[*]})"
 PKG_TMP="$ROOT/build/web-packages"
 rm -rf "$OUT/packages" "$PKG_TMP"
 mkdir -p "$OUT/packages" "$PKG_TMP"
-excludes=(--exclude '*.psd' --exclude '*.xcf')
+# The half-scale sprite pages stay out: a phone's page draws at 2-3 device pixels per CSS pixel,
+# above the size that picks them, and a small desktop window falls back to the full pages.
+excludes=(--exclude '*@half*' --exclude '*.psd' --exclude '*.xcf')
 for m in "${maps[@]}"; do
   args=("$GEN/Scenes/$m.json@/game/build/assets/Resources/Scenes/$m.json")
   [ -d "$GEN/Meshes/$m" ] && args+=("$GEN/Meshes/$m@/game/build/assets/Resources/Meshes/$m")
