@@ -17,6 +17,7 @@
 #include "app/GameName.h"
 #include "app/RunDisplay.h"
 #include "app/ScriptedTouches.h"
+#include "app/ShownButtons.h"
 #include "app/StageTrace.h"
 #include "core/Constant.h"
 #include "core/EncryptedPrefs.h"
@@ -246,6 +247,7 @@ struct GameRun::Live {
   int frames = 0;
   json topBar;
   json garage;
+  json buttons;
   float coins = 0;
   int32_t power = 0;
   int32_t needle = -1;
@@ -326,6 +328,13 @@ std::optional<int> GameRun::Start(bool window) {
   L->touches.onPlaced = [](const std::string& on, float x, float y) {
     Emit({{"event", "touch"}, {"on", on}, {"at", {Round2(x), Round2(y)}}});
   };
+  L->touches.picker = [](int width, int height) {
+    std::vector<std::pair<std::string, Vector2>> out;
+    for (const ShownButton& b : ShownButtons::List(width, height)) {
+      out.push_back({b.path, {b.screen.x + b.screen.width * 0.5f, b.screen.y + b.screen.height * 0.5f}});
+    }
+    return out;
+  };
   L->touches.onRefused = [](const std::string& on, const char* why) {
     Emit({{"event", "touch"}, {"on", on}, {"refused", why}});
   };
@@ -356,6 +365,21 @@ std::optional<int> GameRun::Start(bool window) {
 
 void GameRun::Observe() {
   Live* L = live_.get();
+  if (opt_.listButtons) {
+    const float sx = ScriptedTouches::kReferenceWidth / static_cast<float>(Screen::width());
+    const float sy = ScriptedTouches::kReferenceHeight / static_cast<float>(Screen::height());
+    json paths = json::array(), shown = json::array();
+    for (const ShownButton& b : ShownButtons::List(Screen::width(), Screen::height())) {
+      paths.push_back(b.path);
+      shown.push_back({{"on", b.path},
+                       {"rect", {Round2(b.screen.x * sx), Round2(b.screen.y * sy), Round2(b.screen.width * sx),
+                                 Round2(b.screen.height * sy)}}});
+    }
+    if (paths != L->buttons) {
+      L->buttons = std::move(paths);
+      Emit({{"event", "buttons"}, {"scene", L->scene}, {"shown", std::move(shown)}});
+    }
+  }
   if (json bar = TopBarShown(); bar != L->topBar) {
     L->topBar = bar;
     if (!bar.is_null()) Emit(bar);
@@ -442,6 +466,12 @@ bool GameRun::Frame() {
   if (Application::isQuitRequested()) return false;
   if (L->endAt >= 0) {
     if (Time::time() + 1e-4f >= L->endAt) return false;
+    // A game left paused holds its clock: the end comes by the real clock then, once no touch
+    // is left (a touch timed by the game clock would never come while it stands still).
+    if (Time::timeScale() == 0.0f && L->touches.pending() == 0 &&
+        Time::unscaledTime() - L->runStart + 1e-4f >= L->endAt) {
+      return false;
+    }
   } else if (L->arrivedAt >= 0 && Time::time() >= L->arrivedAt + 2.0f) {
     return false;
   } else if (opt_.bench && L->menuTold) {

@@ -35,6 +35,10 @@ const char* Options::Usage() {
          "  --engine-demo       the small engine demo scene (lifecycle, delayed calls, tweens)\n"
          "  --analytics-dump    print the queued analytics events (one JSON line each) and exit\n"
          "  --events            print the event lines in a window too (the browser build always does)\n"
+         "  --list-buttons      with the whole game: print the buttons a finger could press, each\n"
+         "                      time that list changes ({\"event\": \"buttons\", ...})\n"
+         "  --clock-ahead S     development: the calendar clock runs S seconds ahead of the system's\n"
+         "                      (fuel earned while closed, the daily quests' day)\n"
          "  --window-size WxH   the window's size, or the offscreen picture's in pixels (default\n"
          "                      540x960; a phone: 1170x2532, 1080x2400; a tablet: 1536x2048)\n"
          "  --help              this text\n";
@@ -81,6 +85,14 @@ std::optional<Options> Options::Parse(const std::vector<std::string>& args, std:
       o.analyticsDump = true;
     } else if (a == "--events") {
       o.events = true;
+    } else if (a == "--list-buttons") {
+      o.listButtons = true;
+    } else if (a == "--clock-ahead") {
+      if (!value(v)) return std::nullopt;
+      if (!ParseNumber(v, o.clockAhead) || o.clockAhead < 0 || o.clockAhead > 100LL * 365 * 86400) {
+        error = "--clock-ahead takes whole seconds from 0 to 100 years, not \"" + v + "\"";
+        return std::nullopt;
+      }
     } else if (a == "--help" || a == "-h") {
       o.help = true;
     } else if (a == "--frames") {

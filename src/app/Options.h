@@ -25,6 +25,8 @@ struct Options {
   bool engineDemo = false;
   bool analyticsDump = false;  // print the analytics queue and exit
   bool events = false;         // a window run prints the event lines too (as headless runs do)
+  bool listButtons = false;  // the whole game prints the buttons shown as they change
+  int64_t clockAhead = 0;    // development: seconds the calendar clock runs ahead
   bool help = false;
   bool tutorialDone = false;
   bool playAgain = false;  // a stage run with a frame count: the stage again after each end  // mark the tutorial done in the profile before the game loads it

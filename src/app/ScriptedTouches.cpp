@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
 #include "platform/input/Input.h"
+#include "platform/input/KeyCode.h"
 #include "platform/scene/GameObject.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UISystem.h"
@@ -68,7 +70,7 @@ bool ScriptedTouches::Add(const json& line, std::string& error) {
   const float t = line[clock].get<float>();
   const std::string kind = line["touch"].is_string() ? line["touch"].get<std::string>() : "";
   using K = InputEvent::Kind;
-  if (line.contains("on") && kind != "tap") {
+  if ((line.contains("on") || line.contains("pick")) && kind != "tap") {
     error = "\"on\" is for taps: a swipe or hold goes by points";
     return false;
   }
@@ -85,6 +87,28 @@ bool ScriptedTouches::Add(const json& line, std::string& error) {
       Push(t + d * u, real, K::TouchMoved, x0 + (x1 - x0) * u, y0 + (y1 - y0) * u);
     }
     Push(t + d, real, K::TouchEnded, x1, y1);
+  } else if (kind == "back") {
+    for (const auto& [at, key] : {std::pair{t, K::KeyDown}, std::pair{t + 0.05f, K::KeyUp}}) {
+      Push(at, real, key, 0, 0);
+      (real ? realEvents_ : events_).back().event.id = static_cast<int>(KeyCode::Escape);
+    }
+  } else if (kind == "tap" && line.contains("pick")) {
+    if (!line["pick"].is_number_integer() || line["pick"].get<long long>() < 0 || line["pick"].get<long long>() > 1000000) {
+      error = "\"pick\" must be a whole number from 0, the index among the buttons shown";
+      return false;
+    }
+    if (line.contains("at") || line.contains("on")) {
+      error = "a \"pick\" tap names no point or object";
+      return false;
+    }
+    float d;
+    if (!ReadMs(line, 0.05f, d, error)) return false;
+    Target target;
+    target.pick = line["pick"].get<int>();
+    targets_.push_back(std::move(target));
+    const int index = static_cast<int>(targets_.size()) - 1;
+    Push(t, real, K::TouchBegan, 0, 0, index);
+    Push(t + d, real, K::TouchEnded, 0, 0, index);
   } else if (kind == "tap" && line.contains("on")) {
     if (!line["on"].is_string() || line["on"].get<std::string>().empty()) {
       error = "\"on\" must be the path of an object, \"Canvas/Panel/Button\"";
@@ -108,7 +132,7 @@ bool ScriptedTouches::Add(const json& line, std::string& error) {
     Push(t, real, K::TouchBegan, x, y);
     Push(t + d, real, K::TouchEnded, x, y);
   } else {
-    error = "\"touch\" must be \"swipe\", \"hold\" or \"tap\"";
+    error = "\"touch\" must be \"swipe\", \"hold\", \"tap\" or \"back\"";
     return false;
   }
   return true;
@@ -129,6 +153,21 @@ float ScriptedTouches::lastRealTime() const {
 }
 
 bool ScriptedTouches::Place(Target& target, int width, int height) {
+  if (target.pick >= 0) {
+    const auto shown = picker ? picker(width, height) : decltype(picker(width, height)){};
+    if (shown.empty()) {
+      if (onRefused) onRefused("pick " + std::to_string(target.pick), "no button is shown");
+      return false;
+    }
+    const auto& chosen = shown[static_cast<size_t>(target.pick) % shown.size()];
+    target.path = chosen.first;
+    target.at = chosen.second;
+    if (onPlaced) {
+      onPlaced(target.path, target.at.x * kReferenceWidth / static_cast<float>(width),
+               target.at.y * kReferenceHeight / static_cast<float>(height));
+    }
+    return true;
+  }
   GameObject* go = GameObject::Find(target.path);
   if (!go || !go->activeInHierarchy()) {
     if (onRefused) onRefused(target.path, go ? "the object is hidden" : "no such object is shown");

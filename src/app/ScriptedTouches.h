@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json_fwd.hpp>
@@ -22,7 +23,10 @@ namespace fr {
 // while the game is paused or slowed down. A tap "on" an object (a path of active objects from
 // the root) lands on the centre of its rectangle as the screen shows it at the moment the
 // finger goes down; when the object is missing or hidden then, the tap is refused (reported,
-// and nothing is touched).
+// and nothing is touched). Two forms for sweeps of the menus:
+//   {"rt": 4.0, "touch": "tap", "pick": 7}   the (7 mod n)-th of the n buttons shown then
+//   {"rt": 5.0, "touch": "back"}             the phone's back key (Escape), pressed and let go
+// The buttons shown come from `picker`; with none shown (or no picker) the tap is refused.
 class ScriptedTouches {
  public:
   static constexpr float kReferenceWidth = 1080.0f;
@@ -47,6 +51,10 @@ class ScriptedTouches {
 
   RefusedTap onRefused;
   PlacedTap onPlaced;
+  // The paths and screen centres (pixels) of the buttons a finger could press now, in a fixed
+  // order; for "pick" taps.
+  using Picker = std::function<std::vector<std::pair<std::string, Vector2>>(int width, int height)>;
+  Picker picker;
 
  private:
   struct Timed {
@@ -57,6 +65,7 @@ class ScriptedTouches {
   };
   struct Target {
     std::string path;
+    int pick = -1;        // a "pick" tap: the index among the buttons shown
     bool placed = false;  // went down; its lift uses the same point
     bool refused = false;
     Vector2 at;           // screen pixels

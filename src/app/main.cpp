@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <chrono>
 #include <ctime>
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -19,6 +20,7 @@
 #include "platform/Prefs.h"
 #include "platform/Random.h"
 #include "platform/Time.h"
+#include "platform/WallClock.h"
 #include "platform/WebPackages.h"
 #include "platform/WebStorage.h"
 #include "platform/scene/Resources.h"
@@ -164,6 +166,9 @@ int main(int argc, char** argv) {
   opt->events = true;  // the page's tests read the event lines on the console
 #endif
   Random::InitState(opt->seed);
+  if (opt->clockAhead > 0) {
+    WallClock::Override() = [ahead = std::chrono::seconds(opt->clockAhead)] { return std::chrono::system_clock::now() + ahead; };
+  }
   // Shipped read-only files (Config/*.msconfig and the generated content) live in the build's
   // assets folder; resources come from the source tree first, then from what the build made.
   Application::SetStreamingAssetsPath(std::string(FR_BINARY_DIR) + "/assets");

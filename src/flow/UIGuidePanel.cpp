@@ -17,6 +17,7 @@
 #include "platform/skeletal/SkeletonGraphic.h"
 #include "platform/tween/Tween.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Graphic.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
@@ -251,8 +252,10 @@ GameObject* UIGuidePanel::SetMaskAndBtnHiglight(GameObject* lightObj, GameObject
     if (GameObject* second = CopyAbove(lightObj1)) {
       objClone1_ = second;
       original1_ = lightObj1;
-      // The second copy only shows where to look.
+      // The second copy only shows where to look. It lies above the first and may hold a copy
+      // of the very element to press (the info card around its button): touches go through it.
       for (Button* b : second->GetComponentsInChildren<Button>(true)) b->SetInteractable(false);
+      for (Graphic* g : second->GetComponentsInChildren<Graphic>(true)) g->raycastTarget = false;
     }
   }
   // The element's button may sit on a part of it; the copy has the same parts in the same order.

@@ -19,6 +19,10 @@
 #include "platform/skeletal/SkeletonGraphic.h"
 #include "platform/skeletal/SkeletonJson.h"
 #include "platform/ui/Button.h"
+#include "platform/render/Screen.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/UISystem.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/RectTransform.h"
@@ -213,6 +217,32 @@ TEST_F(GuideManagerTest, TheUpgradeLessonCountsFourPressesOnTheCopyAndAdvancesOn
   EXPECT_EQ(upgrades, 4);
   EXPECT_EQ(Saved(), 17);
   EXPECT_EQ(Overlay(), nullptr);
+}
+
+// The garage's own upgrade lesson lights the button and, as a second copy above it, the info
+// card that holds it: a tap on the lit button must reach the button's copy through the card's.
+TEST_F(GuideManagerTest, ATapOnTheLitButtonGoesThroughTheSecondCopyAboveIt) {
+  Screen::SetSize(1080, 1920);
+  GameObject* info = GameObject::Create("PanelCarInfo", canvas_->transform());
+  auto* infoRt = info->AddComponent<RectTransform>();
+  infoRt->sizeDelta = {800, 500};
+  info->AddComponent<Image>();
+  GameObject* up = GameObject::Create("BtnUp", info->transform());
+  up->AddComponent<RectTransform>()->sizeDelta = {400, 120};
+  up->AddComponent<Image>();
+  int upgrades = 0;
+  up->AddComponent<Button>()->onClick.AddListener([&] { ++upgrades; });
+  SetStep(14);
+  G()->TriggerGuideStart(Step::guide_upgrade_2, up, info);
+  ASSERT_NE(Overlay(), nullptr);
+  ASSERT_NE(Overlay()->objClone.get(), nullptr);
+  Frames(1);
+  const Rect b = Overlay()->objClone->GetComponent<RectTransform>()->screenBounds();
+  ASSERT_GT(b.width, 0);
+  const UIRaycastHit hit = UISystem::Raycast({b.x + b.width * 0.5f, b.y + b.height * 0.5f});
+  ASSERT_NE(hit.graphic, nullptr);
+  EXPECT_EQ(hit.graphic->gameObject(), Overlay()->objClone.get())
+      << "the tap lands on " << hit.graphic->gameObject()->name() << " under " << hit.graphic->gameObject()->transform()->parent()->gameObject()->name();
 }
 
 TEST_F(GuideManagerTest, TheTurnBackLessonRunsItsTwoStepsAndEndsOnceForGood) {
