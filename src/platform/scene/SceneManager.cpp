@@ -3,10 +3,6 @@
 #include <future>
 #include <map>
 
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
-
 #include <nlohmann/json.hpp>
 
 #include "platform/BackgroundWork.h"
@@ -69,15 +65,6 @@ void SwitchTo(const std::string& name) {
   S().active = name;
 }
 
-// A scene switch frees the old scene and the new one's build garbage (its parsed document, the
-// loader's lists) in among blocks that stay; glibc keeps those free pages resident until asked.
-// Once a load, so the cost (a walk of the heap, a few ms at most) never lands on a steady frame.
-void HandBackFreePages() {
-#ifdef __GLIBC__
-  malloc_trim(0);
-#endif
-}
-
 std::shared_ptr<nlohmann::json> ReadScene(const std::string& file, std::string& error) {
   std::string text;
   if (!Resources::ReadFile(file, text, &error)) return nullptr;
@@ -112,14 +99,10 @@ bool SceneManager::LoadSceneNow(const std::string& name) {
     return false;
   }
   SwitchTo(name);
-  {
-    SceneLoader loader(*file);
-    loader.BuildScene(*doc);
-    loader.Finish();
-  }
-  doc.reset();
+  SceneLoader loader(*file);
+  loader.BuildScene(*doc);
+  loader.Finish();
   Fire(S().loaded, name);
-  HandBackFreePages();
   return true;
 }
 
@@ -188,10 +171,7 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(const std::string& 
     l->loader->Finish();
     l->op->progress_ = 1.0f;
     finish(false);
-    l->loader.reset();
-    l->doc.reset();
     Fire(S().loaded, l->name);
-    HandBackFreePages();
   });
   return load->op;
 }
