@@ -263,6 +263,15 @@ void GuideManager::NextGuide() {
 }
 
 void GuideManager::StartFollowUp(int32_t step) {
+  if (step == static_cast<int32_t>(Step::guide_upgrade_1)) {
+    // The upgrade speech follows the quest reward alert, once the player has read it. COLLECT ALL
+    // with nothing ready to pay (the tutorial stage was never won) brings no alert up: without
+    // this the lesson would wait for an OK that never comes, until the next launch.
+    UIManager* ui = SceneUI();
+    if (ui && ui->IsCurrentPanel(UIPanelType::QUEST_PANEL) && !ui->GetCurrentPanel()->BlocksTopBar())
+      TriggerGuideStart(Step::guide_upgrade_1, nullptr, nullptr);
+    return;
+  }
   const FollowUp* f = nullptr;
   for (const FollowUp& c : kFollowUps) {
     if (c.step == step) f = &c;

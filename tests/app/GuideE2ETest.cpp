@@ -292,4 +292,52 @@ TEST_F(GuideE2E, TheWholeTutorialFromAFreshProfileEndsInTheMenusWithTheTutorialD
   EXPECT_EQ(Of(second, "scene").back().value("scene", ""), "Main");
 }
 
+
+// The tutorial stage left unfinished (the game quit after its driving lessons, before the trip's
+// end): "First Fare" is not done, so the quest lesson's COLLECT ALL finds nothing to pay and no
+// reward alert comes up to be confirmed. The lessons still go on in the same launch, from the
+// upgrade speech to the garage's upgrade button.
+TEST_F(GuideE2E, AnUnfinishedTutorialStageStillLeadsFromTheQuestLessonToTheGarage) {
+  const auto first = Play("--frames 1350 --ui-script " + Script("first.jsonl", kLessons));
+  EXPECT_EQ(Steps(first), kLessonLines);
+  EXPECT_TRUE(Of(first, "gameOver").empty());
+  ASSERT_NE(GuideLine(first, "done", 6), nullptr);
+  EXPECT_EQ(GuideLine(first, "done", 6)->value("detail", ""), "saved 7");
+
+  // The menu lessons as the whole tutorial plays them, up to the tap on COLLECT ALL; then the
+  // upgrade speech, the car tab and the garage speech, 1.5 s apart.
+  std::string menu = kMenuLessons;
+  const std::string collectAll = "ColBtn(Clone)\"}\n";
+  const size_t cut = menu.find(collectAll);
+  ASSERT_NE(cut, std::string::npos);
+  menu.resize(cut + collectAll.size());
+  menu += R"js({"rt": 24.5, "touch": "tap", "at": [540, 1100]}
+{"rt": 26.0, "touch": "tap", "on": "Canvas/UITopPanel/GuidePanelTest/Btn3(Clone)"}
+{"rt": 27.5, "touch": "tap", "at": [540, 1100]}
+)js";
+  const auto second = Play("--frames 1550 --ui-script " + Script("menu.jsonl", menu));
+  const std::vector<std::string> want = {
+      "show 7 speech",  "done 7",  "show 8 mask",  "done 8",  "show special 0 speech", "done special 0",
+      "show special 1 finger xiahua", "done special 1", "show 9 speech", "done 9", "show 10 mask", "done 10",
+      "show 11 speech", "done 11", "show 12 mask", "done 12", "show 13 speech", "done 13", "show 14 mask",
+      "done 14",        "show 15 speech", "done 15", "show 16 mask"};
+  EXPECT_EQ(Steps(second), want);
+  ASSERT_NE(GuideLine(second, "show", 16), nullptr);
+  EXPECT_EQ(GuideLine(second, "show", 16)->value("highlight", ""), "BtnUp");
+
+  // Nothing was there to collect: the main list never had a quest ready, and the coins did not
+  // move from the quest lesson on.
+  for (const auto& q : Of(second, "quests")) {
+    for (const auto& row : q["rows"]) EXPECT_NE(row.value("state", -1), 1) << q;
+  }
+  bool questLesson = false;
+  for (const auto& e : second) {
+    questLesson = questLesson || (e.value("event", "") == "guide" && e.value("step", -1) == 12);
+    if (questLesson) {
+      EXPECT_NE(e.value("event", ""), "coins") << e;
+    }
+  }
+  EXPECT_TRUE(questLesson);
+}
+
 }  // namespace
