@@ -381,15 +381,16 @@ void GlRenderer::Bind(const Texture* ctex) {
   }
 }
 
-void GlRenderer::Upload(Mesh& m) {
+bool GlRenderer::Upload(Mesh& m) {
   if (m.gpuGeneration != GpuGarbage::generation()) {
     m.gpuVao = m.gpuVbo = m.gpuIbo = 0;
     m.gpuGeneration = GpuGarbage::generation();
   }
   if (m.gpuVao && m.gpuRevision == m.revision()) {
     gl::BindVertexArray(m.gpuVao);
-    return;
+    return true;
   }
+  if (m.released()) return false;
   if (!m.gpuVao) {
     gl::GenVertexArrays(1, &m.gpuVao);
     gl::GenBuffers(1, &m.gpuVbo);
@@ -422,6 +423,8 @@ void GlRenderer::Upload(Mesh& m) {
     gl::VertexAttribDivisor(4 + i, 1);
   }
   m.gpuRevision = m.revision();
+  if (m.releaseAfterUpload) m.ReleaseArrays();
+  return true;
 }
 
 void GlRenderer::SetMaterial(const Material& m, const RenderFrame& f) {
@@ -496,13 +499,13 @@ void GlRenderer::DrawItems(const std::vector<DrawItem>& items, const RenderFrame
       SetBlend(blended ? d.material->blend : BlendMode::Opaque);
       last = d.material;
     }
-    Upload(*d.mesh);
+    if (!Upload(*d.mesh)) continue;
     gl::BindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
     for (int i = 0; i < 4; ++i) {
       gl::VertexAttribPointer(4 + i, 4, GL_FLOAT, GL_FALSE, sizeof(Matrix4x4),
                               Offset(d.firstInstance * sizeof(Matrix4x4) + i * 4 * sizeof(float)));
     }
-    gl::DrawElementsInstanced(GL_TRIANGLES, static_cast<int>(d.mesh->indices.size()), GL_UNSIGNED_INT, nullptr,
+    gl::DrawElementsInstanced(GL_TRIANGLES, static_cast<int>(d.mesh->indexCount()), GL_UNSIGNED_INT, nullptr,
                               static_cast<int>(d.instanceCount));
     ++stats.drawCalls;
   }

@@ -33,7 +33,9 @@ class GlRenderer {
   unsigned Compile(const char* vs, const char* fs, const char* name);
   Program Link(const char* vs, const char* fs, const char* name);
   void Bind(const Texture* tex);
-  void Upload(Mesh& m);
+  // False when the mesh has nothing to draw from: its arrays were released and this context
+  // never had them (its owner rebuilds it before the next frame).
+  bool Upload(Mesh& m);
   void SetMaterial(const Material& m, const RenderFrame& f);
   void DrawSky(const RenderFrame& f, RenderStats& stats);
   void DrawItems(const std::vector<DrawItem>& items, const RenderFrame& f, bool blended, RenderStats& stats);

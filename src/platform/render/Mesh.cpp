@@ -60,7 +60,21 @@ Mesh::~Mesh() {
   if (gpuIbo) GpuGarbage::buffers().push_back(gpuIbo);
 }
 
+void Mesh::ReleaseArrays() {
+  if (released_) return;
+  releasedVertices_ = positions.size();
+  releasedIndices_ = indices.size();
+  released_ = true;
+  // Swaps, not clear(): clear() keeps the capacity.
+  std::vector<Vector3>().swap(positions);
+  std::vector<Vector3>().swap(normals);
+  std::vector<Color>().swap(colors);
+  std::vector<Vector2>().swap(uvs);
+  std::vector<uint32_t>().swap(indices);
+}
+
 void Mesh::Finish() {
+  released_ = false;
   const size_t n = positions.size();
   // A triangle that points past the vertices would read garbage on the GPU: drop it.
   std::vector<uint32_t> kept;

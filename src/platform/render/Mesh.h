@@ -30,8 +30,9 @@ class Mesh {
   std::vector<Vector2> uvs;
   std::vector<uint32_t> indices;
 
-  size_t vertexCount() const { return positions.size(); }
-  size_t triangleCount() const { return indices.size() / 3; }
+  size_t vertexCount() const { return released_ ? releasedVertices_ : positions.size(); }
+  size_t indexCount() const { return released_ ? releasedIndices_ : indices.size(); }
+  size_t triangleCount() const { return indexCount() / 3; }
   // Fills missing normals, colours and uvs, drops out-of-range triangles, recomputes the
   // bounds and marks the mesh for re-upload. Call after editing the arrays.
   void Finish();
@@ -54,6 +55,13 @@ class Mesh {
   static std::shared_ptr<Mesh> Sphere(float radius = 0.5f, int segments = 16, int rings = 10);
   static std::shared_ptr<Mesh> Cylinder(float radius = 0.5f, float height = 2, int segments = 16);
 
+  // A mesh that is only ever drawn (a static batch) can let the GL renderer free its arrays once
+  // they are on the GPU; the counts above stay. Whoever sets this rebuilds the mesh when a new
+  // GL context needs the arrays again (released() and gpuGeneration tell when).
+  bool releaseAfterUpload = false;
+  bool released() const { return released_; }
+  void ReleaseArrays();
+
   // Owned by the GL renderer.
   unsigned gpuVao = 0, gpuVbo = 0, gpuIbo = 0;
   uint64_t gpuRevision = 0;
@@ -62,6 +70,8 @@ class Mesh {
  private:
   Aabb bounds_;
   uint64_t revision_ = 1;
+  bool released_ = false;
+  size_t releasedVertices_ = 0, releasedIndices_ = 0;
 };
 
 template <>

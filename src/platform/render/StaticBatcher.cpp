@@ -4,6 +4,7 @@
 #include <map>
 #include <tuple>
 
+#include "platform/render/GpuGarbage.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderPoses.h"
@@ -19,6 +20,11 @@ StaticBatcher::Snapshot StaticBatcher::Take(const MeshRenderer* r) {
 bool StaticBatcher::Update(const std::vector<MeshRenderer*>& statics) {
   bool same = statics.size() == snapshot_.size();
   for (size_t i = 0; same && i < statics.size(); ++i) same = Take(statics[i]) == snapshot_[i];
+  // A batch whose arrays went once it was on the GPU is built again for a new GL context.
+  for (size_t i = 0; same && i < batches_.size(); ++i) {
+    const Mesh& m = *batches_[i].mesh;
+    same = !m.released() || m.gpuGeneration == GpuGarbage::generation();
+  }
   if (same) return false;
   Rebuild(statics);
   return true;
@@ -51,6 +57,8 @@ void StaticBatcher::Rebuild(const std::vector<MeshRenderer*>& statics) {
       Batch b;
       b.mesh = std::make_shared<Mesh>();
       b.mesh->name = "static batch";
+      // Only drawn: nothing reads a batch's arrays once the GL renderer has its copy.
+      b.mesh->releaseAfterUpload = true;
       b.material = mat.get();
       b.bounds = wb;
       keepMaterials_.push_back(mat);

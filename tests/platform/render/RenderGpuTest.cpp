@@ -101,6 +101,37 @@ TEST_P(RenderGpu, SkyAboveGroundBelowAndTheBoxInFront) {
   EXPECT_EQ(Renderer::stats().drawCalls, 3);
 }
 
+// A static batch frees its arrays once on the GPU; a new context (the renderer brought up again
+// under the same scene) must still draw it.
+TEST_P(RenderGpu, StaticBatchDrawsFromItsGpuCopyAndAgainInANewContext) {
+  BuildScene();
+  World::Get().Step(0.02f);
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    for (int frame = 0; frame < 2; ++frame) Renderer::Render(false);
+    const RenderFrame& f = Renderer::lastFrame();
+    bool released = false;
+    for (const DrawItem& d : f.opaque) released = released || d.mesh->released();
+    EXPECT_TRUE(released);
+    std::vector<uint8_t> px;
+    int w = 0, h = 0;
+    ASSERT_TRUE(Renderer::ReadPixels(px, w, h));
+    const Rgb ground = At(px, w, w / 2, h - 5);
+    EXPECT_GT(ground.g, 170);
+    EXPECT_LT(ground.r, 60);
+    EXPECT_EQ(Renderer::stats().drawCalls, 3);
+    if (round == 0) {
+      Renderer::Shutdown();
+      WindowConfig c;
+      c.mode = RenderMode::Offscreen;
+      c.gles = GetParam();
+      c.width = 96;
+      c.height = 160;
+      ASSERT_TRUE(Renderer::Init(c));
+    }
+  }
+}
+
 TEST_P(RenderGpu, ScreenshotWritesAPngOfTheScene) {
   BuildScene();
   // One file per process: ctest runs the context variants side by side.

@@ -3,6 +3,7 @@
 #include "platform/render/BlobShadow.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Canvas2D.h"
+#include "platform/render/GpuGarbage.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshFilter.h"
@@ -84,6 +85,33 @@ TEST_F(SceneCollect, StaticBatchesFollowAPieceThatMovesOrGoes) {
   EXPECT_EQ(Frame().opaque.at(0).mesh->bounds().center.x, 3.0f);
   a->gameObject()->SetActive(false);
   EXPECT_EQ(Frame().opaque.at(0).mesh->triangleCount(), 12u);
+}
+
+// The GL renderer frees a batch's arrays once uploaded (done by hand here): the batch keeps
+// drawing and counting from the GPU copy, and a new GL context gets it built again.
+TEST_F(SceneCollect, StaticBatchWithReleasedArraysIsRebuiltForANewContext) {
+  auto box = Mesh::Box();
+  EXPECT_FALSE(box->releaseAfterUpload);  // shared source meshes keep theirs
+  auto mat = Mat();
+  Piece({0, 0, 10}, box, mat, true);
+  Piece({1, 0, 10}, box, mat, true);
+  Mesh* batch = Frame().opaque.at(0).mesh;
+  ASSERT_TRUE(batch->releaseAfterUpload);
+  batch->gpuGeneration = GpuGarbage::generation();
+  batch->ReleaseArrays();
+  EXPECT_TRUE(batch->positions.empty() && batch->indices.empty());
+  EXPECT_EQ(batch->triangleCount(), 24u);
+  EXPECT_EQ(batch->vertexCount(), 48u);
+
+  EXPECT_EQ(Frame().opaque.at(0).mesh, batch);  // same context: nothing to rebuild
+  EXPECT_EQ(Renderer::stats().triangles, 24);
+
+  ++GpuGarbage::generation();
+  Mesh* again = Frame().opaque.at(0).mesh;
+  EXPECT_FALSE(again->released());
+  EXPECT_EQ(again->indices.size(), 72u);
+  EXPECT_EQ(again->positions.size(), 48u);
+  EXPECT_EQ(Renderer::stats().triangles, 24);
 }
 
 TEST_F(SceneCollect, MovingPiecesDrawInstancedByMeshAndMaterial) {
