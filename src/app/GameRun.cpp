@@ -19,6 +19,7 @@
 #include "app/ScriptedTouches.h"
 #include "app/ShownButtons.h"
 #include "app/StageTrace.h"
+#include "app/TaxiEvents.h"
 #include "core/Constant.h"
 #include "core/EncryptedPrefs.h"
 #include "core/GlobalStaticData.h"
@@ -177,37 +178,14 @@ bool inGameScene(const std::string& scene) {
   return !scene.empty() && scene != "LoadingScene" && scene != "Splash" && scene != "Main";
 }
 
-// The map's taxi: its state, road, lane and drift, told as they change (as a stage run tells
-// them), so that a whole-game run, the browser's included, says where the taxi went.
+// The map's taxi, told as it changes.
 struct TaxiWatch {
   Ref<PlayerDrive> drive;
-  int state = -1;
-  std::string road;
-  bool reverse = false;
-  int lane = -1;
-  bool drifting = false;
+  TaxiEvents events{Emit};
 
   void Tell() {
     const PlayerDrive* d = drive.get();
-    const TaxiEngine* engine = d ? d->Engine() : nullptr;
-    if (!engine) return;
-    if (static_cast<int>(d->taxiState) != state) {
-      state = static_cast<int>(d->taxiState);
-      Emit({{"event", "state"}, {"state", StageTrace::StateName(d->taxiState)}});
-    }
-    const Road* r = d->roadInfo.theRoad.get();
-    const std::string name = r ? r->roadName() : "";
-    if (name != road || engine->isReverse != reverse || engine->curve != lane) {
-      road = name;
-      reverse = engine->isReverse;
-      lane = engine->curve;
-      Emit({{"event", "road"}, {"road", road}, {"reverse", reverse}, {"lane", lane}});
-    }
-    const bool dr = d->isDrift || engine->drifAngle != 0.0f;
-    if (dr != drifting) {
-      drifting = dr;
-      Emit({{"event", dr ? "driftStart" : "driftEnd"}});
-    }
+    if (const TaxiEngine* engine = d ? d->Engine() : nullptr) events.All(*d, *engine);
   }
 };
 

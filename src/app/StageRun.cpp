@@ -24,6 +24,7 @@
 #include "app/RunDisplay.h"
 #include "app/ScriptedTouches.h"
 #include "app/StageTrace.h"
+#include "app/TaxiEvents.h"
 #include "core/CalendarDay.h"
 #include "core/ConfigLoader.h"
 #include "core/GlobalStaticData.h"
@@ -254,11 +255,8 @@ struct StageRun::Live {
   float gameOverReal = -1;
   bool tripEnding = false;
   RoadManager* roads = nullptr;
-  Constant::TaxiState state{};
-  std::string road;
-  bool reverse = false;
-  int lane = -1;
-  bool changing = false, drifting = false, flying = false;
+  TaxiEvents taxiEvents{Emit};
+  bool changing = false, flying = false;
   size_t next = 0;
   FramePacer pacer;
   FrameSteps steps{opt_};
@@ -572,10 +570,9 @@ bool StageRun::Live::HookTaxi() {
     }
   };
 
-  state = drive->taxiState;
   listen = taxi->GetComponent<PlayerListen>();
   last = taxi->transform()->position();
-  Emit({{"event", "state"}, {"state", StageTrace::StateName(state)}});
+  taxiEvents.State(*drive);
   if (GameObject* t = GameObject::Find("Traffic")) traffic = t->GetComponent<TrafficManager>();
   agents = traffic ? traffic->agentCount() : 0;
   coins = profile.Coins();
@@ -673,28 +670,14 @@ bool StageRun::Live::Frame() {
     coins = profile.Coins();
     Emit({{"event", "coins"}, {"coins", coins}});
   }
-  if (drive->taxiState != state) {
-    state = drive->taxiState;
-    Emit({{"event", "state"}, {"state", StageTrace::StateName(state)}});
-  }
-  const Road* r = drive->roadInfo.theRoad.get();
-  const std::string name = r ? r->roadName() : "";
-  if (name != road || engine->isReverse != reverse || engine->curve != lane) {
-    road = name;
-    reverse = engine->isReverse;
-    lane = engine->curve;
-    Emit({{"event", "road"}, {"road", road}, {"reverse", reverse}, {"lane", lane}});
-  }
+  taxiEvents.State(*drive);
+  taxiEvents.Road(*drive, *engine);
   const bool ch = engine->changeLineInfo.next_kn >= 0;
   if (ch != changing) {
     changing = ch;
     Emit({{"event", ch ? "laneChangeStart" : "laneChangeEnd"}, {"lane", engine->curve}});
   }
-  const bool dr = drive->isDrift || engine->drifAngle != 0.0f;
-  if (dr != drifting) {
-    drifting = dr;
-    Emit({{"event", dr ? "driftStart" : "driftEnd"}});
-  }
+  taxiEvents.Drift(*drive, *engine);
   if (engine->IsFly() != flying) {
     flying = engine->IsFly();
     Emit({{"event", flying ? "flightStart" : "flightEnd"}, {"y", Round(p.y, 0.01)}});
@@ -726,10 +709,10 @@ int StageRun::Live::Finish() {
   Emit({{"event", "summary"},
         {"stage", opt_.stage},
         {"frames", frames},
-        {"state", StageTrace::StateName(state)},
-        {"road", road},
-        {"lane", lane},
-        {"reverse", reverse},
+        {"state", StageTrace::StateName(taxiEvents.state())},
+        {"road", taxiEvents.road()},
+        {"lane", taxiEvents.lane()},
+        {"reverse", taxiEvents.reverse()},
         {"distance", Round(distance, 0.1)},
         {"speed", rb ? Round(rb->velocity().magnitude(), 0.1) : 0.0},
         {"position", {Round(p.x, 0.1), Round(p.y, 0.1), Round(p.z, 0.1)}},
