@@ -205,34 +205,37 @@ std::shared_ptr<Texture> Texture::LoadFile(const std::string& filePath) {
   return tex;
 }
 
-std::shared_ptr<Texture> Texture::Load(const std::string& path) {
-  if (path.empty()) return nullptr;
+bool Texture::Known(const std::string& path, std::shared_ptr<Texture>& out) {
   auto& c = Cache();
   if (auto it = c.find(path); it != c.end()) {
-    if (auto t = it->second.lock()) return t;
+    if ((out = it->second.lock())) return true;
   }
   bool prefetched = false;
-  if (auto t = TakePrefetched(path, prefetched); prefetched) return t;
-  auto t = LoadFile(RenderResources::Resolve(path));
-  if (!t) return nullptr;
+  out = TakePrefetched(path, prefetched);
+  return prefetched;
+}
+
+std::shared_ptr<Texture> Texture::Remember(const std::string& path, std::shared_ptr<Texture> t) {
   t->SetName(path);
-  c[path] = t;
+  Cache()[path] = t;
   return t;
+}
+
+std::shared_ptr<Texture> Texture::Load(const std::string& path) {
+  if (path.empty()) return nullptr;
+  std::shared_ptr<Texture> t;
+  if (Known(path, t)) return t;
+  t = LoadFile(RenderResources::Resolve(path));
+  return t ? Remember(path, std::move(t)) : nullptr;
 }
 
 std::shared_ptr<Texture> Texture::LoadLater(const std::string& path) {
   if (path.empty()) return nullptr;
-  auto& c = Cache();
-  if (auto it = c.find(path); it != c.end()) {
-    if (auto t = it->second.lock()) return t;
-  }
-  bool prefetched = false;
-  if (auto t = TakePrefetched(path, prefetched); prefetched) return t;
-  auto t = Deferred(RenderResources::Resolve(path));
+  std::shared_ptr<Texture> t;
+  if (Known(path, t)) return t;
+  t = Deferred(RenderResources::Resolve(path));
   if (!t) return Load(path);  // no PNG: decoded now, as Load does
-  t->SetName(path);
-  c[path] = t;
-  return t;
+  return Remember(path, std::move(t));
 }
 
 void Texture::Prefetch(const std::vector<std::string>& paths) {

@@ -95,6 +95,11 @@ class Texture {
   // A prefetched decode of the resource path, taken out of the prefetch list (waits for it);
   // null, with `found` false, when none was started.
   static std::shared_ptr<Texture> TakePrefetched(const std::string& path, bool& found);
+  // A texture already loaded for the resource path, or its prefetched decode (`out` null when
+  // that decode failed); false when neither exists.
+  static bool Known(const std::string& path, std::shared_ptr<Texture>& out);
+  // Names the texture after the path and keeps it in the cache.
+  static std::shared_ptr<Texture> Remember(const std::string& path, std::shared_ptr<Texture> t);
   // The file's pixels, or null with `error` (no log: safe on any thread).
   static std::shared_ptr<Texture> Decode(const std::string& filePath, std::string& error);
   // Without a GL context: a texture of the PNG's size whose pixels are read on first use; null
